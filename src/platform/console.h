@@ -1,0 +1,57 @@
+// The seam between the PC screen model and a real (or scripted) terminal.
+// Everything above src/platform draws into video() and reads keys here.
+#ifndef QUIRE_PLATFORM_CONSOLE_H_
+#define QUIRE_PLATFORM_CONSOLE_H_
+
+#include <functional>
+
+#include "platform/key_event.h"
+#include "platform/video_memory.h"
+
+namespace quire {
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  /// The cells, cursor and mode facts that the screen layer writes.
+  virtual VideoMemory& video() = 0;
+
+  /// Sends what changed in video() since the last call to the terminal.
+  virtual void Present() = 0;
+
+  /// True when a key is waiting; never blocks.
+  virtual bool KeyWaiting() = 0;
+
+  /// Waits for the next key, presenting the screen first. The wait blocks in
+  /// the kernel and uses no CPU.
+  virtual KeyEvent ReadKey() = 0;
+
+  /// Presents the screen, then waits `ms` milliseconds (keys stay queued).
+  virtual void Pause(int ms) = 0;
+
+  /// Number of rows the terminal has now (24..255). video() changes size
+  /// only through AdoptTerminalSize(), so nothing shrinks under a dialogue.
+  virtual int TerminalRows() = 0;
+  bool SizeChanged() { return TerminalRows() != video().rows(); }
+  void AdoptTerminalSize() { video().Resize(TerminalRows()); }
+
+  /// True when the terminal shows no colours (or NO_COLOR is set): the
+  /// monochrome adapter.
+  virtual bool Monochrome() = 0;
+
+  /// Gives the terminal back (its own modes, the normal screen, a visible
+  /// cursor) around a child program or before printing to stdout, and takes
+  /// it again with a full repaint. Calls nest: only the outermost pair acts.
+  virtual void Suspend() = 0;
+  virtual void Resume() = 0;
+
+  /// Work to do on every way out of the process (normal end, a fatal error,
+  /// SIGTERM, SIGHUP), run last-registered first, before the terminal is
+  /// given back. Used to release swap space.
+  virtual void AddExitCleanup(std::function<void()> cleanup) = 0;
+};
+
+}  // namespace quire
+
+#endif  // QUIRE_PLATFORM_CONSOLE_H_

@@ -1,0 +1,25 @@
+// Code page 437: the glyph that a PC text screen shows for each byte.
+// Shared by the terminal back end (bytes to glyphs) and quire-bind (glyphs
+// back to bytes for the control range, which iconv maps to control codes).
+#ifndef QUIRE_PLATFORM_CP437_H_
+#define QUIRE_PLATFORM_CP437_H_
+
+#include <cstdint>
+
+namespace quire {
+
+/// The Unicode code point of the glyph shown for byte `b`. 00h and FFh
+/// show as blanks (U+0020 and U+00A0).
+char32_t Cp437Glyph(uint8_t b);
+
+/// The byte whose glyph is `glyph` among the control-range bytes 01h..1Fh
+/// and 7Fh (the smileys, arrows, card suits, ...), or 0 when there is none.
+uint8_t Cp437ControlByteFor(char32_t glyph);
+
+/// A plain ASCII stand-in for byte `b`, for terminals without Unicode:
+/// letters with accents lose them, frames become + - |, shades #.
+char Cp437AsciiFallback(uint8_t b);
+
+}  // namespace quire
+
+#endif  // QUIRE_PLATFORM_CP437_H_

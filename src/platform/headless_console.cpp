@@ -1,0 +1,89 @@
+#include "platform/headless_console.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace quire {
+
+namespace {
+// Reads past the end of the script before we call it a hung test.
+constexpr int kMaxDryReads = 10000;
+}  // namespace
+
+HeadlessConsole::HeadlessConsole(int rows, bool monochrome)
+    : video_(rows), terminal_rows_(rows), monochrome_(monochrome) {
+  video_.set_monochrome(monochrome);
+}
+
+HeadlessConsole::~HeadlessConsole() = default;
+
+bool HeadlessConsole::KeyWaiting() {
+  if (keys_.empty()) return false;
+  if (key_delay_polls_ > 0) {
+    --key_delay_polls_;
+    return false;
+  }
+  return true;
+}
+
+KeyEvent HeadlessConsole::ReadKey() {
+  Present();
+  if (keys_.empty()) {
+    if (++dry_reads_ > kMaxDryReads) {
+      std::fprintf(stderr, "headless console: the key script ran out\n");
+      std::abort();
+    }
+    // Esc is the key that backs out of every dialogue, so a flow whose
+    // script is short still comes to an end (or to the abort above).
+    return KeyEvent{27, false};
+  }
+  KeyEvent key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+void HeadlessConsole::Pause(int ms) {
+  Present();
+  paused_ms_ += ms;
+}
+
+void HeadlessConsole::Suspend() {
+  if (suspend_depth_++ == 0) ++suspends_;
+}
+
+void HeadlessConsole::Resume() {
+  if (suspend_depth_ > 0) --suspend_depth_;
+}
+
+void HeadlessConsole::AddExitCleanup(std::function<void()> cleanup) {
+  cleanups_.push_back(std::move(cleanup));
+}
+
+void HeadlessConsole::RunExitCleanups() {
+  while (!cleanups_.empty()) {
+    auto cleanup = std::move(cleanups_.back());
+    cleanups_.pop_back();
+    cleanup();
+  }
+}
+
+void HeadlessConsole::QueueKeys(std::initializer_list<KeyEvent> keys) {
+  for (const KeyEvent& key : keys) keys_.push_back(key);
+}
+
+void HeadlessConsole::QueueText(std::string_view text) {
+  for (char c : text) keys_.push_back(KeyEvent{static_cast<uint8_t>(c), false});
+}
+
+std::string HeadlessConsole::RowText(int row) const {
+  return TextAt(1, row, VideoMemory::kColumns);
+}
+
+std::string HeadlessConsole::TextAt(int col, int row, int count) const {
+  std::string text;
+  for (int i = 0; i < count; ++i)
+    text.push_back(static_cast<char>(video_.CharAt(col + i, row)));
+  return text;
+}
+
+}  // namespace quire

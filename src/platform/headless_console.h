@@ -1,0 +1,76 @@
+// A console with no terminal, for tests: keys come from a script, and the
+// cells, attributes and cursor are read back from video().
+#ifndef QUIRE_PLATFORM_HEADLESS_CONSOLE_H_
+#define QUIRE_PLATFORM_HEADLESS_CONSOLE_H_
+
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console.h"
+
+namespace quire {
+
+class HeadlessConsole : public Console {
+ public:
+  explicit HeadlessConsole(int rows = 25, bool monochrome = false);
+  ~HeadlessConsole() override;
+
+  VideoMemory& video() override { return video_; }
+  void Present() override { ++presents_; }
+  bool KeyWaiting() override;
+  /// Takes the next scripted key. A script that runs dry is a test fault:
+  /// after a generous number of reads past its end the process aborts with
+  /// a message rather than spinning forever.
+  KeyEvent ReadKey() override;
+  void Pause(int ms) override;
+  int TerminalRows() override { return terminal_rows_; }
+  bool Monochrome() override { return monochrome_; }
+  void Suspend() override;
+  void Resume() override;
+  void AddExitCleanup(std::function<void()> cleanup) override;
+
+  // Scripting.
+  void QueueKey(KeyEvent key) { keys_.push_back(key); }
+  void QueueKeys(std::initializer_list<KeyEvent> keys);
+  /// Queues each byte of `text` as a plain key.
+  void QueueText(std::string_view text);
+  size_t keys_left() const { return keys_.size(); }
+  /// Keys that KeyWaiting() reports only after this many more polls, to
+  /// test code that looks for Esc while it works.
+  void set_key_delay_polls(int polls) { key_delay_polls_ = polls; }
+  /// The terminal's height as a resize would change it.
+  void set_terminal_rows(int rows) { terminal_rows_ = rows; }
+
+  // Reading back.
+  /// The characters of one row (80 bytes, code page 437).
+  std::string RowText(int row) const;
+  /// `count` characters of `row` from `col`.
+  std::string TextAt(int col, int row, int count) const;
+  int presents() const { return presents_; }
+  long paused_ms() const { return paused_ms_; }
+  int suspends() const { return suspends_; }
+  bool suspended() const { return suspend_depth_ > 0; }
+  /// Runs the exit clean-ups as a real way out would.
+  void RunExitCleanups();
+
+ private:
+  VideoMemory video_;
+  std::deque<KeyEvent> keys_;
+  int terminal_rows_;
+  bool monochrome_;
+  int presents_ = 0;
+  long paused_ms_ = 0;
+  int suspends_ = 0;
+  int suspend_depth_ = 0;
+  int dry_reads_ = 0;
+  int key_delay_polls_ = 0;
+  std::vector<std::function<void()>> cleanups_;
+};
+
+}  // namespace quire
+
+#endif  // QUIRE_PLATFORM_HEADLESS_CONSOLE_H_
