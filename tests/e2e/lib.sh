@@ -1,0 +1,125 @@
+# Shared helpers for the real-terminal tests. Source it from a
+# tests/e2e/*_test.sh script:
+#
+#   . "$(dirname "$0")/lib.sh"
+#   e2e_start 80 25 "$QUIRE_BUILD/quire"
+#   e2e_wait_for "Quit" || e2e_fail "no bottom bar"
+#   e2e_keys PgDn
+#   e2e_screen | grep -q ... || e2e_fail "..."
+#   e2e_finish
+#
+# Every test gets its own tmux server (a private socket), so tests run in
+# parallel and never touch the developer's own tmux. The server is killed on
+# exit whatever the outcome.
+
+set -u
+
+: "${QUIRE_BUILD:?QUIRE_BUILD must name the build directory}"
+: "${QUIRE_SOURCE:=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+
+E2E_NAME=$(basename "$0" .sh)
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/quire-e2e.XXXXXX")
+E2E_SOCKET="quire-e2e-$$"
+E2E_FAILED=0
+E2E_TERM=${E2E_TERM:-tmux-256color}
+export LANG=${E2E_LANG:-C.UTF-8} LC_ALL=${E2E_LANG:-C.UTF-8}
+
+e2e_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
+
+e2e_cleanup() {
+  e2e_tmux kill-server >/dev/null 2>&1 || true
+  rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+e2e_fail() {
+  echo "FAIL [$E2E_NAME]: $*" >&2
+  echo "--- screen:" >&2
+  e2e_screen >&2 || true
+  E2E_FAILED=1
+}
+
+# e2e_start COLS ROWS COMMAND [ARGS...]
+# Starts COMMAND in a fresh tmux window of the given size. The command runs
+# under a small wrapper that records the terminal's modes before and after
+# (stty -a) and the exit status, in $E2E_TMP.
+e2e_start() {
+  local cols=$1 rows=$2
+  shift 2
+  local cmd
+  printf -v cmd '%q ' "$@"
+  cat >"$E2E_TMP/run.sh" <<EOS
+stty -a >"$E2E_TMP/stty.before" 2>&1
+$cmd
+echo \$? >"$E2E_TMP/status"
+stty -a >"$E2E_TMP/stty.after" 2>&1
+echo "[e2e: command ended]"
+sleep 600
+EOS
+  e2e_tmux new-session -d -s e2e -x "$cols" -y "$rows" \
+    "env TERM=$E2E_TERM bash $E2E_TMP/run.sh"
+  e2e_tmux set-option -g status off >/dev/null
+  e2e_tmux resize-window -t e2e -x "$cols" -y "$rows" >/dev/null 2>&1 || true
+}
+
+# e2e_keys KEY... : tmux send-keys names (PgDn, Up, Escape, Enter, C-c, M-c)
+# or literal text with -l.
+e2e_keys() {
+  e2e_tmux send-keys -t e2e "$@"
+  sleep "${E2E_KEY_DELAY:-0.15}"
+}
+
+# The screen as plain text, or with attributes (escape sequences) with -e.
+e2e_screen() { e2e_tmux capture-pane -p -t e2e "$@"; }
+
+# e2e_wait_for TEXT [SECONDS]: waits until TEXT shows on the screen.
+e2e_wait_for() {
+  local text=$1 limit=${2:-10} i
+  for ((i = 0; i < limit * 20; i++)); do
+    if e2e_screen | grep -qF -- "$text"; then return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+
+# e2e_wait_gone TEXT [SECONDS]: waits until TEXT is no longer on the screen.
+e2e_wait_gone() {
+  local text=$1 limit=${2:-10} i
+  for ((i = 0; i < limit * 20; i++)); do
+    if ! e2e_screen | grep -qF -- "$text"; then return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+
+# e2e_wait_exit [SECONDS]: waits for the command to end; prints its status.
+e2e_wait_exit() {
+  local limit=${1:-10} i
+  for ((i = 0; i < limit * 20; i++)); do
+    if [ -s "$E2E_TMP/status" ]; then
+      cat "$E2E_TMP/status"
+      return 0
+    fi
+    sleep 0.05
+  done
+  echo "timeout"
+  return 1
+}
+
+# e2e_modes_restored: the terminal's modes after the command equal those
+# before it.
+e2e_modes_restored() {
+  [ -s "$E2E_TMP/stty.after" ] && cmp -s "$E2E_TMP/stty.before" "$E2E_TMP/stty.after"
+}
+
+# e2e_row N: row N (1-based) of the screen, as plain text.
+e2e_row() { e2e_screen | sed -n "${1}p"; }
+
+e2e_finish() {
+  if [ "$E2E_FAILED" -ne 0 ]; then
+    echo "$E2E_NAME: FAILED"
+    exit 1
+  fi
+  echo "$E2E_NAME: passed"
+  exit 0
+}
