@@ -1,0 +1,60 @@
+// The top bar (title, section in view, help) and the bottom bar (position
+// and keys), plus the small text writers other dialogues share.
+#ifndef QUIRE_VIEWER_BARS_H_
+#define QUIRE_VIEWER_BARS_H_
+
+#include <cstdint>
+#include <string>
+
+namespace quire {
+
+class Colours;
+struct ManuscriptImage;
+class ScreenWriter;
+class TextConsole;
+class Windows;
+struct ViewState;
+
+/// The decimal digits of `value` with blanks in front up to `width`; a
+/// value with more digits is not cut.
+std::string NumberText(unsigned value, int width);
+
+/// The 80-character texts of the two bars (without the position and
+/// section fields that DrawPosition writes over them).
+std::string TopBarText(const ManuscriptImage& image);
+std::string BottomBarText(const ManuscriptImage& image);
+
+class Bars {
+ public:
+  Bars(ScreenWriter& writer, Windows& windows, TextConsole& text,
+       const ManuscriptImage& image, const Colours& colours,
+       const ViewState& view);
+
+  /// Both bars, then DrawPosition.
+  void DrawBars();
+  /// The position field (last line in view and its percentage, columns
+  /// 4..13 of the bottom row) and, in a book with sections, the section
+  /// field centred in columns 23..64 of the top row.
+  void DrawPosition();
+
+  /// Writes `text` (at most 255 characters) centred between columns
+  /// `left` and `right` of `row`; a text as wide as the span or wider
+  /// starts at `left` and may run on. Nothing around it is touched.
+  void WriteCentredAttr(int left, int right, int row, uint8_t attr,
+                        const std::string& text);
+  /// Writes `text` at the cursor in the current text attribute and moves
+  /// the cursor just past it on the same row.
+  void WriteAtCursor(const std::string& text);
+
+ private:
+  ScreenWriter& writer_;
+  Windows& windows_;
+  TextConsole& text_;
+  const ManuscriptImage& image_;
+  const Colours& colours_;
+  const ViewState& view_;
+};
+
+}  // namespace quire
+
+#endif  // QUIRE_VIEWER_BARS_H_

@@ -1,0 +1,64 @@
+// The text window: rows 2..ScreenRows-1 show consecutive book lines, each
+// drawn in colour straight from its stored bytes, shifted left by hScroll
+// and cut at column 80, with "«" and "»" where text lies beyond the edges.
+#ifndef QUIRE_VIEWER_PAGE_DISPLAY_H_
+#define QUIRE_VIEWER_PAGE_DISPLAY_H_
+
+#include <cstdint>
+#include <string>
+
+namespace quire {
+
+class Colours;
+struct ManuscriptImage;
+class ScreenWriter;
+class TextConsole;
+struct ViewState;
+
+/// Largest hScroll that Right and TabRight still move from (Right stops at
+/// 186, TabRight at 193).
+constexpr int kMaxScrollStart = 185;
+
+class PageDisplay {
+ public:
+  PageDisplay(ScreenWriter& writer, TextConsole& text,
+              const ManuscriptImage& image, Colours& colours,
+              ViewState& view);
+
+  /// Builds MarginText from the header's leftMargin (at most 80 blanks).
+  void PrepareMargin();
+  /// leftMargin blanks: drawn before every text line, and put before every
+  /// line sent to a file or the printer.
+  const std::string& MarginText() const { return margin_text_; }
+
+  /// Draws every row of the text window from the view.
+  void DrawPage();
+  /// Paints all 80 columns of `row` with line `n` (a blank row when n is
+  /// above lineCount).
+  void DrawLine(uint16_t n, int row);
+  /// Moves the rows of the text window down by one (a blank row opens at
+  /// the top) or up by one (a blank row opens at the bottom).
+  void ScrollWindow(bool down);
+
+  /// Down and Space: one line further, when lines remain below; the
+  /// window scrolls by one row and only the new row is drawn.
+  void LineDown();
+  /// Up: one line back, when lines lie above; drawn like LineDown.
+  void LineUp();
+  /// hScroll - 8 (0 when below 8), then the page again.
+  void TabLeft();
+  /// hScroll + 8 and the page again, while hScroll is at most 185.
+  void TabRight();
+
+ private:
+  ScreenWriter& writer_;
+  TextConsole& text_;
+  const ManuscriptImage& image_;
+  Colours& colours_;
+  ViewState& view_;
+  std::string margin_text_;
+};
+
+}  // namespace quire
+
+#endif  // QUIRE_VIEWER_PAGE_DISPLAY_H_

@@ -1,0 +1,19 @@
+// Section titles all of one width, so the pick list's bar has one length
+// and each section field of the top bar covers the one before.
+#ifndef QUIRE_VIEWER_SECTION_TITLES_H_
+#define QUIRE_VIEWER_SECTION_TITLES_H_
+
+#include <cstdint>
+
+namespace quire {
+
+struct ManuscriptHeader;
+
+/// Strips the trailing blanks of every section title, then pads each with
+/// blanks to the longest (in the header in memory). Returns that length,
+/// TitleWidth (0 without sections).
+uint8_t PrepareSectionTitles(ManuscriptHeader& header);
+
+}  // namespace quire
+
+#endif  // QUIRE_VIEWER_SECTION_TITLES_H_

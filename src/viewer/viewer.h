@@ -1,0 +1,122 @@
+// The Viewer owns every module of the program and wires them together by
+// reference: the screen layer over the console, the book image, the
+// colours, the reader's position, the page, the bars and the info box.
+// main builds one over the real terminal; tests build one over a
+// HeadlessConsole. Modules of later commands are added as members here and
+// get their keys in key_loop.cpp.
+#ifndef QUIRE_VIEWER_VIEWER_H_
+#define QUIRE_VIEWER_VIEWER_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/key_event.h"
+#include "screen/keyboard.h"
+#include "screen/screen_writer.h"
+#include "screen/text_console.h"
+#include "screen/windows.h"
+#include "viewer/bars.h"
+#include "viewer/colours.h"
+#include "viewer/info_box.h"
+#include "viewer/manuscript_image.h"
+#include "viewer/page_display.h"
+#include "viewer/program_end.h"
+#include "viewer/view_state.h"
+
+namespace quire {
+
+class Viewer {
+ public:
+  /// `console` and `image` must outlive the viewer. `args` are the
+  /// command-line arguments after the program name.
+  Viewer(Console& console, ManuscriptImage& image,
+         std::vector<std::string> args = {});
+  Viewer(const Viewer&) = delete;
+  Viewer& operator=(const Viewer&) = delete;
+
+  /// StartViewer, KeyLoop, RestoreScreen. Returns the exit code (always 0).
+  /// After a bad colour argument the terminal has been given back
+  /// (Console::Suspend) and exit_message() holds what main must print.
+  int RunViewer();
+
+  /// Sets up the display, the colours and the position, then shows the
+  /// first screen. Returns false when the colour argument is bad: nothing
+  /// is drawn and the program is to end with exit_message().
+  bool StartViewer();
+  /// Reads and dispatches keys until Q (or until a command ends the
+  /// program), redrawing the position field after every key.
+  void KeyLoop();
+  /// Gives the screen back: blinking again, the cursor shown, the saved
+  /// text attribute, the screen cleared with the cursor at the top left.
+  void RestoreScreen();
+
+  /// Dispatches one key as the key loop does (upper-cased code, with its
+  /// extended flag), without the position redraw. Returns false for plain
+  /// Q, which ends the loop.
+  bool DispatchKey(KeyEvent key);
+
+  /// The question on the bottom row; yes restores the screen and ends the
+  /// program.
+  void QuitQuestion();
+
+  /// What main prints on standard output before it ends (the bad colour
+  /// argument's message), or empty.
+  const std::string& exit_message() const { return exit_message_; }
+  /// Set when a command has ended the program.
+  ProgramEnd& program_end() { return program_end_; }
+
+  Console& console() { return console_; }
+  ManuscriptImage& image() { return image_; }
+  ManuscriptHeader& header() { return image_.header; }
+  ScreenWriter& writer() { return writer_; }
+  Windows& windows() { return windows_; }
+  TextConsole& text_console() { return text_console_; }
+  Keyboard& keyboard() { return keyboard_; }
+  Colours& colours() { return colours_; }
+  ViewState& view() { return view_; }
+  PageDisplay& page() { return page_; }
+  Bars& bars() { return bars_; }
+  InfoBox& info_box() { return info_box_; }
+  /// The width of every section title after start-up.
+  uint8_t title_width() const { return title_width_; }
+
+ private:
+  bool DispatchExtended(uint8_t code);
+  bool DispatchPlain(uint8_t code);
+  /// After the terminal changed height: the new row count, both bars and
+  /// the page, the position kept.
+  void AdoptNewSize();
+
+  // Movements of the key loop that are not operations of the page.
+  void PageDown();
+  void PageUp();
+  void GoHome();
+  void GoEnd();
+  void ScrollLeft();
+  void ScrollRight();
+  void CycleColours();
+
+  Console& console_;
+  ManuscriptImage& image_;
+  std::vector<std::string> args_;
+
+  ScreenWriter writer_;
+  Windows windows_;
+  TextConsole text_console_;
+  Keyboard keyboard_;
+  Colours colours_;
+  ViewState view_;
+  PageDisplay page_;
+  Bars bars_;
+  InfoBox info_box_;
+
+  ProgramEnd program_end_;
+  uint8_t title_width_ = 0;
+  std::string exit_message_;
+};
+
+}  // namespace quire
+
+#endif  // QUIRE_VIEWER_VIEWER_H_

@@ -1,0 +1,82 @@
+// Shared fixtures for the unit tests: a small book image built in memory
+// from a description, and a Viewer over a HeadlessConsole.
+//
+//   BookSpec spec;
+//   spec.lines = NumberedLines(30);
+//   TestViewer t(spec);            // 25 rows, colour
+//   t.viewer.StartViewer();
+//   t.console.QueueKeys({ExtendedKey(scan::kPgDn), PlainKey('Q')});
+//   t.viewer.KeyLoop();
+//   EXPECT_EQ(t.console.TextAt(1, 2, 7), "Line 23");
+#ifndef QUIRE_TESTS_TEST_UTIL_H_
+#define QUIRE_TESTS_TEST_UTIL_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/headless_console.h"
+#include "viewer/manuscript_image.h"
+#include "viewer/viewer.h"
+
+namespace quire {
+
+/// A section of a test book: its title and its first line.
+struct SectionSpec {
+  std::string title;
+  uint16_t first_line = 1;
+};
+
+/// What a test book holds. Lines are given as their stored bytes without
+/// the 0Dh terminator, so a test can write cell lines, mark codes, phrase
+/// codes and literal lines directly.
+struct BookSpec {
+  std::string title = "Test Book";
+  uint8_t left_margin = 0;
+  uint8_t colour_scheme = 0;
+  uint8_t menu_style = 1;
+  uint8_t phrase_coded = 0;
+  uint8_t output_rights = 3;
+  std::vector<std::string> banner_lines;
+  std::vector<SectionSpec> sections;
+  std::vector<std::string> info_lines;
+  /// At least one line; an empty list gives one empty line.
+  std::vector<std::string> lines;
+};
+
+/// "Line 1" .. "Line n".
+std::vector<std::string> NumberedLines(int n);
+
+/// The two blocks of `spec`, laid out as the binder lays them out (lines
+/// one after the other from offset 0, unused header bytes 49h). On the
+/// heap: the image is 101,458 bytes.
+std::unique_ptr<ManuscriptImage> BuildImage(const BookSpec& spec);
+
+/// A Viewer on a HeadlessConsole of `rows` rows over the book of `spec`.
+/// Nothing is drawn until the test calls StartViewer (or RunViewer).
+struct TestViewer {
+  explicit TestViewer(const BookSpec& spec, int rows = 25,
+                      bool monochrome = false,
+                      std::vector<std::string> args = {});
+
+  HeadlessConsole console;
+  std::unique_ptr<ManuscriptImage> image;
+  Viewer viewer;
+
+  /// Row `row` as text (80 characters).
+  std::string Row(int row) const { return console.RowText(row); }
+  /// The attribute byte at (col, row).
+  uint8_t Attr(int col, int row) const {
+    return console_video().AttrAt(col, row);
+  }
+
+ private:
+  const VideoMemory& console_video() const {
+    return const_cast<HeadlessConsole&>(console).video();
+  }
+};
+
+}  // namespace quire
+
+#endif  // QUIRE_TESTS_TEST_UTIL_H_
