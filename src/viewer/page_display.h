@@ -10,6 +10,7 @@
 namespace quire {
 
 class Colours;
+class LineDecoder;
 struct ManuscriptImage;
 class ScreenWriter;
 class TextConsole;
@@ -22,8 +23,8 @@ constexpr int kMaxScrollStart = 185;
 class PageDisplay {
  public:
   PageDisplay(ScreenWriter& writer, TextConsole& text,
-              const ManuscriptImage& image, Colours& colours,
-              ViewState& view);
+              const ManuscriptImage& image, const LineDecoder& decoder,
+              Colours& colours, ViewState& view);
 
   /// Builds MarginText from the header's leftMargin (at most 80 blanks).
   void PrepareMargin();
@@ -54,6 +55,7 @@ class PageDisplay {
   ScreenWriter& writer_;
   TextConsole& text_;
   const ManuscriptImage& image_;
+  const LineDecoder& decoder_;
   Colours& colours_;
   ViewState& view_;
   std::string margin_text_;

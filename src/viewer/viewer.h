@@ -20,6 +20,7 @@
 #include "viewer/bars.h"
 #include "viewer/colours.h"
 #include "viewer/info_box.h"
+#include "viewer/line_decoder.h"
 #include "viewer/manuscript_image.h"
 #include "viewer/page_display.h"
 #include "viewer/program_end.h"
@@ -70,6 +71,7 @@ class Viewer {
   Console& console() { return console_; }
   ManuscriptImage& image() { return image_; }
   ManuscriptHeader& header() { return image_.header; }
+  const LineDecoder& decoder() const { return decoder_; }
   ScreenWriter& writer() { return writer_; }
   Windows& windows() { return windows_; }
   TextConsole& text_console() { return text_console_; }
@@ -102,6 +104,7 @@ class Viewer {
   ManuscriptImage& image_;
   std::vector<std::string> args_;
 
+  LineDecoder decoder_;
   ScreenWriter writer_;
   Windows windows_;
   TextConsole text_console_;
