@@ -1,0 +1,77 @@
+// The single-line editor: a field of a fixed width on one screen row, with
+// insert and overwrite, the cursor keys, Backspace and Del, and a default
+// text that the first typed character replaces. EditWithPrompt puts a
+// prompt and a highlighted field in front of it.
+#ifndef QUIRE_SCREEN_LINE_EDITOR_H_
+#define QUIRE_SCREEN_LINE_EDITOR_H_
+
+#include <cstdint>
+#include <string>
+
+#include "platform/key_event.h"
+
+namespace quire {
+
+class Keyboard;
+class ScreenWriter;
+class TextConsole;
+class Windows;
+
+class LineEditor {
+ public:
+  /// Field colour on a colour display: bright white on blue.
+  static constexpr uint8_t kColourFieldAttr = 0x1F;
+  /// Field colour on a monochrome display: black on light grey.
+  static constexpr uint8_t kMonoFieldAttr = 0x70;
+
+  /// All four must outlive the editor. Runs InitLineEditor.
+  LineEditor(ScreenWriter& writer, Windows& windows, TextConsole& text,
+             Keyboard& keyboard);
+
+  /// The start-up step: MonochromeDisplay := (video mode 7). A terminal
+  /// has no retrace to wait for, so there is no retrace option to set.
+  void InitLineEditor();
+
+  /// Only the codes 32..125 can be typed into a field ("~", 127, 128 and
+  /// up and control characters cannot).
+  static bool IsEditableChar(uint8_t code) { return code >= 32 && code <= 125; }
+
+  /// Insert (true, the start value) or overwrite. Ins toggles it inside a
+  /// field, and the next field starts in the same mode.
+  bool InsertMode() const { return insert_mode_; }
+  void set_insert_mode(bool on) { insert_mode_ = on; }
+  /// True when the display is the monochrome adapter (set at start-up).
+  bool MonochromeDisplay() const { return monochrome_display_; }
+
+  /// Edits `initial` (cut to `width`, 1..255) in a field of `width` cells
+  /// from (col, row), written in the console's current text attribute.
+  /// Ends on plain Enter or Esc, or extended Up or Down, and returns that
+  /// key; `*result` gets the edited text, or `initial` again after Esc.
+  /// The cursor is shown as an underline while editing and left so.
+  KeyEvent LineEdit(int col, int row, int width, const std::string& initial,
+                    std::string* result);
+
+  /// Writes `prompt` at (col, row) in bright white on the current
+  /// background, then the field in the field colour, and edits `*text`
+  /// there. Afterwards prompt and answer are rewritten in the caller's
+  /// colour (the current text attribute, which is restored). Returns the
+  /// exit key.
+  KeyEvent EditWithPrompt(int col, int row, int width,
+                          const std::string& prompt, std::string* text);
+
+ private:
+  /// Writes `text` at the cursor in the current text attribute and moves
+  /// the cursor just after it.
+  void WriteAtCursor(const std::string& text);
+
+  ScreenWriter& writer_;
+  Windows& windows_;
+  TextConsole& text_;
+  Keyboard& keyboard_;
+  bool insert_mode_ = true;
+  bool monochrome_display_ = false;
+};
+
+}  // namespace quire
+
+#endif  // QUIRE_SCREEN_LINE_EDITOR_H_
