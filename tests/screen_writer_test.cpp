@@ -60,8 +60,7 @@ TEST(ScreenWriterStatic, RepeatCharTakesCountAsByteAndCapsAtOneRow) {
   struct Case {
     int count;
     size_t length;
-  } cases[] = {{0, 0},  {1, 1},   {80, 80}, {81, 1},
-               {255, 1}, {-1, 1}, {256, 0}};
+  } cases[] = {{0, 0}, {1, 1}, {80, 80}, {81, 1}, {255, 1}, {-1, 1}, {256, 0}};
   for (const Case& c : cases) {
     std::string s = ScreenWriter::RepeatChar(c.count, 'x');
     EXPECT_EQ(s, std::string(c.length, 'x')) << "count " << c.count;
@@ -84,11 +83,11 @@ TEST(ScreenWriterStatic, FrameCharsOfEveryStyle) {
   };
   for (const Case& c : cases) {
     FrameChars f = ScreenWriter::FrameCharsFor(c.style);
-    EXPECT_EQ(std::vector<uint8_t>({f.top_left, f.top_right, f.bottom_left,
-                                    f.bottom_right, f.horizontal, f.vertical}),
-              std::vector<uint8_t>({c.c.top_left, c.c.top_right,
-                                    c.c.bottom_left, c.c.bottom_right,
-                                    c.c.horizontal, c.c.vertical}))
+    EXPECT_EQ(
+        std::vector<uint8_t>({f.top_left, f.top_right, f.bottom_left,
+                              f.bottom_right, f.horizontal, f.vertical}),
+        std::vector<uint8_t>({c.c.top_left, c.c.top_right, c.c.bottom_left,
+                              c.c.bottom_right, c.c.horizontal, c.c.vertical}))
         << "style " << c.style;
   }
 }
@@ -157,9 +156,9 @@ TEST_F(ScreenWriterTest, WriteCentred) {
     size_t length;
     int start_col;
   } cases[] = {
-      {1, 80, 3, 39},   {1, 80, 79, 1}, {1, 80, 80, 1}, {1, 80, 100, 1},
-      {10, 70, 4, 38},  // 57 spare, 28 to the left
-      {1, 10, 3, 4},    // odd spare column goes to the right
+      {1, 80, 3, 39},  {1, 80, 79, 1},  {1, 80, 80, 1},
+      {1, 80, 100, 1}, {10, 70, 4, 38},  // 57 spare, 28 to the left
+      {1, 10, 3, 4},                     // odd spare column goes to the right
       {20, 22, 5, 20},  // wider than the span: starts at left, runs on
       {30, 29, 2, 30},  // empty span
   };
@@ -185,7 +184,8 @@ TEST_F(ScreenWriterTest, BlankRectStopsAtColumn80) {
   writer_.BlankRect(70, 5, 90, 6, 7, 1);
   std::vector<std::pair<int, int>> expected;
   for (int row = 5; row <= 6; ++row)
-    for (int col = 70; col <= 80; ++col) expected.emplace_back(col, row);
+    for (int col = 70; col <= 80; ++col)
+      expected.emplace_back(col, row);
   EXPECT_EQ(Changed(), expected);
   EXPECT_EQ(Ch(80, 6), ' ');
   EXPECT_EQ(Attr(70, 5), 0x17);

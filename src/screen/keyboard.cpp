@@ -12,7 +12,8 @@ KeyEvent Keyboard::ReadKeyEvent() {
 
 std::string Keyboard::UpperCaseText(const std::string& text) {
   std::string upper = text;
-  for (char& c : upper) c = static_cast<char>(UpperCaseCode(static_cast<uint8_t>(c)));
+  for (char& c : upper)
+    c = static_cast<char>(UpperCaseCode(static_cast<uint8_t>(c)));
   return upper;
 }
 

@@ -57,8 +57,7 @@ void ScreenWriter::WriteTextKeepAttr(int col, int row,
                    static_cast<uint8_t>(text[i]));
 }
 
-void ScreenWriter::SetAttrRun(int col, int row, uint8_t attr,
-                              uint16_t count) {
+void ScreenWriter::SetAttrRun(int col, int row, uint8_t attr, uint16_t count) {
   long offset = VideoMemory::CellOffset(col, row);
   Span span = CellsInside(video_, offset, count);
   for (size_t i = span.first; i < span.end; ++i)
@@ -113,20 +112,22 @@ void ScreenWriter::WriteCentred(int left, int right, int row, int fore,
 void ScreenWriter::BlankRect(int x1, int y1, int x2, int y2, int fore,
                              int back) {
   uint8_t attr = ComposeAttr(fore, back);
-  std::string blanks = RepeatChar(std::min(x2, VideoMemory::kColumns) - x1 + 1,
-                                  ' ');
-  for (int row = y1; row <= y2; ++row) WriteAttrText(x1, row, attr, blanks);
+  std::string blanks =
+      RepeatChar(std::min(x2, VideoMemory::kColumns) - x1 + 1, ' ');
+  for (int row = y1; row <= y2; ++row)
+    WriteAttrText(x1, row, attr, blanks);
 }
 
 void ScreenWriter::RecolourRect(int x1, int y1, int x2, int y2, int fore,
                                 int back) {
   uint8_t attr = ComposeAttr(fore, back);
   uint8_t width = static_cast<uint8_t>(x2 - x1 + 1);
-  for (int row = y1; row <= y2; ++row) SetAttrRun(x1, row, attr, width);
+  for (int row = y1; row <= y2; ++row)
+    SetAttrRun(x1, row, attr, width);
 }
 
-void ScreenWriter::DrawFrame(int x1, int y1, int x2, int y2, int fore,
-                             int back, uint16_t style) {
+void ScreenWriter::DrawFrame(int x1, int y1, int x2, int y2, int fore, int back,
+                             uint16_t style) {
   FrameChars c = FrameCharsFor(style);
   uint8_t attr = ComposeAttr(fore, back);
   std::string run = RepeatChar(x2 - x1 - 1, c.horizontal);
@@ -146,8 +147,8 @@ void ScreenWriter::DrawFrame(int x1, int y1, int x2, int y2, int fore,
   put(x2, y2, c.bottom_right);
 }
 
-void ScreenWriter::DrawPanel(int x1, int y1, int x2, int y2, int fore,
-                             int back, uint16_t style) {
+void ScreenWriter::DrawPanel(int x1, int y1, int x2, int y2, int fore, int back,
+                             uint16_t style) {
   BlankRect(x1, y1, x2, y2, fore, back);
   DrawFrame(x1 + 1, y1, x2 - 1, y2, fore, back, style);
 }

@@ -59,7 +59,8 @@ void TextConsole::InsertLine() {
   int row = video_.cursor_row();
   int bottom = window_bottom();
   if (row < window_top() || row > bottom) return;
-  for (int r = bottom; r > row; --r) CopyRow(r - 1, r);
+  for (int r = bottom; r > row; --r)
+    CopyRow(r - 1, r);
   BlankRow(row);
 }
 
@@ -67,12 +68,14 @@ void TextConsole::DeleteLine() {
   int row = video_.cursor_row();
   int bottom = window_bottom();
   if (row < window_top() || row > bottom) return;
-  for (int r = row; r < bottom; ++r) CopyRow(r + 1, r);
+  for (int r = row; r < bottom; ++r)
+    CopyRow(r + 1, r);
   BlankRow(bottom);
 }
 
 void TextConsole::ClearScreen() {
-  for (int r = window_top(); r <= window_bottom(); ++r) BlankRow(r);
+  for (int r = window_top(); r <= window_bottom(); ++r)
+    BlankRow(r);
   HomeCursor();
 }
 

@@ -61,7 +61,8 @@ void Windows::FillRect(int x1, int y1, int x2, int y2, int fore, int back,
                        uint8_t ch) {
   writer_.RecolourRect(x1, y1, x2, y2, fore, back);
   std::string run = ScreenWriter::RepeatChar(x2 - x1 + 1, ch);
-  for (int row = y1; row <= y2; ++row) writer_.WriteTextKeepAttr(x1, row, run);
+  for (int row = y1; row <= y2; ++row)
+    writer_.WriteTextKeepAttr(x1, row, run);
 }
 
 Cell Windows::ReadCell(int col, int row) const {
@@ -73,9 +74,13 @@ void Windows::MoveCursor(int col, int row) {
   video_.SetCursorPosition(col, row);
 }
 
-int Windows::CursorColumn() const { return video_.cursor_column(); }
+int Windows::CursorColumn() const {
+  return video_.cursor_column();
+}
 
-int Windows::CursorRow() const { return video_.cursor_row(); }
+int Windows::CursorRow() const {
+  return video_.cursor_row();
+}
 
 CursorState Windows::GetCursor() const {
   return CursorState{video_.cursor_column(), video_.cursor_row(),
@@ -96,7 +101,9 @@ void Windows::ShowCursor() {
                  writer_.IsColourDisplay() ? kColourEnd : kMonoEnd);
 }
 
-void Windows::HideCursor() { SetCursorShape(kHiddenStart, kHiddenEnd); }
+void Windows::HideCursor() {
+  SetCursorShape(kHiddenStart, kHiddenEnd);
+}
 
 bool Windows::OpenBox(int x1, int y1, int x2, int y2, int fore, int back,
                       uint16_t style) {

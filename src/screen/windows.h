@@ -69,8 +69,7 @@ class Windows {
                    const std::vector<uint8_t>& buffer);
   /// Every cell of the rectangle gets `ch` in ComposeAttr(fore, back). A
   /// width above 80 writes one `ch` per row, as RepeatChar does.
-  void FillRect(int x1, int y1, int x2, int y2, int fore, int back,
-                uint8_t ch);
+  void FillRect(int x1, int y1, int x2, int y2, int fore, int back, uint8_t ch);
   /// The cell at (col, row); outside the video memory both bytes are 0.
   Cell ReadCell(int col, int row) const;
   uint8_t ReadCharAt(int col, int row) const { return ReadCell(col, row).ch; }
