@@ -27,9 +27,9 @@ std::string Dialogues::AskLine(const std::string& prompt,
                                const std::string& default_text) {
   text_.set_text_attr(host_.PromptAttr());
   std::string text = default_text;
-  const KeyEvent exit = editor_.EditWithPrompt(
-      1, BottomRow(), kAskLineWidth, (" " + prompt).substr(0, kMaxString),
-      &text);
+  const KeyEvent exit =
+      editor_.EditWithPrompt(1, BottomRow(), kAskLineWidth,
+                             (" " + prompt).substr(0, kMaxString), &text);
   last_exit_key_ = exit.code;
   windows_.HideCursor();
   windows_.MoveCursor(1, 1);
@@ -49,8 +49,7 @@ uint8_t Dialogues::AskKey(const std::string& prompt,
   writer_.WriteAttrText(1, row, attr, shown);
   // The prompt ends in the default letter and a blank: the cursor goes
   // onto the letter.
-  windows_.MoveCursor(std::max(1, 1 + static_cast<int>(shown.size()) - 2),
-                      row);
+  windows_.MoveCursor(std::max(1, 1 + static_cast<int>(shown.size()) - 2), row);
   windows_.ShowCursor();
   uint8_t code;
   for (;;) {

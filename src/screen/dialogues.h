@@ -55,8 +55,8 @@ class Dialogues {
   /// letter, and keys are read until a plain one whose upper-cased code is
   /// in `allowed`. Hides the cursor and returns that code. Neither sets
   /// LastExitKey nor repaints the bars: the caller does.
-  uint8_t AskKey(const std::string& prompt, std::initializer_list<uint8_t> allowed,
-                 bool blank_first);
+  uint8_t AskKey(const std::string& prompt,
+                 std::initializer_list<uint8_t> allowed, bool blank_first);
 
   /// " `question` ? (Y/N) " with Y or N as the default after it, the
   /// current `*value`. Y and N set `*value`; Enter keeps it; Esc is not

@@ -22,7 +22,9 @@ bool IsExitKey(KeyEvent key) {
   return key.code == keys::kEnter || key.code == keys::kEsc;
 }
 
-std::string Blanks(int n) { return std::string(std::max(n, 0), ' '); }
+std::string Blanks(int n) {
+  return std::string(std::max(n, 0), ' ');
+}
 
 }  // namespace
 
@@ -44,8 +46,7 @@ void LineEditor::WriteAtCursor(const std::string& text) {
 }
 
 KeyEvent LineEditor::LineEdit(int col, int row, int width,
-                              const std::string& initial,
-                              std::string* result) {
+                              const std::string& initial, std::string* result) {
   width = std::clamp(width, 1, 255);
   // A default longer than the field is cut to it: the editor's text never
   // exceeds the field, and Esc brings back what the field could show.
