@@ -1,0 +1,179 @@
+#include "platform/spooler_printer_port.h"
+
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace quire {
+
+namespace {
+
+// The readiness test must answer quickly even when the spooler named by
+// the client settings is on a host that does not answer: the connection
+// and every reply are bounded.
+constexpr int kReadyConnectMs = 400;
+constexpr double kReadyReplySeconds = 0.5;
+// A job gets more time: its bytes may be many.
+constexpr int kJobConnectMs = 2000;
+constexpr double kJobReplySeconds = 20.0;
+// Bytes per write of the job's document.
+constexpr size_t kChunkBytes = 64 * 1024;
+
+// Called by libcups when a reply is late: 0 gives up.
+int GiveUp(http_t*, void*) { return 0; }
+
+// A connection to the spooler of the client settings (CUPS_SERVER,
+// client.conf, the local socket), or null. Closed with httpClose.
+http_t* ConnectSpooler(int connect_ms, double reply_seconds) {
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC,
+                              cupsEncryption(), 1, connect_ms, nullptr);
+  if (http == nullptr) return nullptr;
+  httpSetTimeout(http, reply_seconds, GiveUp, nullptr);
+  // A program started from the viewer must not inherit the connection.
+  int fd = httpGetFd(http);
+  if (fd >= 0) fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
+  return http;
+}
+
+class Connection {
+ public:
+  Connection(int connect_ms, double reply_seconds)
+      : http_(ConnectSpooler(connect_ms, reply_seconds)) {}
+  ~Connection() {
+    if (dest_ != nullptr) cupsFreeDests(1, dest_);
+    if (http_ != nullptr) httpClose(http_);
+  }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  http_t* http() const { return http_; }
+  /// The default destination as the spooler and the environment choose
+  /// it, or null.
+  cups_dest_t* DefaultDest() {
+    if (http_ != nullptr && dest_ == nullptr)
+      dest_ = cupsGetNamedDest(http_, nullptr, nullptr);
+    return dest_;
+  }
+
+ private:
+  http_t* http_;
+  cups_dest_t* dest_ = nullptr;
+};
+
+bool HasPrefix(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+std::string LastSpoolerError() {
+  const char* text = cupsLastErrorString();
+  return text != nullptr && *text != '\0' ? text : "no reason given";
+}
+
+}  // namespace
+
+std::vector<std::string> SplitReasons(std::string_view value) {
+  std::vector<std::string> reasons;
+  while (!value.empty()) {
+    size_t comma = value.find(',');
+    std::string_view one = value.substr(0, comma);
+    if (!one.empty() && one != "none") reasons.emplace_back(one);
+    if (comma == std::string_view::npos) break;
+    value.remove_prefix(comma + 1);
+  }
+  return reasons;
+}
+
+bool DestinationReady(const DestinationState& dest) {
+  constexpr int kStopped = 5;
+  if (!dest.exists || dest.state == kStopped || !dest.accepting) return false;
+  for (const std::string& reason : dest.reasons) {
+    if (HasPrefix(reason, "media-empty") || HasPrefix(reason, "media-needed") ||
+        HasPrefix(reason, "offline"))
+      return false;
+  }
+  return true;
+}
+
+bool SpoolerPrinterPort::PrinterReady() {
+  Connection spooler(kReadyConnectMs, kReadyReplySeconds);
+  cups_dest_t* dest = spooler.DefaultDest();
+  DestinationState state;
+  if (dest != nullptr) {
+    state.exists = true;
+    const char* value =
+        cupsGetOption("printer-state", dest->num_options, dest->options);
+    state.state = value != nullptr ? std::atoi(value) : 0;
+    value = cupsGetOption("printer-is-accepting-jobs", dest->num_options,
+                          dest->options);
+    state.accepting = value != nullptr && std::strcmp(value, "true") == 0;
+    value = cupsGetOption("printer-state-reasons", dest->num_options,
+                          dest->options);
+    if (value != nullptr) state.reasons = SplitReasons(value);
+  }
+  return DestinationReady(state);
+}
+
+void SpoolerPrinterPort::BeginJob(std::string_view title) {
+  title_.assign(title);
+  bytes_.clear();
+  open_ = true;
+}
+
+bool SpoolerPrinterPort::Write(std::string_view bytes) {
+  if (!open_) return false;
+  bytes_.append(bytes);
+  return true;
+}
+
+bool SpoolerPrinterPort::EndJob(std::string* err) {
+  if (!open_) {
+    *err = "No print job was started";
+    return false;
+  }
+  open_ = false;
+  std::string bytes = std::move(bytes_);
+  bytes_.clear();
+
+  Connection spooler(kJobConnectMs, kJobReplySeconds);
+  if (spooler.http() == nullptr) {
+    *err = "Cannot reach the print spooler";
+    return false;
+  }
+  cups_dest_t* dest = spooler.DefaultDest();
+  if (dest == nullptr) {
+    *err = "No default printer";
+    return false;
+  }
+  http_t* http = spooler.http();
+  const char* title = title_.empty() ? "quire" : title_.c_str();
+  int job = cupsCreateJob(http, dest->name, title, 0, nullptr);
+  if (job == 0) {
+    *err = "Print job refused: " + LastSpoolerError();
+    return false;
+  }
+  // From here on a failure cancels the job, so that no half-sent job
+  // waits in the queue.
+  auto fail = [&](std::string why) {
+    *err = std::move(why);
+    cupsCancelJob2(http, dest->name, job, 0);
+    return false;
+  };
+  if (cupsStartDocument(http, dest->name, job, title, CUPS_FORMAT_RAW, 1) !=
+      HTTP_STATUS_CONTINUE)
+    return fail("Print job failed: " + LastSpoolerError());
+  for (size_t at = 0; at < bytes.size(); at += kChunkBytes) {
+    size_t n = std::min(kChunkBytes, bytes.size() - at);
+    if (cupsWriteRequestData(http, bytes.data() + at, n) !=
+        HTTP_STATUS_CONTINUE)
+      return fail("Print job failed: " + LastSpoolerError());
+  }
+  if (cupsFinishDocument(http, dest->name) > IPP_STATUS_OK_CONFLICTING)
+    return fail("Print job failed: " + LastSpoolerError());
+  return true;
+}
+
+}  // namespace quire

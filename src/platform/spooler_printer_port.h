@@ -1,0 +1,54 @@
+// The printer port over the system's print spooler (libcups). Each job is
+// one raw-format job on the spooler's default destination, so the bytes
+// reach the printer as the viewer wrote them. Which destination is the
+// default is the spooler's own business (its defaults, lpoptions, PRINTER
+// and LPDEST); the viewer has no printer setting.
+#ifndef QUIRE_PLATFORM_SPOOLER_PRINTER_PORT_H_
+#define QUIRE_PLATFORM_SPOOLER_PRINTER_PORT_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/printer_port.h"
+
+namespace quire {
+
+/// What the spooler says about a destination, as far as readiness goes.
+struct DestinationState {
+  bool exists = false;
+  /// printer-state: 3 idle, 4 processing, 5 stopped.
+  int state = 0;
+  bool accepting = false;
+  /// printer-state-reasons, as the spooler lists them.
+  std::vector<std::string> reasons;
+};
+
+/// Ready: the destination exists, is not stopped, accepts jobs, and none
+/// of its reasons says paper out (media-empty, media-needed) or offline.
+/// Reasons may carry a "-error", "-warning" or "-report" suffix.
+bool DestinationReady(const DestinationState& dest);
+
+/// Splits a printer-state-reasons value ("a,b,c"; "none" for no reason).
+std::vector<std::string> SplitReasons(std::string_view value);
+
+class SpoolerPrinterPort : public PrinterPort {
+ public:
+  SpoolerPrinterPort() = default;
+
+  bool PrinterReady() override;
+  void BeginJob(std::string_view title) override;
+  bool Write(std::string_view bytes) override;
+  /// Submits the gathered bytes. The spooler prints a job only once it is
+  /// complete, so gathering costs the printer nothing.
+  bool EndJob(std::string* err) override;
+
+ private:
+  std::string title_;
+  std::string bytes_;
+  bool open_ = false;
+};
+
+}  // namespace quire
+
+#endif  // QUIRE_PLATFORM_SPOOLER_PRINTER_PORT_H_
