@@ -4,6 +4,7 @@
 #define QUIRE_PLATFORM_CONSOLE_H_
 
 #include <functional>
+#include <string>
 
 #include "platform/key_event.h"
 #include "platform/video_memory.h"
@@ -50,6 +51,11 @@ class Console {
   /// SIGTERM, SIGHUP), run last-registered first, before the terminal is
   /// given back. Used to release swap space.
   virtual void AddExitCleanup(std::function<void()> cleanup) = 0;
+
+  /// The way out when going on is impossible: runs the exit clean-ups,
+  /// gives the terminal back, prints "quire: " and `message` on standard
+  /// error and ends the process with status 1.
+  [[noreturn]] virtual void Fatal(const std::string& message) = 0;
 };
 
 }  // namespace quire

@@ -60,6 +60,13 @@ uint8_t Cp437ControlByteFor(char32_t glyph) {
   return 0;
 }
 
+uint8_t Cp437ByteForTyped(char32_t glyph) {
+  if (glyph >= 0x20 && glyph < 0x7F) return static_cast<uint8_t>(glyph);
+  for (int b = 0x80; b < 0x100; ++b)
+    if (kGlyphs[b] == glyph) return static_cast<uint8_t>(b);
+  return 0;
+}
+
 char Cp437AsciiFallback(uint8_t b) {
   if (b >= 0x20 && b < 0x7F) return static_cast<char>(b);
   if (b >= 0x80) return kAscii80[b - 0x80];

@@ -16,6 +16,11 @@ char32_t Cp437Glyph(uint8_t b);
 /// and 7Fh (the smileys, arrows, card suits, ...), or 0 when there is none.
 uint8_t Cp437ControlByteFor(char32_t glyph);
 
+/// The byte of a printable character typed as `glyph`: ASCII 20h..7Eh as
+/// itself, otherwise the byte 80h..FFh that shows it, or 0 when code page
+/// 437 has no such character.
+uint8_t Cp437ByteForTyped(char32_t glyph);
+
 /// A plain ASCII stand-in for byte `b`, for terminals without Unicode:
 /// letters with accents lose them, frames become + - |, shades #.
 char Cp437AsciiFallback(uint8_t b);

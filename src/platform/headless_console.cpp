@@ -67,6 +67,12 @@ void HeadlessConsole::RunExitCleanups() {
   }
 }
 
+void HeadlessConsole::Fatal(const std::string& message) {
+  RunExitCleanups();
+  std::fprintf(stderr, "quire: %s\n", message.c_str());
+  std::exit(EXIT_FAILURE);
+}
+
 void HeadlessConsole::QueueKeys(std::initializer_list<KeyEvent> keys) {
   for (const KeyEvent& key : keys) keys_.push_back(key);
 }

@@ -32,6 +32,7 @@ class HeadlessConsole : public Console {
   void Suspend() override;
   void Resume() override;
   void AddExitCleanup(std::function<void()> cleanup) override;
+  [[noreturn]] void Fatal(const std::string& message) override;
 
   // Scripting.
   void QueueKey(KeyEvent key) { keys_.push_back(key); }

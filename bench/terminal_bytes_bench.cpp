@@ -1,0 +1,137 @@
+// Counts the bytes the terminal back end writes for three kinds of screen
+// change on an 80 x 25 screen:
+//   - a full repaint with new text on every row,
+//   - the text window moving by one line (rows 2..24 up one, a new row 24,
+//     the two bars unchanged),
+//   - one changed cell.
+// The back end writes into a file instead of a terminal. Moving the window
+// must cost well under a fifth of a full repaint; the exit status says
+// whether it does.
+//
+//   terminal_bytes_bench [TERM...]    (default: tmux-256color xterm linux)
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/curses_console.h"
+
+namespace quire {
+namespace {
+
+constexpr int kRows = 25;
+
+// A deterministic line of words that differs for every `n`.
+std::string TextLine(unsigned n) {
+  static const char* kWords[] = {"the",   "manuscript", "of",     "a",
+                                 "quire", "leaves",     "folded", "once",
+                                 "and",   "sewn",       "through", "its",
+                                 "fold",  "into",       "the",    "binding"};
+  std::string line;
+  unsigned state = n * 2654435761u + 1;
+  while (line.size() < 78) {
+    state = state * 1103515245u + 12345u;
+    line += kWords[(state >> 16) % 16];
+    line += ' ';
+  }
+  line.resize(78);
+  return " " + line + " ";
+}
+
+void WriteRow(VideoMemory& video, int row, uint8_t attr,
+              const std::string& text) {
+  for (int i = 0; i < VideoMemory::kColumns; ++i) {
+    long offset = VideoMemory::CellOffset(i + 1, row);
+    video.SetByte(offset, static_cast<uint8_t>(text[i]));
+    video.SetByte(offset + 1, attr);
+  }
+}
+
+// First text line `top` in rows 2..24; the bars on rows 1 and 25.
+void DrawPage(VideoMemory& video, unsigned top) {
+  WriteRow(video, 1, 0x1F, TextLine(9999));
+  for (int row = 2; row < kRows; ++row)
+    WriteRow(video, row, 0x07, TextLine(top + row - 2));
+  WriteRow(video, kRows, 0x70, TextLine(8888));
+}
+
+long BytesWritten(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
+
+bool Measure(const char* term) {
+  FILE* out = std::tmpfile();
+  int in_fd = open("/dev/null", O_RDONLY);
+  if (out == nullptr || in_fd < 0) {
+    std::perror("terminal_bytes_bench");
+    return false;
+  }
+  CursesOptions options;
+  options.in_fd = in_fd;
+  options.out = out;
+  options.term = term;
+  options.handle_signals = false;
+  std::string err;
+  auto console = CursesConsole::Open(options, &err);
+  if (!console) {
+    std::printf("%-16s skipped: %s\n", term, err.c_str());
+    return true;
+  }
+  VideoMemory& video = console->video();
+  video.SetCursorShape(14, 0);
+  int fd = fileno(out);
+
+  DrawPage(video, 1);
+  console->Present();
+  long before = BytesWritten(fd);
+  DrawPage(video, 1000);  // every text row new
+  console->Present();
+  long full = BytesWritten(fd) - before;
+
+  before = BytesWritten(fd);
+  DrawPage(video, 1001);  // one line on
+  console->Present();
+  long scroll = BytesWritten(fd) - before;
+
+  before = BytesWritten(fd);
+  video.SetByte(VideoMemory::CellOffset(40, 12), '#');
+  console->Present();
+  long cell = BytesWritten(fd) - before;
+
+  before = BytesWritten(fd);
+  console->Present();  // nothing changed: nothing sent
+  long idle = BytesWritten(fd) - before;
+
+  console.reset();
+  std::fclose(out);
+  close(in_fd);
+  bool ok = scroll * 5 < full && idle == 0;
+  std::printf(
+      "%-16s full repaint %5ld bytes, one line on %4ld bytes (%.1f%%), "
+      "one cell %3ld bytes, no change %ld: %s\n",
+      term, full, scroll, 100.0 * scroll / full, cell, idle,
+      ok ? "ok" : "TOO COSTLY");
+  return ok;
+}
+
+}  // namespace
+}  // namespace quire
+
+int main(int argc, char** argv) {
+  // An 80 x 25 screen in UTF-8, whatever runs the benchmark.
+  setenv("LINES", "25", 1);
+  setenv("COLUMNS", "80", 1);
+  setenv("LC_ALL", "C.UTF-8", 1);
+  unsetenv("NO_COLOR");
+  std::vector<const char*> terms;
+  for (int i = 1; i < argc; ++i) terms.push_back(argv[i]);
+  if (terms.empty()) terms = {"tmux-256color", "xterm", "linux"};
+  bool ok = true;
+  for (const char* term : terms) ok = quire::Measure(term) && ok;
+  return ok ? 0 : 1;
+}

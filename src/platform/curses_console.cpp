@@ -1,0 +1,495 @@
+#include "platform/curses_console.h"
+
+#define NCURSES_WIDECHAR 1
+#include <fcntl.h>
+#include <langinfo.h>
+#include <ncursesw/curses.h>
+#include <ncursesw/term.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <cwchar>
+
+#include "platform/terminal_signals.h"
+
+namespace quire {
+
+namespace {
+
+int64_t NowMs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// During long work (a search) the screen is brought up to date at most this
+// often, from KeyWaiting().
+constexpr int64_t kBusyPresentMs = 50;
+
+constexpr int kMinColumns = VideoMemory::kColumns;
+constexpr int kMinRows = VideoMemory::kMinRows;
+
+// A string capability, or nullptr when the terminal lacks it.
+const char* StringCap(const char* name) {
+  char* cap = tigetstr(name);
+  if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return nullptr;
+  return cap;
+}
+
+bool NoColorRequested() {
+  const char* value = std::getenv("NO_COLOR");
+  return value != nullptr && value[0] != '\0';
+}
+
+}  // namespace
+
+std::unique_ptr<CursesConsole> CursesConsole::Open(
+    const CursesOptions& options, std::string* err) {
+  // The user's locale decides between Unicode glyphs and the ASCII /
+  // line-drawing fallback.
+  std::setlocale(LC_CTYPE, "");
+  bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  std::unique_ptr<CursesConsole> console(new CursesConsole(options, utf8));
+  if (!console->Start(err)) return nullptr;
+  return console;
+}
+
+CursesConsole::CursesConsole(const CursesOptions& options, bool utf8)
+    : options_(options), utf8_(utf8), input_(utf8) {}
+
+bool CursesConsole::Start(std::string* err) {
+  in_fd_ = options_.in_fd;
+  out_ = options_.out;
+  if (in_fd_ < 0 || out_ == nullptr) {
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+      in_fd_ = STDIN_FILENO;
+      out_ = stdout;
+    } else {
+      owned_fd_ = open("/dev/tty", O_RDWR | O_CLOEXEC);
+      if (owned_fd_ < 0) {
+        *err = "quire needs a terminal: " + std::string(std::strerror(errno));
+        return false;
+      }
+      in_fd_ = owned_fd_;
+      out_ = fdopen(dup(owned_fd_), "w");
+    }
+  }
+  const char* term = options_.term ? options_.term : std::getenv("TERM");
+  if (term == nullptr || term[0] == '\0') {
+    *err = "quire needs a terminal: TERM is not set";
+    return false;
+  }
+  in_file_ = fdopen(dup(in_fd_), "r");
+  if (out_ == nullptr || in_file_ == nullptr) {
+    *err = "quire cannot use the terminal: " + std::string(std::strerror(errno));
+    return false;
+  }
+  // Our handlers go in first, so curses installs none of its own for
+  // these signals.
+  if (options_.handle_signals) InstallTerminalSignals();
+  screen_ = newterm(term, out_, in_file_);
+  if (screen_ == nullptr) {
+    *err = "quire cannot use the terminal type \"" + std::string(term) + "\"";
+    if (options_.handle_signals) UninstallTerminalSignals();
+    return false;
+  }
+  set_term(screen_);
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, FALSE);  // the key decoder reads the bytes itself
+  meta(stdscr, TRUE);
+  typeahead(-1);          // never leave an update half done for a key
+  idlok(stdscr, TRUE);    // let curses scroll regions when rows move
+  idcok(stdscr, TRUE);
+  scrollok(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+  cursor_style_ = StringCap("Ss");
+  cursor_style_reset_ = StringCap("Se");
+  SetUpColours();
+  BuildGlyphs();
+  lines_ = LINES;
+  cols_ = COLS;
+  UpdateSize();
+  video_.Resize(TerminalRows());
+  video_.set_monochrome(depth_ == ColourDepth::kMonochrome);
+  return true;
+}
+
+CursesConsole::~CursesConsole() {
+  RunExitCleanups();
+  GiveTerminalBack();
+  if (screen_ != nullptr) delscreen(screen_);
+  if (options_.handle_signals) UninstallTerminalSignals();
+  if (in_file_ != nullptr) fclose(in_file_);
+  if (owned_fd_ >= 0) {
+    if (out_ != nullptr) fclose(out_);
+    close(owned_fd_);
+  }
+}
+
+void CursesConsole::SetUpColours() {
+  depth_ = ColourDepth::kMonochrome;
+  if (NoColorRequested() || !has_colors() || start_color() == ERR) return;
+  pairs_ = COLOR_PAIRS;
+  if (COLORS >= 16 && pairs_ >= 256) {
+    depth_ = ColourDepth::kSixteen;
+    colours_ = 16;
+  } else if (COLORS >= 8 && pairs_ >= 64) {
+    depth_ = ColourDepth::kEight;
+    colours_ = 8;
+  } else {
+    return;
+  }
+  for (int bg = 0; bg < colours_; ++bg) {
+    for (int fg = 0; fg < colours_; ++fg) {
+      int pair = bg * colours_ + fg + 1;
+      if (pair < pairs_) init_extended_pair(pair, fg, bg);
+    }
+  }
+}
+
+void CursesConsole::BuildGlyphs() {
+  for (int b = 0; b < 256; ++b) {
+    CellGlyph glyph = GlyphFor(static_cast<uint8_t>(b));
+    Glyph& out = glyphs_[b];
+    out.wide = 0;
+    out.narrow = static_cast<unsigned char>(glyph.ascii);
+    if (utf8_) {
+      // A glyph the locale would not show in exactly one column would
+      // shift the rest of the row: use the ASCII stand-in.
+      wchar_t wide = static_cast<wchar_t>(glyph.unicode);
+      if (wcwidth(wide) == 1) out.wide = wide;
+    } else if (glyph.acs != 0) {
+      // Only where the terminal really has the line-drawing character;
+      // curses's own stand-ins for missing ones are cruder than ours.
+      chtype acs = acs_map[static_cast<unsigned char>(glyph.acs)];
+      if (acs & A_ALTCHARSET) out.narrow = static_cast<unsigned>(acs);
+    }
+  }
+}
+
+// --- Output ---------------------------------------------------------------
+
+bool CursesConsole::TooSmall() const {
+  return lines_ < kMinRows || cols_ < kMinColumns;
+}
+
+int CursesConsole::TerminalRows() {
+  return std::clamp(lines_, kMinRows, VideoMemory::kMaxRows);
+}
+
+void CursesConsole::Invalidate() { shadow_valid_ = false; }
+
+void CursesConsole::UpdateSize() {
+  struct winsize ws = {};
+  int fd = fileno(out_);
+  if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+    resize_term(ws.ws_row, ws.ws_col);
+  if (lines_ != LINES || cols_ != COLS) {
+    lines_ = LINES;
+    cols_ = COLS;
+  }
+  clearok(curscr, TRUE);
+  notice_shown_ = false;
+  Invalidate();
+}
+
+void CursesConsole::DrawCell(int row, int col, uint8_t ch, uint8_t attr) {
+  ColourDepth depth =
+      video_.monochrome() ? ColourDepth::kMonochrome : depth_;
+  CellLook look = LookForAttr(attr, depth, video_.bright_backgrounds());
+  attr_t attrs = A_NORMAL;
+  if (look.bold) attrs |= A_BOLD;
+  if (look.blink) attrs |= A_BLINK;
+  if (look.underline) attrs |= A_UNDERLINE;
+  if (look.reverse) attrs |= A_REVERSE;
+  int pair = 0;
+  bool blank = look.blank;
+  if (depth != ColourDepth::kMonochrome) {
+    bool no_pair = false;
+    pair = ColourPair(look.fg, look.bg, colours_, pairs_, &no_pair);
+    blank = blank || no_pair;
+  }
+  const Glyph& glyph = glyphs_[blank ? 0x20 : ch];
+  wchar_t text[2] = {glyph.wide, 0};
+  if (glyph.wide == 0) {
+    text[0] = static_cast<wchar_t>(glyph.narrow & A_CHARTEXT);
+    attrs |= static_cast<attr_t>(glyph.narrow & A_ALTCHARSET);
+  }
+  cchar_t cell;
+  setcchar(&cell, text, attrs, 0, &pair);
+  // The n-string form neither moves the cursor nor wraps, so the bottom
+  // right cell is as safe as any other.
+  mvwadd_wchnstr(stdscr, row, col, &cell, 1);
+}
+
+void CursesConsole::DrawNotice() {
+  werase(stdscr);
+  std::string notice[] = {
+      "quire needs a terminal of at least 80 columns and 24 rows;",
+      "this one has " + std::to_string(cols_) + " columns and " +
+          std::to_string(lines_) + " rows.",
+      "Make the window larger to go on.",
+  };
+  int row = 0;
+  for (const std::string& line : notice) {
+    // Wrap at the terminal's width, at blanks where possible.
+    size_t pos = 0;
+    while (pos < line.size() && row < lines_) {
+      size_t width = static_cast<size_t>(std::max(cols_, 1));
+      size_t take = std::min(width, line.size() - pos);
+      if (pos + take < line.size()) {
+        size_t blank = line.rfind(' ', pos + take);
+        if (blank != std::string::npos && blank > pos) take = blank - pos + 1;
+      }
+      mvwaddnstr(stdscr, row++, 0, line.c_str() + pos, static_cast<int>(take));
+      pos += take;
+    }
+  }
+  curs_set(0);
+  drawn_cursor_visibility_ = 0;
+  wnoutrefresh(stdscr);
+  doupdate();
+  notice_shown_ = true;
+  Invalidate();
+}
+
+void CursesConsole::PlaceCursor() {
+  int rows = std::min(video_.rows(), lines_);
+  int col = video_.cursor_column();
+  int row = video_.cursor_row();
+  bool visible = !video_.cursor_hidden() && col >= 1 && col <= kMinColumns &&
+                 row >= 1 && row <= rows;
+  // A cursor of three or more scan lines is a block; the normal one is an
+  // underline.
+  int style = video_.cursor_end() - video_.cursor_start() >= 3 ? 1 : 3;
+  if (visible != (drawn_cursor_visibility_ == 1)) {
+    curs_set(visible ? 1 : 0);
+    drawn_cursor_visibility_ = visible ? 1 : 0;
+    drawn_cursor_style_ = -1;
+  }
+  if (visible && cursor_style_ != nullptr && style != drawn_cursor_style_) {
+    style_to_send_ = style;
+    drawn_cursor_style_ = style;
+  }
+  if (visible) {
+    wmove(stdscr, row - 1, col - 1);
+  } else {
+    wmove(stdscr, 0, 0);
+  }
+  drawn_cursor_col_ = col;
+  drawn_cursor_row_ = row;
+}
+
+void CursesConsole::Present() {
+  if (ended_ || suspend_depth_ > 0) return;
+  HandleSignals();
+  last_present_ms_ = NowMs();
+  if (TooSmall()) {
+    if (!notice_shown_) DrawNotice();
+    return;
+  }
+  if (drawn_bright_backgrounds_ != video_.bright_backgrounds() ||
+      drawn_monochrome_ != video_.monochrome() ||
+      drawn_rows_ != video_.rows())
+    Invalidate();
+  bool cells_changed = !shadow_valid_ ||
+                       drawn_generation_ != video_.generation();
+  bool cursor_changed =
+      drawn_cursor_col_ != video_.cursor_column() ||
+      drawn_cursor_row_ != video_.cursor_row() ||
+      drawn_cursor_visibility_ != (video_.cursor_hidden() ? 0 : 1);
+  if (!cells_changed && !cursor_changed) return;  // nothing to send
+
+  if (cells_changed) {
+    int rows = std::min(video_.rows(), lines_);
+    size_t bytes = static_cast<size_t>(rows) * VideoMemory::kRowBytes;
+    if (!shadow_valid_) {
+      // Whatever lies outside the 80 x rows grid stays blank.
+      werase(stdscr);
+      shadow_.assign(video_.data(), video_.data() + bytes);
+      for (size_t i = 0; i < bytes; i += 2)
+        DrawCell(static_cast<int>(i / VideoMemory::kRowBytes),
+                 static_cast<int>(i % VideoMemory::kRowBytes) / 2,
+                 shadow_[i], shadow_[i + 1]);
+    } else {
+      // Only cells that differ from what curses holds; curses then finds
+      // rows that moved and scrolls them instead of repainting.
+      const uint8_t* cells = video_.data();
+      for (size_t i = 0; i < bytes; i += 2) {
+        if (shadow_[i] == cells[i] && shadow_[i + 1] == cells[i + 1]) continue;
+        shadow_[i] = cells[i];
+        shadow_[i + 1] = cells[i + 1];
+        DrawCell(static_cast<int>(i / VideoMemory::kRowBytes),
+                 static_cast<int>(i % VideoMemory::kRowBytes) / 2, cells[i],
+                 cells[i + 1]);
+      }
+    }
+    shadow_valid_ = true;
+    drawn_generation_ = video_.generation();
+    drawn_rows_ = video_.rows();
+    drawn_bright_backgrounds_ = video_.bright_backgrounds();
+    drawn_monochrome_ = video_.monochrome();
+  }
+  PlaceCursor();
+  wnoutrefresh(stdscr);
+  doupdate();
+  if (style_to_send_ >= 0) {
+    // Curses has flushed its own output; the style follows it.
+    SendRaw(tiparm(cursor_style_, style_to_send_));
+    style_to_send_ = -1;
+  }
+}
+
+void CursesConsole::SendRaw(const char* sequence) {
+  std::fputs(sequence, out_);
+  std::fflush(out_);
+}
+
+// --- Input ----------------------------------------------------------------
+
+void CursesConsole::ReadAvailable() {
+  char buffer[512];
+  ssize_t n = read(in_fd_, buffer, sizeof buffer);
+  if (n > 0) {
+    input_.Append(std::string_view(buffer, static_cast<size_t>(n)), NowMs());
+  } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+    // The terminal went away: end as a hang-up would.
+    EndProcess(SIGHUP);
+  }
+}
+
+bool CursesConsole::NextKey(KeyEvent* key) {
+  if (keys_.empty()) {
+    KeyEvent decoded;
+    if (!input_.Take(NowMs(), &decoded)) return false;
+    keys_.push_back(decoded);
+  }
+  *key = keys_.front();
+  keys_.pop_front();
+  return true;
+}
+
+void CursesConsole::Wait(int timeout_ms) {
+  if (WaitForInput(in_fd_, timeout_ms) == WaitResult::kReady) ReadAvailable();
+}
+
+bool CursesConsole::KeyWaiting() {
+  if (HandleSignals() || NowMs() - last_present_ms_ >= kBusyPresentMs)
+    Present();
+  while (WaitForInput(in_fd_, 0) == WaitResult::kReady) ReadAvailable();
+  if (TooSmall()) {  // keys are ignored until the terminal is large enough
+    input_.Clear();
+    keys_.clear();
+    return false;
+  }
+  KeyEvent key;
+  if (keys_.empty() && input_.Take(NowMs(), &key)) keys_.push_back(key);
+  return !keys_.empty();
+}
+
+KeyEvent CursesConsole::ReadKey() {
+  Present();
+  for (;;) {
+    if (HandleSignals()) Present();
+    if (TooSmall()) {
+      input_.Clear();
+      keys_.clear();
+    } else {
+      KeyEvent key;
+      if (NextKey(&key)) return key;
+    }
+    Wait(input_.TimeoutMs(NowMs()));
+  }
+}
+
+void CursesConsole::Pause(int ms) {
+  Present();
+  int64_t deadline = NowMs() + ms;
+  for (;;) {
+    int64_t left = deadline - NowMs();
+    if (left <= 0) return;
+    // Waits for no input: keys stay queued in the tty for later.
+    if (WaitForInput(-1, static_cast<int>(left)) == WaitResult::kSignal &&
+        HandleSignals())
+      Present();
+  }
+}
+
+// --- Signals, suspending and the ways out -----------------------------------
+
+bool CursesConsole::HandleSignals() {
+  if (!options_.handle_signals) return false;
+  if (int signal = PendingEndSignal()) EndProcess(signal);
+  if (!TakeResizeSignal()) return false;
+  if (suspend_depth_ > 0 || ended_) return false;  // Resume() measures anew
+  UpdateSize();
+  return true;
+}
+
+void CursesConsole::EndProcess(int signal) {
+  RunExitCleanups();
+  GiveTerminalBack();
+  EndWithSignal(signal);
+}
+
+void CursesConsole::RunExitCleanups() {
+  while (!cleanups_.empty()) {
+    std::function<void()> cleanup = std::move(cleanups_.back());
+    cleanups_.pop_back();
+    cleanup();
+  }
+}
+
+void CursesConsole::GiveTerminalBack() {
+  if (ended_ || screen_ == nullptr) return;
+  ended_ = true;
+  if (suspend_depth_ > 0) return;  // already given back
+  if (cursor_style_reset_ != nullptr) SendRaw(cursor_style_reset_);
+  curs_set(1);
+  endwin();
+}
+
+void CursesConsole::AddExitCleanup(std::function<void()> cleanup) {
+  cleanups_.push_back(std::move(cleanup));
+}
+
+void CursesConsole::Fatal(const std::string& message) {
+  if (in_fatal_) _exit(EXIT_FAILURE);  // a clean-up failed in turn
+  in_fatal_ = true;
+  RunExitCleanups();
+  GiveTerminalBack();
+  std::fprintf(stderr, "quire: %s\n", message.c_str());
+  if (options_.handle_signals) UninstallTerminalSignals();
+  std::exit(EXIT_FAILURE);
+}
+
+void CursesConsole::Suspend() {
+  if (suspend_depth_++ > 0 || ended_) return;
+  if (cursor_style_reset_ != nullptr) SendRaw(cursor_style_reset_);
+  drawn_cursor_style_ = -1;
+  drawn_cursor_visibility_ = -1;
+  curs_set(1);
+  endwin();
+  std::fflush(out_);
+}
+
+void CursesConsole::Resume() {
+  if (suspend_depth_ == 0 || --suspend_depth_ > 0 || ended_) return;
+  HandleSignals();
+  // The first update after endwin() puts the terminal back into the
+  // program's modes; the size may have changed meanwhile.
+  UpdateSize();
+  Present();
+}
+
+}  // namespace quire

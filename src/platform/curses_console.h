@@ -1,0 +1,141 @@
+// The console on a real terminal, through ncursesw. Video memory cells go
+// out as code page 437 glyphs (Unicode, or the terminal's line-drawing set
+// and ASCII on other locales) in the terminal's colours; keys come from the
+// tty's bytes through the key decoder.
+#ifndef QUIRE_PLATFORM_CURSES_CONSOLE_H_
+#define QUIRE_PLATFORM_CURSES_CONSOLE_H_
+
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/key_input.h"
+#include "platform/terminal_cell.h"
+
+// From <curses.h>; kept out of this header so nothing above src/platform
+// sees curses.
+struct screen;
+
+namespace quire {
+
+struct CursesOptions {
+  /// Where keys come from and cells go; -1 / nullptr: standard input and
+  /// output when both are terminals, else the controlling terminal.
+  int in_fd = -1;
+  FILE* out = nullptr;
+  /// Terminal type; nullptr: $TERM.
+  const char* term = nullptr;
+  /// Handle SIGWINCH, SIGTERM, SIGHUP and SIGINT (one console per process).
+  bool handle_signals = true;
+};
+
+class CursesConsole : public Console {
+ public:
+  /// Takes the terminal: alternate screen, raw keys, colours. Returns
+  /// nullptr with a message in `*err` when there is no usable terminal.
+  static std::unique_ptr<CursesConsole> Open(const CursesOptions& options,
+                                             std::string* err);
+  /// Runs the exit clean-ups and gives the terminal back.
+  ~CursesConsole() override;
+
+  VideoMemory& video() override { return video_; }
+  void Present() override;
+  bool KeyWaiting() override;
+  KeyEvent ReadKey() override;
+  void Pause(int ms) override;
+  int TerminalRows() override;
+  bool Monochrome() override { return depth_ == ColourDepth::kMonochrome; }
+  void Suspend() override;
+  void Resume() override;
+  void AddExitCleanup(std::function<void()> cleanup) override;
+  [[noreturn]] void Fatal(const std::string& message) override;
+
+  /// What the terminal shows of the colours.
+  ColourDepth depth() const { return depth_; }
+  bool utf8() const { return utf8_; }
+
+ private:
+  CursesConsole(const CursesOptions& options, bool utf8);
+  bool Start(std::string* err);
+  void SetUpColours();
+  void BuildGlyphs();
+
+  // Output.
+  void DrawCell(int row, int col, uint8_t ch, uint8_t attr);
+  void DrawNotice();
+  void PlaceCursor();
+  /// Writes a control sequence curses does not know straight to the
+  /// terminal, after curses's own output.
+  void SendRaw(const char* sequence);
+  void Invalidate();
+  bool TooSmall() const;
+  void UpdateSize();
+
+  // Input and signals.
+  void ReadAvailable();
+  bool NextKey(KeyEvent* key);
+  void Wait(int timeout_ms);
+  /// Acts on pending signals: ends the process for SIGTERM and the like;
+  /// true when the terminal's size was taken anew.
+  bool HandleSignals();
+  [[noreturn]] void EndProcess(int signal);
+  void RunExitCleanups();
+  void GiveTerminalBack();
+
+  CursesOptions options_;
+  bool utf8_;
+  int in_fd_ = -1;
+  int owned_fd_ = -1;
+  FILE* out_ = nullptr;
+  FILE* in_file_ = nullptr;
+  screen* screen_ = nullptr;
+  bool ended_ = false;
+  int suspend_depth_ = 0;
+
+  VideoMemory video_;
+  ColourDepth depth_ = ColourDepth::kMonochrome;
+  int colours_ = 0;  // 8 or 16 in use
+  int pairs_ = 0;
+  int lines_ = 0;    // the terminal's size
+  int cols_ = 0;
+
+  // What curses holds: the cells last drawn (rows x 160 bytes) and the
+  // facts they were drawn under. A mismatch of the facts redraws all.
+  std::vector<uint8_t> shadow_;
+  bool shadow_valid_ = false;
+  bool drawn_bright_backgrounds_ = false;
+  bool drawn_monochrome_ = false;
+  int drawn_rows_ = 0;
+  uint64_t drawn_generation_ = 0;
+  int drawn_cursor_col_ = -1;
+  int drawn_cursor_row_ = -1;
+  int drawn_cursor_visibility_ = -1;
+  bool notice_shown_ = false;
+
+  // Per byte: the wide glyph, or a line-drawing / ASCII character.
+  struct Glyph {
+    wchar_t wide;      // 0 when `narrow` is used
+    unsigned narrow;   // a chtype: ASCII, or a line-drawing character
+  };
+  Glyph glyphs_[256];
+
+  KeyInput input_;
+  std::deque<KeyEvent> keys_;  // decoded, not yet taken (KeyWaiting looks)
+  int64_t last_present_ms_ = 0;
+  bool in_fatal_ = false;
+  // The terminal's cursor-style strings (DECSCUSR), when it has them.
+  const char* cursor_style_ = nullptr;
+  const char* cursor_style_reset_ = nullptr;
+  int drawn_cursor_style_ = -1;
+  int style_to_send_ = -1;
+  std::vector<std::function<void()>> cleanups_;
+};
+
+}  // namespace quire
+
+#endif  // QUIRE_PLATFORM_CURSES_CONSOLE_H_

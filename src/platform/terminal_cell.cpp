@@ -1,0 +1,103 @@
+#include "platform/terminal_cell.h"
+
+#include "platform/cp437.h"
+
+namespace quire {
+
+namespace {
+
+// Code page 437 bytes with a line-drawing letter, and the letter.
+struct AcsEntry {
+  uint8_t byte;
+  char acs;
+};
+
+constexpr AcsEntry kAcs[] = {
+    // Horizontal and vertical runs.
+    {0xC4, 'q'}, {0xCD, 'q'}, {0xB3, 'x'}, {0xBA, 'x'},
+    // Corners: top-left, top-right, bottom-left, bottom-right.
+    {0xDA, 'l'}, {0xC9, 'l'}, {0xD5, 'l'}, {0xD6, 'l'},
+    {0xBF, 'k'}, {0xBB, 'k'}, {0xB8, 'k'}, {0xB7, 'k'},
+    {0xC0, 'm'}, {0xC8, 'm'}, {0xD4, 'm'}, {0xD3, 'm'},
+    {0xD9, 'j'}, {0xBC, 'j'}, {0xBE, 'j'}, {0xBD, 'j'},
+    // Tees: from the left, from the right, down, up; crosses.
+    {0xC3, 't'}, {0xCC, 't'}, {0xC6, 't'}, {0xC7, 't'},
+    {0xB4, 'u'}, {0xB9, 'u'}, {0xB5, 'u'}, {0xB6, 'u'},
+    {0xC2, 'w'}, {0xCB, 'w'}, {0xD1, 'w'}, {0xD2, 'w'},
+    {0xC1, 'v'}, {0xCA, 'v'}, {0xCF, 'v'}, {0xD0, 'v'},
+    {0xC5, 'n'}, {0xCE, 'n'}, {0xD8, 'n'}, {0xD7, 'n'},
+    // Shades and the full block.
+    {0xB0, 'a'}, {0xB1, 'a'}, {0xB2, 'a'}, {0xDB, '0'},
+    // Symbols the line-drawing set also has.
+    {0xF8, 'f'}, {0xF1, 'g'}, {0xF3, 'y'}, {0xF2, 'z'}, {0xE3, '{'},
+    {0x9C, '}'}, {0x07, '~'}, {0xF9, '~'}, {0xFA, '~'}, {0x04, '`'},
+    {0x1A, '+'}, {0x10, '+'}, {0x1B, ','}, {0x11, ','},
+    {0x18, '-'}, {0x1E, '-'}, {0x19, '.'}, {0x1F, '.'},
+};
+
+char AcsFor(uint8_t b) {
+  for (const AcsEntry& e : kAcs)
+    if (e.byte == b) return e.acs;
+  return 0;
+}
+
+// Rendition of an attribute on the monochrome adapter: only a few
+// foreground/background patterns mean anything; the rest is normal text.
+CellLook MonochromeLook(uint8_t attr, bool bright_backgrounds) {
+  CellLook look;
+  int fg = attr & 7;
+  int bg = (attr >> 4) & 7;
+  bool intense = attr & 0x08;
+  if (fg == 0 && bg == 0) {
+    look.blank = true;
+  } else if (fg == 0 && bg == 7) {
+    look.reverse = true;
+  } else {
+    look.underline = fg == 1;
+    look.bold = intense;
+  }
+  look.blink = (attr & 0x80) && !bright_backgrounds && !look.blank;
+  return look;
+}
+
+}  // namespace
+
+int TerminalColour(int pc_colour) {
+  static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kAnsi[pc_colour & 7] + (pc_colour & 8);
+}
+
+CellLook LookForAttr(uint8_t attr, ColourDepth depth,
+                     bool bright_backgrounds) {
+  if (depth == ColourDepth::kMonochrome)
+    return MonochromeLook(attr, bright_backgrounds);
+  CellLook look;
+  int fg = attr & 0x0F;
+  int bg = bright_backgrounds ? (attr >> 4) & 0x0F : (attr >> 4) & 0x07;
+  look.blink = !bright_backgrounds && (attr & 0x80);
+  if (depth == ColourDepth::kSixteen) {
+    look.fg = TerminalColour(fg);
+    look.bg = TerminalColour(bg);
+    return look;
+  }
+  look.fg = TerminalColour(fg & 7);
+  look.bg = TerminalColour(bg & 7);
+  look.bold = fg & 8;
+  if (bg & 8) look.blink = true;
+  return look;
+}
+
+int ColourPair(int fg, int bg, int colours, int pairs, bool* blank) {
+  *blank = false;
+  int index = bg * colours + fg + 1;
+  if (index < pairs) return index;
+  // Only the very last combination can miss its pair (pairs >= n * n).
+  *blank = true;
+  return bg * colours + 1;
+}
+
+CellGlyph GlyphFor(uint8_t b) {
+  return CellGlyph{Cp437Glyph(b), AcsFor(b), Cp437AsciiFallback(b)};
+}
+
+}  // namespace quire

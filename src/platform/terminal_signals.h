@@ -1,0 +1,34 @@
+// The signals a terminal console reacts to: a resize (SIGWINCH) and the
+// ends that must still give the terminal back (SIGTERM, SIGHUP, SIGINT).
+// The handlers only note the signal; the console acts on it at its next
+// wait or poll, outside the handler. Blocking waits wake up for them.
+#ifndef QUIRE_PLATFORM_TERMINAL_SIGNALS_H_
+#define QUIRE_PLATFORM_TERMINAL_SIGNALS_H_
+
+namespace quire {
+
+/// Installs the handlers (without SA_RESTART, so blocking calls return
+/// EINTR); the previous ones come back with UninstallTerminalSignals().
+void InstallTerminalSignals();
+void UninstallTerminalSignals();
+
+/// True once if a resize was signalled since the last call.
+bool TakeResizeSignal();
+
+/// The first ending signal received (SIGTERM, SIGHUP, SIGINT), or 0.
+int PendingEndSignal();
+
+enum class WaitResult { kReady, kTimeout, kSignal };
+
+/// Waits until `fd` is readable (fd -1: waits for nothing), `timeout_ms`
+/// have passed (-1: no limit) or a signal is pending. Blocks in the kernel;
+/// a signal that arrives just before the wait still ends it at once.
+WaitResult WaitForInput(int fd, int timeout_ms);
+
+/// Ends the process as `signal` would have ended it, so the parent sees
+/// the conventional status.
+[[noreturn]] void EndWithSignal(int signal);
+
+}  // namespace quire
+
+#endif  // QUIRE_PLATFORM_TERMINAL_SIGNALS_H_
