@@ -115,8 +115,9 @@ uint8_t ReadEscapedByte(const PackedText& text, size_t* pos);
 /// `nulFormAttr`. A 0Dh (or the block end) where an element should be ends
 /// the run there: that element and the ones after it keep their previous
 /// values in `*run`, and `*pos` stays on the terminator. `run->taken` is
-/// the number of bytes read (1 per plain element, 3 per triple).
-void ReadRun(const PackedText& text, size_t* pos, CellForm form,
+/// the number of bytes read (1 per plain element, 3 per triple). Returns
+/// true when the whole run was there, false when it was cut short.
+bool ReadRun(const PackedText& text, size_t* pos, CellForm form,
              uint8_t nulFormAttr, CellRun* run);
 
 /// `b` itself, or a blank for any byte below 32.

@@ -175,17 +175,23 @@ static_assert(sizeof(ManuscriptImage) == ManuscriptImage::kSize);
 /// Length of the marker that precedes the two blocks in the executable.
 inline constexpr size_t kBookMarkerSize = 32;
 
+/// The marker is a fixed xorshift sequence from this seed: byte i is the
+/// state after i + 1 steps, shifted right by 11. Any 32 bytes unlikely in
+/// code or data would do.
+inline constexpr uint32_t kBookMarkerSeed = 0x71756972u;
+constexpr uint32_t NextBookMarkerState(uint32_t x) {
+  x ^= x << 13;
+  x ^= x >> 17;
+  x ^= x << 5;
+  return x;
+}
+
 /// Byte i (0..31) of the marker. The marker is never stored as a literal:
 /// the static struct gets it at compile time and quire-bind computes it
 /// when it searches, so the 32 bytes occur once in a viewer executable.
 constexpr uint8_t BookMarkerByte(size_t i) {
-  // A fixed xorshift sequence; any 32 bytes unlikely in code or data do.
-  uint32_t x = 0x71756972u;  // seed
-  for (size_t k = 0; k <= i; ++k) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-  }
+  uint32_t x = kBookMarkerSeed;
+  for (size_t k = 0; k <= i; ++k) x = NextBookMarkerState(x);
   return static_cast<uint8_t>(x >> 11);
 }
 

@@ -1,0 +1,111 @@
+#include "bind/book_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace quire {
+
+std::string BookMarker() {
+  // Stepped at run time from a volatile seed, so that the compiler cannot
+  // fold the marker into a second copy of it in this executable.
+  volatile uint32_t seed = kBookMarkerSeed;
+  uint32_t x = seed;
+  std::string marker(kBookMarkerSize, '\0');
+  for (size_t i = 0; i < kBookMarkerSize; ++i) {
+    x = NextBookMarkerState(x);
+    marker[i] = static_cast<char>(x >> 11);
+  }
+  return marker;
+}
+
+bool FindBookBlocks(std::string_view exe, const std::string& name,
+                    size_t* offset, std::string* err) {
+  std::string marker = BookMarker();
+  size_t at = exe.find(marker);
+  if (at == std::string_view::npos) {
+    *err = name + ": no book marker: not a quire viewer";
+    return false;
+  }
+  if (exe.find(marker, at + 1) != std::string_view::npos) {
+    *err = name + ": the book marker occurs more than once";
+    return false;
+  }
+  if (exe.size() - at - kBookMarkerSize < ManuscriptImage::kSize) {
+    *err = name + ": the book blocks after the marker are cut short";
+    return false;
+  }
+  *offset = at + kBookMarkerSize;
+  return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string* out,
+                   std::string* err) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    *err = path + ": " + std::strerror(errno);
+    return false;
+  }
+  out->clear();
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->append(buf, n);
+  bool failed = std::ferror(f);
+  int saved = errno;
+  std::fclose(f);
+  if (failed) {
+    *err = path + ": " + std::strerror(saved);
+    return false;
+  }
+  return true;
+}
+
+bool WriteExecutable(const std::string& path, std::string_view bytes,
+                     std::string* err) {
+  size_t slash = path.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string temp = dir + "." + base + ".XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) {
+    *err = path + ": cannot create a temporary file beside it: " +
+           std::strerror(errno);
+    return false;
+  }
+  auto fail = [&](const char* what) {
+    *err = path + ": " + what + ": " + std::strerror(errno);
+    close(fd);
+    unlink(temp.c_str());
+    return false;
+  };
+  for (size_t done = 0; done < bytes.size();) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail("write failed");
+    }
+    done += static_cast<size_t>(n);
+  }
+  // Executable for whoever may read it, as the umask allows.
+  mode_t mask = umask(0);
+  umask(mask);
+  if (fchmod(fd, 0777 & ~mask) != 0) return fail("cannot make it executable");
+  if (fsync(fd) != 0) return fail("write failed");
+  if (close(fd) != 0) {
+    *err = path + ": write failed: " + std::strerror(errno);
+    unlink(temp.c_str());
+    return false;
+  }
+  if (rename(temp.c_str(), path.c_str()) != 0) {
+    *err = path + ": " + std::strerror(errno);
+    unlink(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace quire

@@ -1,0 +1,35 @@
+// The viewer executable as quire-bind sees it: bytes in which the book's
+// marker occurs exactly once, followed by the two blocks.
+#ifndef QUIRE_BIND_BOOK_FILE_H_
+#define QUIRE_BIND_BOOK_FILE_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "viewer/manuscript_image.h"
+
+namespace quire {
+
+/// The 32 marker bytes.
+std::string BookMarker();
+
+/// Finds where the blocks start (just past the marker) in the executable
+/// `exe`, named `name` in messages. Fails when the marker is missing,
+/// occurs more than once, or the blocks would run past the end.
+bool FindBookBlocks(std::string_view exe, const std::string& name,
+                    size_t* offset, std::string* err);
+
+/// Reads all of `path`.
+bool ReadWholeFile(const std::string& path, std::string* out,
+                   std::string* err);
+
+/// Writes `bytes` to `path` as an executable: into a temporary file in the
+/// same directory, then renamed over `path`, so a failure leaves no
+/// half-written file (and an existing `path` untouched).
+bool WriteExecutable(const std::string& path, std::string_view bytes,
+                     std::string* err);
+
+}  // namespace quire
+
+#endif  // QUIRE_BIND_BOOK_FILE_H_

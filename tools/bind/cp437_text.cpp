@@ -1,0 +1,113 @@
+#include "bind/cp437_text.h"
+
+#include <iconv.h>
+
+#include <cstring>
+
+#include "platform/cp437.h"
+
+namespace quire {
+
+bool DecodeUtf8(std::string_view line, std::vector<SourceChar>* out,
+                int* badColumn) {
+  out->clear();
+  int column = 0;
+  for (size_t i = 0; i < line.size();) {
+    ++column;
+    auto b = static_cast<uint8_t>(line[i]);
+    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2
+                         : (b & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0 || i + static_cast<size_t>(extra) >= line.size()) {
+      *badColumn = column;
+      return false;
+    }
+    char32_t code = extra == 0 ? b : b & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+      auto c = static_cast<uint8_t>(line[i + k]);
+      if ((c & 0xC0) != 0x80) {
+        *badColumn = column;
+        return false;
+      }
+      code = code << 6 | (c & 0x3F);
+    }
+    // Overlong forms and surrogates are not UTF-8.
+    static constexpr char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
+    if (code < kMin[extra] || code > 0x10FFFF ||
+        (code >= 0xD800 && code <= 0xDFFF)) {
+      *badColumn = column;
+      return false;
+    }
+    out->push_back({code, column});
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return true;
+}
+
+void AppendUtf8(char32_t c, std::string* out) {
+  if (c < 0x80) {
+    out->push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | c >> 6));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out->push_back(static_cast<char>(0xE0 | c >> 12));
+    out->push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | c >> 18));
+    out->push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+Cp437Text::Cp437Text() {
+  for (int b = 0; b < 0x80; ++b) glyphs_[b] = static_cast<char32_t>(b);
+  for (int b = 1; b < 0x20; ++b) glyphs_[b] = Cp437Glyph(static_cast<uint8_t>(b));
+  glyphs_[0x7F] = Cp437Glyph(0x7F);
+  // The upper half through iconv, all at once.
+  iconv_t cd = iconv_open("UTF-32LE", "CP437");
+  bool done = false;
+  if (cd != reinterpret_cast<iconv_t>(-1)) {
+    char in[128];
+    for (int i = 0; i < 128; ++i) in[i] = static_cast<char>(0x80 + i);
+    uint32_t out[128];
+    char* inp = in;
+    char* outp = reinterpret_cast<char*>(out);
+    size_t inLeft = sizeof in, outLeft = sizeof out;
+    if (iconv(cd, &inp, &inLeft, &outp, &outLeft) != static_cast<size_t>(-1) &&
+        inLeft == 0) {
+      for (int i = 0; i < 128; ++i) glyphs_[0x80 + i] = out[i];
+      done = true;
+    }
+    iconv_close(cd);
+  }
+  // Without the iconv module (a stripped C library) fall back to the
+  // platform table, which holds the same code page.
+  if (!done)
+    for (int b = 0x80; b < 0x100; ++b)
+      glyphs_[b] = Cp437Glyph(static_cast<uint8_t>(b));
+}
+
+bool Cp437Text::IsControlGlyph(char32_t code) const {
+  return code >= 0x80 && Cp437ControlByteFor(code) != 0;
+}
+
+bool Cp437Text::ToByte(char32_t code, uint8_t* byte) const {
+  if (code < 0x80) {
+    *byte = static_cast<uint8_t>(code);
+    return true;
+  }
+  if (uint8_t b = Cp437ControlByteFor(code); b != 0) {
+    *byte = b;
+    return true;
+  }
+  for (int b = 0x80; b < 0x100; ++b)
+    if (glyphs_[b] == code) {
+      *byte = static_cast<uint8_t>(b);
+      return true;
+    }
+  return false;
+}
+
+}  // namespace quire
