@@ -1,0 +1,130 @@
+#include "viewer/bars.h"
+
+#include <algorithm>
+
+#include "screen/screen_writer.h"
+#include "screen/text_console.h"
+#include "screen/windows.h"
+#include "viewer/colours.h"
+#include "viewer/manuscript_image.h"
+#include "viewer/view_state.h"
+
+namespace quire {
+
+namespace {
+
+constexpr int kBarWidth = 80;
+/// The title part of the top bar ends here; the help text follows.
+constexpr int kTitleFieldEnd = 64;
+/// The section field is centred between these columns of the top bar.
+constexpr int kSectionFieldLeft = 23;
+constexpr int kSectionFieldRight = 64;
+/// The position field starts here on the bottom bar.
+constexpr int kPositionColumn = 4;
+constexpr size_t kOutputKeysWidth = 19;
+constexpr size_t kMaxText = 255;
+
+constexpr char kSectionSign = 0x15;
+constexpr char kUpArrow = 0x18;
+constexpr char kDownArrow = 0x19;
+
+std::string OutputKeysText(uint8_t rights) {
+  switch (rights) {
+    case ManuscriptHeader::kOutputPrint: return "<P>rint, ";
+    case ManuscriptHeader::kOutputFile: return "<T>o file,";
+    case ManuscriptHeader::kOutputBoth: return "<P>rint, <T>o file,";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+std::string NumberText(unsigned value, int width) {
+  std::string digits = std::to_string(value);
+  if (static_cast<int>(digits.size()) < width)
+    digits.insert(0, width - digits.size(), ' ');
+  return digits;
+}
+
+std::string TopBarText(const ManuscriptImage& image) {
+  std::string text = image.header.title();
+  text.resize(kTitleFieldEnd, ' ');
+  text += image.header.sectionCount() > 0 ? " <I>nfo, <M>enu "
+                                          : "         <I>nfo ";
+  return text;
+}
+
+std::string BottomBarText(const ManuscriptImage& image) {
+  std::string keys = OutputKeysText(image.header.outputRights());
+  keys.resize(kOutputKeysWidth, ' ');
+  std::string line = " L: ";
+  line += std::string(10, ' ');
+  line += kUpArrow;
+  line += '/';
+  line += kDownArrow;
+  line += ", PgUp/Dn,Hm,End, <F>ind, <R>epeat, ";
+  line += keys;
+  line += " <Q>uit ";
+  return line;
+}
+
+Bars::Bars(ScreenWriter& writer, Windows& windows, TextConsole& text,
+           const ManuscriptImage& image, const Colours& colours,
+           const ViewState& view)
+    : writer_(writer),
+      windows_(windows),
+      text_(text),
+      image_(image),
+      colours_(colours),
+      view_(view) {}
+
+void Bars::DrawBars() {
+  writer_.WriteAttrText(1, 1, colours_.BarAttr(), TopBarText(image_));
+  WriteCentredAttr(1, kBarWidth, colours_.ScreenRows(), colours_.BarAttr(),
+                   BottomBarText(image_));
+  DrawPosition();
+}
+
+void Bars::DrawPosition() {
+  const int line_count = std::max<int>(view_.lineCount, 1);
+  const int last =
+      std::min(view_.LastLineInView(colours_.ScreenRows()), line_count);
+  // last * 100 / lineCount to the nearest whole number, halves upwards.
+  const int percent = (200 * last + line_count) / (2 * line_count);
+  writer_.WriteAttrText(kPositionColumn, colours_.ScreenRows(),
+                        colours_.BarAttr(),
+                        NumberText(last, 5) + NumberText(percent, 4) + "%");
+
+  const int sections = image_.header.sectionCount();
+  if (sections == 0) return;
+  // The section of the first line in view; lines before the first start
+  // count as section 1.
+  int i = 1;
+  while (i < sections && view_.firstLine >= image_.header.sectionStart(i + 1))
+    ++i;
+  std::string field(1, kSectionSign);
+  field += '-';
+  field += image_.header.sectionTitle(i);
+  WriteCentredAttr(kSectionFieldLeft, kSectionFieldRight, 1,
+                   colours_.BarAttr(), field);
+}
+
+void Bars::WriteCentredAttr(int left, int right, int row, uint8_t attr,
+                            const std::string& text) {
+  const std::string& shown =
+      text.size() > kMaxText ? text.substr(0, kMaxText) : text;
+  const int width = right - left + 1;
+  const int n = static_cast<int>(shown.size());
+  const int col = n >= width ? left : left + (width - n) / 2;
+  writer_.WriteAttrText(col, row, attr, shown);
+}
+
+void Bars::WriteAtCursor(const std::string& text) {
+  const std::string shown = text.substr(0, kMaxText);
+  const int col = windows_.CursorColumn();
+  const int row = windows_.CursorRow();
+  writer_.WriteAttrText(col, row, text_.text_attr(), shown);
+  windows_.MoveCursor(col + static_cast<int>(shown.size()), row);
+}
+
+}  // namespace quire

@@ -1,0 +1,51 @@
+#include "viewer/info_box.h"
+
+#include <algorithm>
+
+#include "screen/keyboard.h"
+#include "screen/screen_writer.h"
+#include "screen/text_console.h"
+#include "screen/windows.h"
+#include "viewer/colours.h"
+#include "viewer/manuscript_image.h"
+
+namespace quire {
+
+namespace {
+constexpr int kFirstInfoRow = 8;  // info line k stands on row k + 7
+constexpr int kTextLeft = 10;
+constexpr int kTextRight = 70;
+}  // namespace
+
+InfoBox::InfoBox(ScreenWriter& writer, Windows& windows, TextConsole& text,
+                 Keyboard& keyboard, const ManuscriptImage& image,
+                 Colours& colours)
+    : writer_(writer),
+      windows_(windows),
+      text_(text),
+      keyboard_(keyboard),
+      image_(image),
+      colours_(colours) {}
+
+void InfoBox::ShowInfoBox() {
+  // The box keeps its own colours whatever the scheme.
+  const bool colour = writer_.IsColourDisplay();
+  const int fore = colour ? 15 : 7;
+  const int back = colour ? 1 : 0;
+  if (!windows_.OpenBox(kInfoBoxLeft, kInfoBoxTop, kInfoBoxRight,
+                        kInfoBoxBottom, fore, back, frame::kSingle)) {
+    return;
+  }
+  text_.set_text_attr(ScreenWriter::ComposeAttr(fore, back));
+  const int count = std::min<int>(image_.header.infoLineCount(),
+                                  ManuscriptHeader::kMaxInfoLines);
+  for (int k = 1; k <= count; ++k) {
+    writer_.WriteCentred(kTextLeft, kTextRight, kFirstInfoRow + k - 1, fore,
+                         back, image_.header.infoLine(k));
+  }
+  keyboard_.ReadKeyEvent();
+  windows_.CloseBox();
+  colours_.UseNormalAttr();
+}
+
+}  // namespace quire

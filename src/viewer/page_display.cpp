@@ -1,0 +1,258 @@
+#include "viewer/page_display.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "screen/screen_writer.h"
+#include "screen/text_console.h"
+#include "viewer/colours.h"
+#include "viewer/line_decoder.h"
+#include "viewer/manuscript_image.h"
+#include "viewer/phrase_table.h"
+#include "viewer/view_state.h"
+
+namespace quire {
+
+namespace {
+
+constexpr int kColumns = 80;
+constexpr int kMaxMargin = 80;
+constexpr uint8_t kLeftMark = 0xAE;   // "«"
+constexpr uint8_t kRightMark = 0xAF;  // "»"
+
+/// One screen row being painted. Columns outside 1..80 are dropped, so no
+/// step of the walk can write into the next row or the bottom bar.
+class RowCells {
+ public:
+  explicit RowCells(uint8_t attr) {
+    cells_.fill(Cell{' ', attr});
+  }
+  void Put(int col, uint8_t ch, uint8_t attr) {
+    if (col >= 1 && col <= kColumns) cells_[col - 1] = Cell{ch, attr};
+  }
+  void Repeat(int col, int count, uint8_t ch, uint8_t attr) {
+    const int first = std::max(col, 1);
+    const int last = std::min(col + count - 1, kColumns);
+    for (int c = first; c <= last; ++c) cells_[c - 1] = Cell{ch, attr};
+  }
+  void Text(int col, std::string_view text, uint8_t attr) {
+    for (size_t i = 0; i < text.size(); ++i)
+      Put(col + static_cast<int>(i), static_cast<uint8_t>(text[i]), attr);
+  }
+  /// Writes the row, one WriteAttrText per stretch of equal attribute.
+  void Flush(ScreenWriter& writer, int row) const {
+    int start = 0;
+    std::string run;
+    for (int c = 0; c <= kColumns; ++c) {
+      if (c == kColumns || cells_[c].attr != cells_[start].attr) {
+        writer.WriteAttrText(start + 1, row, cells_[start].attr, run);
+        run.clear();
+        start = c;
+      }
+      if (c < kColumns) run.push_back(static_cast<char>(cells_[c].ch));
+    }
+  }
+
+ private:
+  struct Cell {
+    uint8_t ch;
+    uint8_t attr;
+  };
+  std::array<Cell, kColumns> cells_;
+};
+
+}  // namespace
+
+PageDisplay::PageDisplay(ScreenWriter& writer, TextConsole& text,
+                         const ManuscriptImage& image,
+                         const LineDecoder& decoder, Colours& colours,
+                         ViewState& view)
+    : writer_(writer),
+      text_(text),
+      image_(image),
+      decoder_(decoder),
+      colours_(colours),
+      view_(view) {}
+
+void PageDisplay::PrepareMargin() {
+  margin_text_.assign(std::min<int>(image_.header.leftMargin(), kMaxMargin),
+                      ' ');
+}
+
+void PageDisplay::DrawPage() {
+  const int rows = colours_.ScreenRows();
+  for (int line = view_.linesAbove + 1;
+       line <= view_.linesAbove + rows - 2; ++line) {
+    DrawLine(static_cast<uint16_t>(std::min(line, 0xFFFF)),
+             line - view_.linesAbove + 1);
+  }
+}
+
+void PageDisplay::DrawLine(uint16_t n, int row) {
+  const uint8_t normal = colours_.NormalAttr();
+  const uint8_t highlight = colours_.HighlightAttr();
+  RowCells cells(normal);
+  if (n == 0 || n > view_.lineCount) {
+    cells.Flush(writer_, row);
+    return;
+  }
+
+  const PackedText& text = decoder_.SelectTextBlock(n);
+  size_t p = decoder_.LineStart(n);
+  // The line's kind comes from its first byte, as the decoder sees it; a
+  // literal line's 01h is skipped only after that.
+  const bool cell_line = decoder_.KindAt(p) == LineKind::CellLine;
+  const CellForm form = ClassifyLine(text, p);
+  const bool phrases = decoder_.PhrasesAt(p);
+  int used;  // line columns up to p, the margin included
+  if (cell_line) {
+    p += 1;
+    used = 0;
+  } else {
+    p = decoder_.TextStart(p);
+    if (text.At(p) == '-' && text.At(p + 1) == 'C' && text.At(p + 2) == '-') {
+      p += 3;
+    } else if (text.At(p) == '[' && text.At(p + 1) == 'X') {
+      // A program line's tag is not shown: skip to just past its "]", or
+      // to the end when the line has none.
+      while (text.At(p) != kLineEndByte && text.At(p) != ']') ++p;
+      if (text.At(p) == ']') ++p;
+    }
+    used = image_.header.leftMargin();
+  }
+
+  uint8_t attr = normal;  // switched by the mark codes
+  CellRun run;            // the last run read
+  run.attribute = normal;
+  run.character = ' ';
+
+  // Width of the text item at p (not a run), 0 for marks and "~".
+  auto item_width = [&](uint8_t b) -> int {
+    if (b == kTabByte) return kTabBlanks;
+    if (phrases && IsPhraseCode(b)) return static_cast<int>(PhraseFor(b).size());
+    if (MarkCodes::IsMark(b) || b == kPageBreakMark) return 0;
+    return 1;
+  };
+  auto apply_mark = [&](uint8_t b) {
+    if (MarkCodes::IsMark(b)) attr = MarkCodes::SwitchesOn(b) ? highlight : normal;
+  };
+
+  const int h = view_.hScroll;
+  int col;
+  bool nothing_in_view = false;
+  if (h > 0) {
+    // Skip what lies left of the view. The item that carries the count
+    // past hScroll is consumed here; marks still switch the attribute, so
+    // emphasis does not depend on how far the line is scrolled.
+    while (text.At(p) != kLineEndByte && used <= h) {
+      if (cell_line) {
+        ReadRun(text, &p, form, normal, &run);
+        used += run.count;
+      } else {
+        const uint8_t b = text.At(p);
+        apply_mark(b);
+        used += item_width(b);
+        ++p;
+      }
+    }
+    if (text.At(p) == kLineEndByte && used <= h) {
+      col = 1;
+      nothing_in_view = true;
+    } else {
+      col = used - h + 1;
+      // The rest of an item that crosses the left edge: blanks for text,
+      // the remaining cells of the run for a cell line.
+      cells.Repeat(1, std::min(col - 1, kColumns), run.character,
+                   run.attribute);
+    }
+  } else {
+    col = used + 1;
+  }
+
+  if (!nothing_in_view) {
+    if (!cell_line) cells.Text(1, margin_text_, normal);
+
+    while (text.At(p) != kLineEndByte) {
+      if (cell_line) {
+        ReadRun(text, &p, form, normal, &run);
+        if (col <= kColumns) {
+          const int written = std::min<int>(run.count, kColumns + 1 - col);
+          cells.Repeat(col, written, run.character, run.attribute);
+          col += written;
+        }
+        continue;
+      }
+      const uint8_t b = text.At(p);
+      if (MarkCodes::IsMark(b)) {
+        apply_mark(b);
+      } else if (b == kTabByte) {
+        if (col <= kColumns)
+          cells.Repeat(col, std::min(kTabBlanks, kColumns + 1 - col), ' ',
+                       attr);
+        col += kTabBlanks;
+      } else if (phrases && IsPhraseCode(b)) {
+        const std::string_view phrase = PhraseFor(b);
+        if (col <= kColumns) cells.Text(col, phrase, attr);
+        col += static_cast<int>(phrase.size());
+      } else if (col > kColumns) {
+        // A character (or "~") beyond the right edge ends the walk; the
+        // "»" below tells whether more follows it.
+        ++p;
+        break;
+      } else if (b != kPageBreakMark) {
+        cells.Put(col, b == kFormFeedByte ? ' ' : b, attr);
+        ++col;
+      }
+      ++p;
+    }
+
+    if (col > kColumns && text.At(p) != kLineEndByte)
+      cells.Put(kColumns, kRightMark, attr);
+  }
+
+  col = std::min(col, kColumns + 1);
+  cells.Repeat(col, kColumns + 1 - col, ' ', attr);
+  if (h > 0) cells.Put(1, kLeftMark, attr);
+  cells.Flush(writer_, row);
+}
+
+void PageDisplay::ScrollWindow(bool down) {
+  colours_.UseNormalAttr();
+  text_.SetWindow(1, 2, kColumns, colours_.ScreenRows() - 1);
+  text_.HomeCursor();
+  if (down) {
+    text_.InsertLine();
+  } else {
+    text_.DeleteLine();
+  }
+  text_.ResetWindow();
+}
+
+void PageDisplay::LineDown() {
+  const int rows = colours_.ScreenRows();
+  if (view_.LastLineInView(rows) >= view_.lineCount) return;
+  ScrollWindow(false);
+  view_.MoveTo(static_cast<uint16_t>(view_.firstLine + 1));
+  DrawLine(static_cast<uint16_t>(view_.LastLineInView(rows)), rows - 1);
+}
+
+void PageDisplay::LineUp() {
+  if (view_.linesAbove == 0) return;
+  ScrollWindow(true);
+  view_.MoveTo(static_cast<uint16_t>(view_.firstLine - 1));
+  DrawLine(view_.firstLine, 2);
+}
+
+void PageDisplay::TabLeft() {
+  view_.hScroll = view_.hScroll < 8 ? 0 : view_.hScroll - 8;
+  DrawPage();
+}
+
+void PageDisplay::TabRight() {
+  if (view_.hScroll > kMaxScrollStart) return;
+  view_.hScroll = static_cast<uint8_t>(view_.hScroll + 8);
+  DrawPage();
+}
+
+}  // namespace quire

@@ -1,0 +1,29 @@
+#include "viewer/section_titles.h"
+
+#include <algorithm>
+#include <string>
+
+#include "viewer/manuscript_image.h"
+
+namespace quire {
+
+uint8_t PrepareSectionTitles(ManuscriptHeader& header) {
+  int count = std::min<int>(header.sectionCount(),
+                            ManuscriptHeader::kMaxSections);
+  size_t width = 0;
+  for (int i = 1; i <= count; ++i) {
+    std::string title = header.sectionTitle(i);
+    size_t end = title.find_last_not_of(' ');
+    title.resize(end == std::string::npos ? 0 : end + 1);
+    header.setSectionTitle(i, title);
+    width = std::max(width, title.size());
+  }
+  for (int i = 1; i <= count; ++i) {
+    std::string title = header.sectionTitle(i);
+    title.resize(width, ' ');
+    header.setSectionTitle(i, title);
+  }
+  return static_cast<uint8_t>(width);
+}
+
+}  // namespace quire
