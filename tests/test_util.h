@@ -53,28 +53,42 @@ std::vector<std::string> NumberedLines(int n);
 /// heap: the image is 101,458 bytes.
 std::unique_ptr<ManuscriptImage> BuildImage(const BookSpec& spec);
 
-/// A Viewer on a HeadlessConsole of `rows` rows over the book of `spec`.
+/// A HeadlessConsole that keeps a copy of the screen (cells, cursor, mode
+/// flags) each time a key is read, so a test can see what a box or a
+/// question showed while it waited.
+class RecordingConsole : public HeadlessConsole {
+ public:
+  using HeadlessConsole::HeadlessConsole;
+  KeyEvent ReadKey() override {
+    screens_.push_back(video());
+    return HeadlessConsole::ReadKey();
+  }
+  /// The screen at each key read, oldest first.
+  const std::vector<VideoMemory>& screens() const { return screens_; }
+  void ClearScreens() { screens_.clear(); }
+
+ private:
+  std::vector<VideoMemory> screens_;
+};
+
+/// The characters of `row` from `col` in a recorded screen.
+std::string TextAt(const VideoMemory& screen, int col, int row, int count);
+
+/// A Viewer on a RecordingConsole of `rows` rows over the book of `spec`.
 /// Nothing is drawn until the test calls StartViewer (or RunViewer).
 struct TestViewer {
   explicit TestViewer(const BookSpec& spec, int rows = 25,
                       bool monochrome = false,
                       std::vector<std::string> args = {});
 
-  HeadlessConsole console;
+  RecordingConsole console;
   std::unique_ptr<ManuscriptImage> image;
   Viewer viewer;
 
   /// Row `row` as text (80 characters).
   std::string Row(int row) const { return console.RowText(row); }
   /// The attribute byte at (col, row).
-  uint8_t Attr(int col, int row) const {
-    return console_video().AttrAt(col, row);
-  }
-
- private:
-  const VideoMemory& console_video() const {
-    return const_cast<HeadlessConsole&>(console).video();
-  }
+  uint8_t Attr(int col, int row) { return console.video().AttrAt(col, row); }
 };
 
 }  // namespace quire

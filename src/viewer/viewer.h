@@ -13,6 +13,7 @@
 
 #include "platform/console.h"
 #include "platform/key_event.h"
+#include "screen/dialogues.h"
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
 #include "screen/text_console.h"
@@ -25,6 +26,7 @@
 #include "viewer/page_display.h"
 #include "viewer/program_end.h"
 #include "viewer/view_state.h"
+#include "viewer/viewer_dialogue_host.h"
 
 namespace quire {
 
@@ -81,6 +83,8 @@ class Viewer {
   PageDisplay& page() { return page_; }
   Bars& bars() { return bars_; }
   InfoBox& info_box() { return info_box_; }
+  /// The bottom-row questions and messages, over the viewer's bars.
+  Dialogues& dialogues() { return dialogues_; }
   /// The width of every section title after start-up.
   uint8_t title_width() const { return title_width_; }
 
@@ -114,6 +118,8 @@ class Viewer {
   PageDisplay page_;
   Bars bars_;
   InfoBox info_box_;
+  ViewerDialogueHost dialogue_host_;
+  Dialogues dialogues_;
 
   ProgramEnd program_end_;
   uint8_t title_width_ = 0;

@@ -1,0 +1,149 @@
+// The key loop: one key at a time, upper-cased (the scan codes of extended
+// keys too, so Ctrl-Right 74h arrives as 54h and Alt-F1 68h as Up 48h),
+// dispatched through the table of extended keys or of plain keys.
+#include "platform/key_event.h"
+#include "viewer/viewer.h"
+
+namespace quire {
+
+namespace {
+constexpr char kQuitQuestion[] = "  Quit? (Y/N) Y  ";
+constexpr uint8_t kQuitAttr = 0x07;
+}  // namespace
+
+void Viewer::KeyLoop() {
+  for (;;) {
+    if (console_.SizeChanged()) AdoptNewSize();
+    KeyEvent key = keyboard_.ReadKeyEvent();
+    if (console_.SizeChanged()) AdoptNewSize();
+    key.code = Keyboard::UpperCaseCode(key.code);
+    if (key.extended && key.code == scan::kF10) {
+      // F10 is the plain key M, also for whoever reads LastKeyExtended.
+      key = PlainKey('M');
+      keyboard_.ClearLastKeyExtended();
+    }
+    const bool go_on = DispatchKey(key);
+    if (program_end_.requested) return;
+    bars_.DrawPosition();
+    if (!go_on) return;
+  }
+}
+
+bool Viewer::DispatchKey(KeyEvent key) {
+  return key.extended ? DispatchExtended(key.code) : DispatchPlain(key.code);
+}
+
+bool Viewer::DispatchExtended(uint8_t code) {
+  switch (code) {
+    case scan::kUp: page_.LineUp(); break;
+    case scan::kDown: page_.LineDown(); break;
+    case scan::kLeft: ScrollLeft(); break;
+    case scan::kRight: ScrollRight(); break;
+    case 0x54:  // Ctrl-Right (74h upper-cased), Shift-F1
+      page_.TabRight();
+      break;
+    case scan::kShiftTab:
+    case scan::kDel:  // also Ctrl-Left (73h upper-cased)
+      page_.TabLeft();
+      break;
+    case scan::kPgDn: PageDown(); break;
+    case scan::kPgUp: PageUp(); break;
+    case scan::kHome:
+    case scan::kCtrlPgUp: GoHome(); break;
+    case scan::kEnd:
+    case 0x56:  // Ctrl-PgDn (76h upper-cased), Shift-F3
+      GoEnd();
+      break;
+    case scan::kAltC: CycleColours(); break;
+    default: break;
+  }
+  return true;
+}
+
+bool Viewer::DispatchPlain(uint8_t code) {
+  switch (code) {
+    case 'I': info_box_.ShowInfoBox(); break;
+    case ' ': page_.LineDown(); break;
+    case keys::kTab: page_.TabRight(); break;
+    case keys::kEsc:
+      // With two or more sections Esc opens the section menu.
+      if (image_.header.sectionCount() <= 1) QuitQuestion();
+      break;
+    case 'Q': return false;
+    default: break;
+  }
+  return true;
+}
+
+void Viewer::PageDown() {
+  const int step = colours_.ScreenRows() - 3;
+  if (view_.firstLine + step >= view_.lineCount) return;
+  view_.MoveTo(static_cast<uint16_t>(view_.firstLine + step));
+  page_.DrawPage();
+}
+
+void Viewer::PageUp() {
+  if (view_.linesAbove == 0) return;
+  const int rows = colours_.ScreenRows();
+  if (view_.firstLine < rows - 2) {
+    view_.MoveTo(1);
+  } else {
+    view_.MoveTo(static_cast<uint16_t>(view_.firstLine - (rows - 3)));
+  }
+  page_.DrawPage();
+}
+
+void Viewer::GoHome() {
+  view_.MoveTo(1);
+  page_.DrawPage();
+}
+
+void Viewer::GoEnd() {
+  const int rows = colours_.ScreenRows();
+  if (rows - 2 >= view_.lineCount) return;
+  view_.MoveTo(static_cast<uint16_t>(view_.lineCount - (rows - 3)));
+  page_.DrawPage();
+}
+
+void Viewer::ScrollLeft() {
+  if (view_.hScroll == 0) return;
+  --view_.hScroll;
+  page_.DrawPage();
+}
+
+void Viewer::ScrollRight() {
+  if (view_.hScroll > kMaxScrollStart) return;
+  ++view_.hScroll;
+  page_.DrawPage();
+}
+
+void Viewer::CycleColours() {
+  if (!colours_.CycleColourScheme()) return;
+  bars_.DrawBars();
+  page_.DrawPage();
+}
+
+void Viewer::QuitQuestion() {
+  const int row = colours_.ScreenRows();
+  windows_.MoveCursor(1, row);
+  text_console_.set_text_attr(kQuitAttr);
+  bars_.WriteAtCursor(kQuitQuestion);
+  windows_.MoveCursor(windows_.CursorColumn() - 3, row);
+  windows_.ShowCursor();
+  for (;;) {
+    // The answer is read without looking at the extended flag.
+    const uint8_t code = Keyboard::UpperCaseCode(keyboard_.ReadKeyEvent().code);
+    if (code == keys::kEnter || code == 'Y') {
+      RestoreScreen();
+      program_end_.Request(0);
+      return;
+    }
+    if (code == keys::kEsc || code == 'N') {
+      windows_.HideCursor();
+      bars_.DrawBars();
+      return;
+    }
+  }
+}
+
+}  // namespace quire

@@ -1,0 +1,95 @@
+#include "viewer/viewer.h"
+
+#include <utility>
+
+#include "viewer/section_titles.h"
+
+namespace quire {
+
+namespace {
+/// The attribute and the colours of the blank screen at start-up.
+constexpr int kStartFore = 7;
+constexpr int kStartBack = 0;
+/// Prompts on a monochrome display: white on black.
+constexpr uint8_t kMonochromePromptAttr = 0x0F;
+}  // namespace
+
+Viewer::Viewer(Console& console, ManuscriptImage& image,
+               std::vector<std::string> args)
+    : console_(console),
+      image_(image),
+      args_(std::move(args)),
+      decoder_(image),
+      writer_(console.video()),
+      windows_(writer_),
+      text_console_(console.video()),
+      keyboard_(console),
+      colours_(console, writer_, windows_, text_console_, image_),
+      page_(writer_, text_console_, image_, decoder_, colours_, view_),
+      bars_(writer_, windows_, text_console_, image_, colours_, view_),
+      info_box_(writer_, windows_, text_console_, keyboard_, image_,
+                colours_),
+      dialogue_host_(colours_, bars_),
+      dialogues_(writer_, windows_, text_console_, keyboard_,
+                 dialogue_host_) {}
+
+int Viewer::RunViewer() {
+  if (!StartViewer()) {
+    // The message goes to standard output, so the terminal must be in its
+    // own modes first; the screen itself is left as it is.
+    console_.Suspend();
+    return 0;
+  }
+  KeyLoop();
+  // A command that ended the program has given the screen back already.
+  if (!program_end_.requested) RestoreScreen();
+  return program_end_.exit_code;
+}
+
+bool Viewer::StartViewer() {
+  colours_.set_saved_text_attr(text_console_.text_attr());
+  colours_.VideoSetup();
+  if (!colours_.ApplyColourOption(args_)) {
+    exit_message_ = BadColourMessage();
+    return false;
+  }
+  colours_.set_saved_text_attr(text_console_.text_attr());
+  view_.lineCount = image_.header.lineCount();
+  view_.hScroll = 0;
+  colours_.UseNormalAttr();
+  if (writer_.IsColourDisplay()) {
+    colours_.SetPromptAttr();
+  } else {
+    colours_.set_prompt_attr(kMonochromePromptAttr);
+  }
+  windows_.FillRect(1, 1, VideoMemory::kColumns, colours_.ScreenRows(),
+                    kStartFore, kStartBack, ' ');
+  windows_.HideCursor();
+  view_.MoveTo(1);
+  view_.currentSection = 1;
+  page_.PrepareMargin();
+  title_width_ = PrepareSectionTitles(image_.header);
+  // With two or more sections the section menu opens first and draws the
+  // bars and the page when it closes.
+  bars_.DrawBars();
+  page_.DrawPage();
+  return true;
+}
+
+void Viewer::RestoreScreen() {
+  colours_.BrightBackgroundsOff(colours_.AdapterKind());
+  windows_.ShowCursor();
+  text_console_.set_text_attr(colours_.SavedTextAttr());
+  text_console_.ResetWindow();
+  text_console_.ClearScreen();
+}
+
+void Viewer::AdoptNewSize() {
+  console_.AdoptTerminalSize();
+  text_console_.ResetWindow();
+  colours_.VideoSetup();
+  bars_.DrawBars();
+  page_.DrawPage();
+}
+
+}  // namespace quire

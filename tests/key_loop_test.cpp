@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_util.h"
+
+namespace quire {
+namespace {
+
+KeyEvent Ext(uint8_t code) { return ExtendedKey(code); }
+
+std::string Trimmed(std::string s) {
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+// Runs `keys` through the key loop (a Q is added to end it).
+void Press(TestViewer& t, std::initializer_list<KeyEvent> keys) {
+  t.console.QueueKeys(keys);
+  t.console.QueueKey(PlainKey('Q'));
+  t.viewer.KeyLoop();
+}
+
+struct NavCase {
+  const char* name;
+  int rows;
+  int lines;
+  uint16_t start_line;
+  KeyEvent key;
+  uint16_t expected_first;
+};
+
+class NavigationTest : public ::testing::TestWithParam<NavCase> {};
+
+TEST_P(NavigationTest, MovesTheView) {
+  const NavCase& c = GetParam();
+  BookSpec spec;
+  spec.lines = NumberedLines(c.lines);
+  TestViewer t(spec, c.rows);
+  ASSERT_TRUE(t.viewer.StartViewer());
+  t.viewer.view().MoveTo(c.start_line);
+  t.viewer.page().DrawPage();
+  Press(t, {c.key});
+  EXPECT_EQ(t.viewer.view().firstLine, c.expected_first);
+  EXPECT_EQ(t.viewer.view().linesAbove, c.expected_first - 1);
+  EXPECT_EQ(Trimmed(t.Row(2)), "Line " + std::to_string(c.expected_first));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, NavigationTest,
+    ::testing::Values(
+        // 25 rows: a window of 23 rows, a page step of 22.
+        NavCase{"PgDnFromTop", 25, 30, 1, Ext(scan::kPgDn), 23},
+        NavCase{"PgDnAtEndStays", 25, 30, 23, Ext(scan::kPgDn), 23},
+        NavCase{"PgDnJustShort", 25, 30, 8, Ext(scan::kPgDn), 8},
+        NavCase{"EndShowsLastFullPage", 25, 30, 23, Ext(scan::kEnd), 8},
+        NavCase{"CtrlPgDnIsEnd", 25, 30, 1, Ext(0x76), 8},
+        NavCase{"PgUpFrom23", 25, 30, 23, Ext(scan::kPgUp), 1},
+        NavCase{"PgUpFrom10", 25, 30, 10, Ext(scan::kPgUp), 1},
+        NavCase{"PgUpFrom30", 25, 40, 30, Ext(scan::kPgUp), 8},
+        NavCase{"HomeFromEnd", 25, 30, 8, Ext(scan::kHome), 1},
+        NavCase{"CtrlPgUpIsHome", 25, 30, 8, Ext(scan::kCtrlPgUp), 1},
+        NavCase{"UpAtTopStays", 25, 30, 1, Ext(scan::kUp), 1},
+        NavCase{"AltF1IsUp", 25, 30, 5, Ext(0x68), 4},
+        NavCase{"DownWithLastLineInView", 25, 30, 8, Ext(scan::kDown), 8},
+        NavCase{"DownMoves", 25, 30, 7, Ext(scan::kDown), 8},
+        NavCase{"SpaceIsDown", 25, 30, 1, PlainKey(' '), 2},
+        // A short book: nothing moves it down.
+        NavCase{"ShortEnd", 25, 23, 1, Ext(scan::kEnd), 1},
+        NavCase{"ShortPgDn", 25, 23, 1, Ext(scan::kPgDn), 1},
+        NavCase{"ShortDown", 25, 23, 1, Ext(scan::kDown), 1},
+        // 50 rows: a window of 48 rows, a page step of 47.
+        NavCase{"TallPgDn", 50, 100, 1, Ext(scan::kPgDn), 48},
+        NavCase{"TallEnd", 50, 100, 1, Ext(scan::kEnd), 53},
+        NavCase{"TallPgUp", 50, 100, 53, Ext(scan::kPgUp), 6},
+        NavCase{"TallPgUpNearTop", 50, 100, 47, Ext(scan::kPgUp), 1},
+        NavCase{"TallShortEnd", 50, 48, 1, Ext(scan::kEnd), 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KeyLoop, PgDnShowsTheRestAndBlankRows) {
+  BookSpec spec;
+  spec.lines = NumberedLines(30);
+  TestViewer t(spec);
+  ASSERT_TRUE(t.viewer.StartViewer());
+  Press(t, {Ext(scan::kPgDn)});
+  EXPECT_EQ(Trimmed(t.Row(9)), "Line 30");
+  for (int row = 10; row <= 24; ++row)
+    EXPECT_EQ(t.Row(row), std::string(80, ' ')) << row;
+}
+
+TEST(KeyLoop, DownScrollsTheWindowAndDrawsOneRow) {
+  BookSpec spec;
+  spec.lines = NumberedLines(60);
+  TestViewer t(spec);
+  ASSERT_TRUE(t.viewer.StartViewer());
+  // A mark that only a scroll (not a redraw) carries up one row.
+  t.viewer.writer().WriteAttrText(70, 10, 0x07, "mark");
+  Press(t, {Ext(scan::kDown)});
+  EXPECT_EQ(t.console.TextAt(70, 9, 4), "mark");
+  EXPECT_EQ(Trimmed(t.Row(24)), "Line 24");
+  EXPECT_EQ(t.Row(1).substr(0, 9), "Test Book");
+  EXPECT_EQ(t.console.TextAt(4, 25, 10), "   24  40%");
+
+  t.viewer.writer().WriteAttrText(70, 9, 0x07, "MARK");
+  Press(t, {Ext(scan::kUp)});
+  EXPECT_EQ(t.console.TextAt(70, 10, 4), "MARK");
+  EXPECT_EQ(Trimmed(t.Row(2)), "Line 1");
+}
+
+TEST(KeyLoop, SidewaysLimits) {
+  BookSpec spec;
+  spec.lines = {std::string(200, 'x')};
+  TestViewer t(spec);
+  ASSERT_TRUE(t.viewer.StartViewer());
+  auto& h = t.viewer.view().hScroll;
+  h = 185;
+  Press(t, {Ext(scan::kRight), Ext(scan::kRight)});
+  EXPECT_EQ(h, 186);
+  h = 1;
+  Press(t, {Ext(scan::kLeft), Ext(scan::kLeft)});
+  EXPECT_EQ(h, 0);
+  h = 185;
+  Press(t, {PlainKey(keys::kTab)});
+  EXPECT_EQ(h, 193);
+  h = 186;
+  Press(t, {Ext(0x74)});  // Ctrl-Right
+  EXPECT_EQ(h, 186);
+  h = 5;
+  Press(t, {Ext(0x73)});  // Ctrl-Left
+  EXPECT_EQ(h, 0);
+  h = 20;
+  Press(t, {Ext(scan::kShiftTab), Ext(scan::kDel)});
+  EXPECT_EQ(h, 4);
+  EXPECT_EQ(t.console.TextAt(1, 2, 2), "\xAE" "x");
+}
+
+TEST(KeyLoop, PlainLettersAreNotMovements) {
+  // "H" and "P" have the codes of Up and PgDn: only the flag tells them
+  // apart.
+  BookSpec spec;
+  spec.lines = NumberedLines(60);
+  spec.output_rights = 0;
+  TestViewer t(spec);
+  ASSERT_TRUE(t.viewer.StartViewer());
+  t.viewer.view().MoveTo(5);
+  Press(t, {PlainKey('H'), PlainKey('p'), PlainKey('O')});
+  EXPECT_EQ(t.viewer.view().firstLine, 5);
+}
+
+TEST(KeyLoop, LowerCaseQEndsAndExtendedQDoesNot) {
+  BookSpec spec;
+  spec.lines = NumberedLines(60);
+  TestViewer t(spec);
+  ASSERT_TRUE(t.viewer.StartViewer());
+  // Extended 51h (PgDn) is "Q" by code; it pages instead of quitting.
+  t.console.QueueKeys({Ext(0x51), PlainKey('q'), Ext(scan::kPgDn)});
+  t.viewer.KeyLoop();
+  EXPECT_EQ(t.viewer.view().firstLine, 23);
+  EXPECT_EQ(t.console.keys_left(), 1u);
+}
+
+TEST(KeyLoop, QuitQuestion) {
+  struct Answer {
+    KeyEvent key;
+    bool quits;
+  };
+  const Answer answers[] = {{PlainKey('y'), true},
+                            {PlainKey('Y'), true},
+                            {PlainKey(keys::kEnter), true},
+                            {Ext('Y'), true},  // the flag is not looked at
+                            {PlainKey('n'), false},
+                            {PlainKey(keys::kEsc), false}};
+  for (const Answer& a : answers) {
+    SCOPED_TRACE("answer " + std::to_string(a.key.code));
+    BookSpec spec;
+    spec.lines = NumberedLines(40);
+    TestViewer t(spec);
+    RecordingConsole& console = t.console;
+    Viewer& viewer = t.viewer;
+    ASSERT_TRUE(viewer.StartViewer());
+    // Esc asks; a key that is no answer is passed over.
+    console.QueueKeys({PlainKey(keys::kEsc), PlainKey('x'), a.key,
+                       Ext(scan::kDown), PlainKey('Q')});
+    viewer.KeyLoop();
+
+    // The question waited for two keys with the cursor on its "Y".
+    ASSERT_GE(console.screens().size(), 3u);
+    for (int i : {1, 2}) {
+      const VideoMemory& seen = console.screens()[i];
+      EXPECT_EQ(TextAt(seen, 1, 25, 17), "  Quit? (Y/N) Y  ");
+      EXPECT_EQ(TextAt(seen, 18, 25, 3), ", P");  // the bar behind it
+      EXPECT_EQ(seen.AttrAt(1, 25), 0x07);
+      EXPECT_EQ(seen.AttrAt(17, 25), 0x07);
+      EXPECT_FALSE(seen.cursor_hidden());
+      EXPECT_EQ(seen.cursor_column(), 15);
+      EXPECT_EQ(seen.cursor_row(), 25);
+    }
+
+    EXPECT_EQ(viewer.program_end().requested, a.quits);
+    if (a.quits) {
+      // The screen is given back and nothing is drawn after it.
+      EXPECT_FALSE(console.video().bright_backgrounds());
+      EXPECT_FALSE(console.video().cursor_hidden());
+      EXPECT_EQ(console.RowText(25), std::string(80, ' '));
+      EXPECT_EQ(console.RowText(2), std::string(80, ' '));
+      EXPECT_EQ(console.keys_left(), 2u);
+    } else {
+      // The bars come back and the loop goes on (Down, then Q).
+      EXPECT_TRUE(console.video().cursor_hidden());
+      EXPECT_EQ(console.RowText(25).substr(0, 4), " L: ");
+      EXPECT_EQ(viewer.view().firstLine, 2);
+    }
+  }
+}
+
+TEST(KeyLoop, EscWithSectionsDoesNotAsk) {
+  BookSpec spec;
+  spec.lines = NumberedLines(40);
+  spec.sections = {{"One", 1}, {"Two", 20}};
+  TestViewer t(spec);
+  ASSERT_TRUE(t.viewer.StartViewer());
+  Press(t, {PlainKey(keys::kEsc), PlainKey('y')});
+  EXPECT_FALSE(t.viewer.program_end().requested);
+  EXPECT_EQ(t.Row(25).substr(0, 4), " L: ");
+}
+
+TEST(KeyLoop, QRestoresTheScreen) {
+  BookSpec spec;
+  spec.lines = NumberedLines(40);
+  TestViewer t(spec);
+  t.viewer.text_console().set_text_attr(0x1E);  // found at start-up
+  t.console.QueueKey(PlainKey('Q'));
+  EXPECT_EQ(t.viewer.RunViewer(), 0);
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(t.Row(row), std::string(80, ' '));
+    EXPECT_EQ(t.Attr(40, row), 0x1E);
+  }
+  EXPECT_FALSE(t.console.video().bright_backgrounds());
+  EXPECT_FALSE(t.console.video().cursor_hidden());
+  EXPECT_EQ(t.console.video().cursor_column(), 1);
+  EXPECT_EQ(t.console.video().cursor_row(), 1);
+}
+
+TEST(KeyLoop, BadColourArgumentEndsBeforeDrawing) {
+  BookSpec spec;
+  spec.lines = NumberedLines(40);
+  TestViewer t(spec, 25, false, {"19"});
+  t.viewer.writer().WriteAttrText(1, 3, 0x07, "earlier output");
+  EXPECT_EQ(t.viewer.RunViewer(), 0);
+  EXPECT_EQ(t.viewer.exit_message(), "\nValid colours 0..18\n");
+  EXPECT_TRUE(t.console.suspended());
+  EXPECT_EQ(t.console.TextAt(1, 3, 14), "earlier output");
+}
+
+TEST(KeyLoop, ResizeRedrawsForTheNewHeightAndKeepsThePosition) {
+  BookSpec spec;
+  spec.lines = NumberedLines(100);
+  TestViewer t(spec);
+  ASSERT_TRUE(t.viewer.StartViewer());
+  t.viewer.view().MoveTo(40);
+  t.console.set_terminal_rows(30);
+  Press(t, {Ext(scan::kF1)});  // a key without a command
+  EXPECT_EQ(t.console.video().rows(), 30);
+  EXPECT_EQ(t.viewer.view().firstLine, 40);
+  EXPECT_EQ(Trimmed(t.Row(2)), "Line 40");
+  EXPECT_EQ(Trimmed(t.Row(29)), "Line 67");
+  EXPECT_EQ(t.Row(30).substr(0, 13), " L:   67  67%");
+  // Paging uses the new height.
+  Press(t, {Ext(scan::kPgDn)});
+  EXPECT_EQ(t.viewer.view().firstLine, 67);
+}
+
+}  // namespace
+}  // namespace quire

@@ -1,0 +1,93 @@
+#include "test_util.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace quire {
+
+namespace {
+
+using H = ManuscriptHeader;
+
+void PutWord(std::vector<uint8_t>& b, size_t offset, uint16_t value) {
+  b[offset] = static_cast<uint8_t>(value & 0xFF);
+  b[offset + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+void PutString(std::vector<uint8_t>& b, size_t offset, size_t max,
+               const std::string& text) {
+  const size_t n = std::min(text.size(), max);
+  b[offset] = static_cast<uint8_t>(n);
+  std::memcpy(&b[offset + 1], text.data(), n);
+}
+
+}  // namespace
+
+std::string TextAt(const VideoMemory& screen, int col, int row, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i)
+    text.push_back(static_cast<char>(screen.CharAt(col + i, row)));
+  return text;
+}
+
+std::vector<std::string> NumberedLines(int n) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= n; ++i) lines.push_back("Line " + std::to_string(i));
+  return lines;
+}
+
+std::unique_ptr<ManuscriptImage> BuildImage(const BookSpec& spec) {
+  std::vector<uint8_t> b(ManuscriptImage::kSize, 0);
+  std::fill(b.begin(), b.begin() + H::kSize, H::kFiller);
+
+  b[H::kReservedOffset] = 1;
+  b[H::kLeftMarginOffset] = spec.left_margin;
+  b[H::kColourSchemeOffset] = spec.colour_scheme;
+  PutString(b, H::kTitleOffset, H::kTitleMax, spec.title);
+  b[H::kBannerLineCountOffset] = static_cast<uint8_t>(spec.banner_lines.size());
+  for (size_t k = 0; k < spec.banner_lines.size(); ++k)
+    PutString(b, H::kBannerLinesOffset + k * H::kBannerLineSlot,
+              H::kBannerLineMax, spec.banner_lines[k]);
+  b[H::kMenuStyleOffset] = spec.menu_style;
+  b[H::kSectionCountOffset] = static_cast<uint8_t>(spec.sections.size());
+  b[H::kSectionStartCountOffset] = static_cast<uint8_t>(spec.sections.size());
+  for (size_t i = 0; i < spec.sections.size(); ++i) {
+    PutString(b, H::kSectionTitlesOffset + i * H::kSectionTitleSlot,
+              H::kSectionTitleMax, spec.sections[i].title);
+    PutWord(b, H::kSectionStartsOffset + 2 * i, spec.sections[i].first_line);
+  }
+  b[H::kPhraseCodedOffset] = spec.phrase_coded;
+  b[H::kInfoLineCountOffset] = static_cast<uint8_t>(spec.info_lines.size());
+  for (size_t k = 0; k < spec.info_lines.size(); ++k)
+    PutString(b, H::kInfoLinesOffset + k * H::kInfoLineSlot, H::kInfoLineMax,
+              spec.info_lines[k]);
+  b[H::kOutputRightsOffset] = spec.output_rights;
+
+  std::vector<std::string> lines = spec.lines;
+  if (lines.empty()) lines.emplace_back();
+  const uint16_t count = static_cast<uint16_t>(lines.size());
+  PutWord(b, H::kLineIndexOffset, count);
+  PutWord(b, H::kReserved2Offset, count);
+  std::fill(b.begin() + H::kReserved2Offset + 2,
+            b.begin() + H::kReserved2Offset + H::kReserved2Size, 0);
+  size_t pos = 0;
+  for (size_t n = 0; n < lines.size(); ++n) {
+    PutWord(b, H::kLineIndexOffset + 2 * (n + 1), static_cast<uint16_t>(pos));
+    std::memcpy(&b[H::kSize + pos], lines[n].data(), lines[n].size());
+    pos += lines[n].size();
+    b[H::kSize + pos++] = PackedText::kLineEnd;
+  }
+
+  auto image = std::make_unique<ManuscriptImage>();
+  image->TakeBytes(b.data(), b.size());
+  return image;
+}
+
+TestViewer::TestViewer(const BookSpec& spec, int rows, bool monochrome,
+                       std::vector<std::string> args)
+    : console(rows, monochrome),
+      image(BuildImage(spec)),
+      viewer(console, *image, std::move(args)) {}
+
+}  // namespace quire
