@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The viewer in a real terminal at 80 x 25: the first screen, every
+# movement key, the sideways marks, Alt-C, the info box, the quit question,
+# Q, and a bad colour argument; the terminal's modes after every way out.
+. "$(dirname "$0")/lib.sh"
+
+book="$E2E_TMP/book"
+"$QUIRE_BUILD/quire-bind" --viewer "$QUIRE_BUILD/quire_unbound" \
+  "$QUIRE_SOURCE/tests/data/viewer_book.txt" -o "$book" ||
+  { echo "cannot bind the test book"; exit 1; }
+
+column() {  # column ROW COL: one character (not byte) of the screen
+  local line
+  line=$(e2e_row "$1")
+  printf '%s' "${line:$(($2 - 1)):1}"
+}
+
+row_is() {  # row_is N TEXT: row N, trailing blanks dropped, equals TEXT
+  local got
+  got=$(e2e_row "$1" | sed 's/ *$//')
+  [ "$got" = "$2" ] || e2e_fail "row $1: expected '$2', got '$got'"
+}
+
+bottom_starts() {  # the position field: last line and percentage
+  e2e_row 25 | grep -q "^ L: *$1 *$2%" || e2e_fail "bottom bar: want $1 $2%"
+}
+
+# --- first screen and movement
+e2e_start 80 25 "$book"
+e2e_wait_for "<Q>uit" || e2e_fail "no bottom bar"
+e2e_row 1 | grep -q '^E2E Book  .*  <I>nfo *$' || e2e_fail "top bar"
+row_is 2 "  Line 01"
+row_is 24 "  Line 23"
+bottom_starts 23 38
+e2e_row 25 | grep -qF '↑/↓, PgUp/Dn,Hm,End, <F>ind, <R>epeat, <P>rint, <T>o file, <Q>uit' ||
+  e2e_fail "bottom bar keys"
+# The wide line runs past the right edge: "»" in column 80.
+[ "$(column 4 80)" = "»" ] || e2e_fail "no » on the wide line"
+
+e2e_keys NPage
+row_is 2 "  Line 23"
+bottom_starts 45 75
+e2e_keys NPage
+row_is 2 "  Line 45"
+row_is 17 "  Line 60"
+row_is 18 ""
+e2e_keys NPage
+row_is 2 "  Line 45"
+e2e_keys PPage
+row_is 2 "  Line 23"
+e2e_keys End
+row_is 2 "  Line 38"
+row_is 24 "  Line 60"
+bottom_starts 60 100
+e2e_keys Home
+row_is 2 "  Line 01"
+e2e_keys Down
+row_is 2 "  Line 02"
+row_is 24 "  Line 24"
+bottom_starts 24 40
+e2e_keys Up
+row_is 2 "  Line 01"
+e2e_keys Up
+row_is 2 "  Line 01"
+e2e_keys Space
+row_is 2 "  Line 02"
+e2e_keys Home
+
+# --- sideways: "«" in column 1 once the text is scrolled
+e2e_keys Right
+[ "$(column 2 1)" = "«" ] || e2e_fail "no « after Right"
+row_is 2 "«Line 01"
+e2e_keys Tab
+row_is 4 "«wide 00-------01-------02-------03-------04-------05-------06-------07-------0»"
+e2e_keys BTab
+e2e_keys Left
+row_is 2 "  Line 01"
+e2e_keys Left
+row_is 2 "  Line 01"
+
+# --- Alt-C: the next colour scheme for the bars and the page
+before=$(e2e_screen -e | sed -n 1p)
+e2e_keys M-c
+after=$(e2e_screen -e | sed -n 1p)
+[ "$before" != "$after" ] || e2e_fail "Alt-C changed no colour"
+row_is 2 "  Line 01"
+
+# --- the info box, closed by any key
+e2e_keys i
+e2e_wait_for "A book for the viewer's terminal tests" 3 || e2e_fail "no info box"
+e2e_row 6 | grep -q '┌' || e2e_fail "no frame"
+e2e_keys Down
+e2e_wait_gone "Second info line" 3 || e2e_fail "info box stays"
+row_is 2 "  Line 01"
+
+# --- the quit question: N goes on, Y ends
+e2e_keys Escape
+e2e_wait_for "Quit? (Y/N) Y" 3 || e2e_fail "no quit question"
+e2e_keys n
+e2e_wait_gone "Quit?" 3 || e2e_fail "question stays after N"
+e2e_row 25 | grep -q '^ L:' || e2e_fail "bottom bar not back after N"
+e2e_keys Escape
+e2e_wait_for "Quit? (Y/N) Y" 3 || e2e_fail "no quit question"
+e2e_keys y
+[ "$(e2e_wait_exit)" = 0 ] || e2e_fail "quit question: exit status"
+e2e_modes_restored || e2e_fail "modes after the quit question"
+e2e_stop
+
+# --- Q quits at once; Enter answers yes
+e2e_start 80 25 "$book"
+e2e_wait_for "<Q>uit" || e2e_fail "no start (Q run)"
+e2e_keys q
+[ "$(e2e_wait_exit)" = 0 ] || e2e_fail "Q: exit status"
+e2e_modes_restored || e2e_fail "modes after Q"
+e2e_stop
+
+e2e_start 80 25 "$book" 7
+e2e_wait_for "<Q>uit" || e2e_fail "no start (Enter run)"
+e2e_keys Escape
+e2e_wait_for "Quit? (Y/N) Y" 3 || e2e_fail "no quit question (Enter run)"
+e2e_keys Enter
+[ "$(e2e_wait_exit)" = 0 ] || e2e_fail "Enter: exit status"
+e2e_modes_restored || e2e_fail "modes after Enter"
+e2e_stop
+
+# --- a bad colour argument: the message on the normal screen, status 0
+e2e_start 80 25 "$book" 19
+e2e_wait_for "Valid colours 0..18" 5 || e2e_fail "no colour message"
+[ "$(e2e_wait_exit)" = 0 ] || e2e_fail "bad colour: exit status"
+e2e_modes_restored || e2e_fail "modes after a bad colour"
+e2e_stop
+
+e2e_finish
