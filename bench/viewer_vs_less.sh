@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# quire and less side by side on the same text (GPL-3) at 80 x 25 in tmux.
+# For each program:
+#   - bytes written to the terminal for the first screen, one Down and one
+#     PgDn (the program runs under `script`, which logs every byte it
+#     writes to its pty);
+#   - instructions from start to first screen and exit (callgrind);
+#   - CPU time of the process over 10 idle seconds.
+# Usage: QUIRE_BUILD=build bash bench/viewer_vs_less.sh
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${QUIRE_BUILD:-$here/build}
+text=${BENCH_TEXT:-/usr/share/common-licenses/GPL-3}
+idle_seconds=${BENCH_IDLE_SECONDS:-10}
+export LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color
+unset LESS LESSOPEN LESSCLOSE
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/quire-bench.XXXXXX")
+sock="quire-bench-$$"
+tm() { tmux -L "$sock" -f /dev/null "$@"; }
+trap 'tm kill-server >/dev/null 2>&1; rm -rf "$tmp"' EXIT
+
+book="$tmp/gpl3-book"
+"$build/quire-bind" --viewer "$build/quire_unbound" "$text" -o "$book" ||
+  { echo "cannot bind $text"; exit 1; }
+
+# start NAME COMMAND...: a fresh 80 x 25 session running COMMAND.
+start() {
+  local name=$1
+  shift
+  local cmd
+  printf -v cmd '%q ' "$@"
+  tm new-session -d -s "$name" -x 80 -y 25 "exec $cmd"
+  tm set-option -g status off >/dev/null
+}
+stop() { tm kill-session -t "$1" >/dev/null 2>&1 || true; }
+
+# settle FILE: waits until FILE has stopped growing for half a second.
+settle() {
+  local file=$1 last=-1 now i
+  for ((i = 0; i < 200; i++)); do
+    now=$(stat -c %s "$file" 2>/dev/null || echo 0)
+    if [ "$now" -gt 0 ] && [ "$now" = "$last" ]; then
+      echo "$now"
+      return
+    fi
+    last=$now
+    sleep 0.5
+  done
+  echo "$now"
+}
+
+# bytes NAME COMMAND...: "first down pgdn" byte counts.
+bytes() {
+  local name=$1
+  shift
+  local log="$tmp/$name.log" cmd
+  printf -v cmd '%q ' "$@"
+  start "$name" script -q -f -c "$cmd" "$log"
+  local size0 size1 size2 size3 header
+  size1=$(settle "$log")
+  # script's log opens with one header line of its own.
+  header=$(head -n 1 "$log" | wc -c)
+  size0=$header
+  tm send-keys -t "$name" Down
+  size2=$(settle "$log")
+  tm send-keys -t "$name" NPage
+  size3=$(settle "$log")
+  stop "$name"
+  echo "$((size1 - size0)) $((size2 - size1)) $((size3 - size2))"
+}
+
+# instructions NAME WAIT_TEXT COMMAND...: instructions to first screen and
+# exit (q).
+instructions() {
+  local name=$1 wait_text=$2
+  shift 2
+  local out="$tmp/$name.callgrind" i
+  start "$name" valgrind --tool=callgrind --callgrind-out-file="$out" "$@"
+  for ((i = 0; i < 600; i++)); do
+    tm capture-pane -p -t "$name" 2>/dev/null | grep -qF -- "$wait_text" && break
+    sleep 0.1
+  done
+  sleep 0.5
+  tm send-keys -t "$name" q
+  for ((i = 0; i < 600; i++)); do
+    [ -s "$out" ] && grep -q '^totals:\|^summary:' "$out" && break
+    sleep 0.1
+  done
+  stop "$name"
+  grep -m1 '^summary:\|^totals:' "$out" 2>/dev/null | awk '{print $2}'
+}
+
+# idle_cpu NAME COMMAND...: CPU seconds used while nothing happens.
+idle_cpu() {
+  local name=$1
+  shift
+  start "$name" "$@"
+  sleep 1
+  local pid ticks0 ticks1 hz
+  pid=$(tm display-message -p -t "$name" '#{pane_pid}')
+  hz=$(getconf CLK_TCK)
+  ticks0=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  sleep "$idle_seconds"
+  ticks1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  stop "$name"
+  awk -v t=$((ticks1 - ticks0)) -v hz="$hz" 'BEGIN { printf "%.2f", t / hz }'
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else print "-" }'; }
+
+read -r q_first q_down q_pgdn < <(bytes quire "$book")
+read -r l_first l_down l_pgdn < <(bytes less less "$text")
+first_words=$(grep -m1 -v '^[[:space:]]*$' "$text" | sed 's/^ *//' | cut -c1-20)
+if command -v valgrind >/dev/null; then
+  q_ins=$(instructions quire-cg "$first_words" "$book")
+  l_ins=$(instructions less-cg "$first_words" less "$text")
+else
+  q_ins=- l_ins=-
+fi
+q_idle=$(idle_cpu quire-idle "$book")
+l_idle=$(idle_cpu less-idle less "$text")
+
+echo "quire and less on $(basename "$text") at 80 x 25 ($TERM)"
+printf '%-42s %12s %12s %8s\n' "" quire less "q/l"
+printf '%-42s %12s %12s %8s\n' "bytes, first screen" "$q_first" "$l_first" "$(ratio "$q_first" "$l_first")"
+printf '%-42s %12s %12s %8s\n' "bytes, one Down" "$q_down" "$l_down" "$(ratio "$q_down" "$l_down")"
+printf '%-42s %12s %12s %8s\n' "bytes, one PgDn" "$q_pgdn" "$l_pgdn" "$(ratio "$q_pgdn" "$l_pgdn")"
+printf '%-42s %12s %12s %8s\n' "instructions, first screen and exit" "$q_ins" "$l_ins" "$(ratio "$q_ins" "$l_ins")"
+printf '%-42s %12s %12s\n' "CPU seconds over ${idle_seconds} idle seconds" "$q_idle" "$l_idle"
