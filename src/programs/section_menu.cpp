@@ -1,0 +1,104 @@
+#include "programs/section_menu.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/video_memory.h"
+#include "screen/dialogues.h"
+#include "screen/screen_writer.h"
+#include "screen/windows.h"
+#include "viewer/bars.h"
+#include "viewer/colours.h"
+#include "viewer/manuscript_image.h"
+#include "viewer/page_display.h"
+#include "viewer/view_state.h"
+
+namespace quire {
+
+namespace {
+
+/// Styles above this are taken as 1 on a colour display.
+constexpr uint8_t kHighestMenuStyle = 50;
+/// By units digit (index 0 stands for 10): the list's attribute and the
+/// highlight bar's.
+struct ColourPair {
+  uint8_t menu_attr;
+  uint8_t bar_attr;
+};
+constexpr std::array<ColourPair, 10> kColourPairs = {{
+    {0x9F, 0xF0},  // 0 (10): white on light blue, black on white
+    {0x1F, 0x30},  // 1: white on blue, black on cyan
+    {0x07, 0x30},  // 2: light grey on black
+    {0x07, 0x40},  // 3: light grey on black, black on red
+    {0x4F, 0x30},  // 4: white on red
+    {0x2F, 0x02},  // 5: white on green, green on black
+    {0x02, 0x70},  // 6: green on black, black on light grey
+    {0x02, 0x20},  // 7: green on black, black on green
+    {0x6F, 0xE0},  // 8: white on brown, black on yellow
+    {0x9F, 0x0F},  // 9: white on light blue, white on black
+}};
+
+constexpr MenuColours kMonochromeColours{15, 0, 0x70};
+
+}  // namespace
+
+MenuColours ChooseMenuColours(bool colour_display, uint8_t* menu_style) {
+  if (!colour_display) return kMonochromeColours;
+  if (*menu_style > kHighestMenuStyle) *menu_style = 1;
+  const ColourPair& pair = kColourPairs[*menu_style % 10];
+  MenuColours colours;
+  colours.fore = pair.menu_attr % 16;
+  colours.back = pair.menu_attr / 16;
+  colours.bar_attr = pair.bar_attr;
+  return colours;
+}
+
+uint16_t SectionJumpLine(uint16_t start, uint16_t line_count) {
+  // The binder writes valid starts; a damaged one must still leave the
+  // view inside the book.
+  if (line_count == 0) return 1;
+  return std::clamp<uint16_t>(start, 1, line_count);
+}
+
+SectionMenu::SectionMenu(Colours& colours, ScreenWriter& writer,
+                         Windows& windows, Keyboard& keyboard, Bars& bars,
+                         PageDisplay& page, ViewState& view,
+                         ManuscriptHeader& header, Dialogues& dialogues,
+                         uint8_t& title_width)
+    : colours_(colours),
+      writer_(writer),
+      windows_(windows),
+      bars_(bars),
+      page_(page),
+      view_(view),
+      header_(header),
+      dialogues_(dialogues),
+      pick_list_(writer, windows, keyboard, bars, header, title_width) {}
+
+PickOutcome SectionMenu::OpenSectionMenu() {
+  colours_.BrightBackgroundsOn(colours_.AdapterKind());
+  uint8_t style = header_.menuStyle();
+  const MenuColours colours =
+      ChooseMenuColours(writer_.IsColourDisplay(), &style);
+  header_.setMenuStyle(style);
+
+  const int rows = colours_.ScreenRows();
+  windows_.FillRect(1, 1, VideoMemory::kColumns, rows, colours.fore,
+                    colours.back, ' ');
+  const PickOutcome outcome =
+      pick_list_.RunSectionPickList(colours, rows, &view_.currentSection);
+  if (outcome == PickOutcome::kQuit) return outcome;
+
+  if (outcome == PickOutcome::kAccepted) {
+    dialogues_.set_last_exit_key(0);
+    view_.MoveTo(SectionJumpLine(header_.sectionStart(view_.currentSection),
+                                 view_.lineCount));
+  } else {
+    dialogues_.set_last_exit_key(Dialogues::kCancelled);
+  }
+  bars_.DrawBars();
+  page_.DrawPage();
+  return outcome;
+}
+
+}  // namespace quire
