@@ -213,13 +213,15 @@ TEST(KeyLoop, QuitQuestion) {
   }
 }
 
-TEST(KeyLoop, EscWithSectionsDoesNotAsk) {
+TEST(KeyLoop, EscWithSectionsOpensTheMenuInsteadOfAsking) {
   BookSpec spec;
   spec.lines = NumberedLines(40);
   spec.sections = {{"One", 1}, {"Two", 20}};
   TestViewer t(spec);
+  t.console.QueueKey(PlainKey(keys::kEsc));  // the menu at start-up
   ASSERT_TRUE(t.viewer.StartViewer());
-  Press(t, {PlainKey(keys::kEsc), PlainKey('y')});
+  // Y means nothing in the menu; Esc closes it.
+  Press(t, {PlainKey(keys::kEsc), PlainKey('y'), PlainKey(keys::kEsc)});
   EXPECT_FALSE(t.viewer.program_end().requested);
   EXPECT_EQ(t.Row(25).substr(0, 4), " L: ");
 }

@@ -65,14 +65,27 @@ bool Viewer::DispatchPlain(uint8_t code) {
     case 'I': info_box_.ShowInfoBox(); break;
     case ' ': page_.LineDown(); break;
     case keys::kTab: page_.TabRight(); break;
+    case 'M':  // F10 and Ctrl-F7 arrive as M
+      if (image_.header.sectionCount() > 1) OpenSectionMenu();
+      break;
     case keys::kEsc:
       // With two or more sections Esc opens the section menu.
-      if (image_.header.sectionCount() <= 1) QuitQuestion();
+      if (image_.header.sectionCount() <= 1) {
+        QuitQuestion();
+      } else {
+        OpenSectionMenu();
+      }
       break;
     case 'Q': return false;
     default: break;
   }
   return true;
+}
+
+void Viewer::OpenSectionMenu() {
+  if (section_menu_.OpenSectionMenu() != PickOutcome::kQuit) return;
+  RestoreScreen();
+  program_end_.Request(0);
 }
 
 void Viewer::PageDown() {

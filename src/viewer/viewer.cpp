@@ -31,7 +31,9 @@ Viewer::Viewer(Console& console, ManuscriptImage& image,
                 colours_),
       dialogue_host_(colours_, bars_),
       dialogues_(writer_, windows_, text_console_, keyboard_,
-                 dialogue_host_) {}
+                 dialogue_host_),
+      section_menu_(colours_, writer_, windows_, keyboard_, bars_, page_,
+                    view_, image_.header, dialogues_, title_width_) {}
 
 int Viewer::RunViewer() {
   if (!StartViewer()) {
@@ -40,7 +42,8 @@ int Viewer::RunViewer() {
     console_.Suspend();
     return 0;
   }
-  KeyLoop();
+  // Q in the section menu at start-up ends the program before the loop.
+  if (!program_end_.requested) KeyLoop();
   // A command that ended the program has given the screen back already.
   if (!program_end_.requested) RestoreScreen();
   return program_end_.exit_code;
@@ -71,8 +74,12 @@ bool Viewer::StartViewer() {
   title_width_ = PrepareSectionTitles(image_.header);
   // With two or more sections the section menu opens first and draws the
   // bars and the page when it closes.
-  bars_.DrawBars();
-  page_.DrawPage();
+  if (image_.header.sectionCount() >= 2) {
+    OpenSectionMenu();
+  } else {
+    bars_.DrawBars();
+    page_.DrawPage();
+  }
   return true;
 }
 

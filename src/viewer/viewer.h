@@ -13,6 +13,7 @@
 
 #include "platform/console.h"
 #include "platform/key_event.h"
+#include "programs/section_menu.h"
 #include "screen/dialogues.h"
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
@@ -85,12 +86,15 @@ class Viewer {
   InfoBox& info_box() { return info_box_; }
   /// The bottom-row questions and messages, over the viewer's bars.
   Dialogues& dialogues() { return dialogues_; }
+  SectionMenu& section_menu() { return section_menu_; }
   /// The width of every section title after start-up.
   uint8_t title_width() const { return title_width_; }
 
  private:
   bool DispatchExtended(uint8_t code);
   bool DispatchPlain(uint8_t code);
+  /// The section menu; Q there gives the screen back and ends the program.
+  void OpenSectionMenu();
   /// After the terminal changed height: the new row count, both bars and
   /// the page, the position kept.
   void AdoptNewSize();
@@ -120,6 +124,7 @@ class Viewer {
   InfoBox info_box_;
   ViewerDialogueHost dialogue_host_;
   Dialogues dialogues_;
+  SectionMenu section_menu_;
 
   ProgramEnd program_end_;
   uint8_t title_width_ = 0;
