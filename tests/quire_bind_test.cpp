@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "bind/bind_command.h"
+#include "bind/book_builder.h"
+#include "bind/book_dump.h"
+#include "bind/book_file.h"
+#include "bind/book_source.h"
+#include "bind/phrase_coder.h"
+#include "viewer/line_decoder.h"
+
+namespace quire {
+namespace {
+
+namespace fs = std::filesystem;
+using H = ManuscriptHeader;
+
+// Reads and builds `source`; on failure returns the message in `*err`.
+std::unique_ptr<ManuscriptImage> Bind(const std::string& source,
+                                      std::string* err = nullptr) {
+  BookSource book;
+  auto image = std::make_unique<ManuscriptImage>();
+  std::string why;
+  if (!ReadBookSource("book.txt", source, &book, &why) ||
+      !BuildBook(book, image.get(), &why)) {
+    if (err) *err = why;
+    return nullptr;
+  }
+  return image;
+}
+
+std::string BindError(const std::string& source) {
+  std::string err;
+  EXPECT_EQ(Bind(source, &err), nullptr) << source.substr(0, 60);
+  return err;
+}
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TEST(QuireBindTest, LimitsAndMistakesNameFileLineAndColumn) {
+  const struct {
+    std::string source;
+    std::string message;
+  } cases[] = {
+      {"text\n.frobnicate 3\n",
+       "book.txt:2:1: unknown directive \".frobnicate\""},
+      {".margin 81\n", "book.txt:1:9: number out of range: .margin takes 0 to 80"},
+      {".colours x\n", "book.txt:1:10: number out of range: .colours takes 0 to 18"},
+      {".menu-style 51\n", "book.txt:1:13: number out of range: .menu-style"},
+      {".output sometimes\n", "book.txt:1:9: .output takes none, print, file or both"},
+      {".title " + std::string(31, 't') + "\n",
+       "book.txt:1:38: title longer than 30 characters"},
+      {".banner " + std::string(41, 'b') + "\n",
+       "book.txt:1:49: banner line longer than 40 characters"},
+      {Repeat(".banner b\n", 4), "book.txt:4:1: more than 3 banner lines"},
+      {".info " + std::string(59, 'i') + "\n",
+       "book.txt:1:65: info line longer than 58 characters"},
+      {Repeat(".info i\n", 11), "book.txt:11:1: more than 10 info lines"},
+      {".section " + std::string(41, 's') + "\n",
+       "book.txt:1:50: section title longer than 40 characters"},
+      {Repeat(".section s\nline\n", 57), "book.txt:113:1: more than 56 sections"},
+      {".section Empty\n.section Next\nline\n",
+       "book.txt:2:1: section \"Empty\" has no lines"},
+      {"line\n.section At the end\n",
+       "book.txt:2:1: section \"At the end\" has no lines"},
+      {".title A\n.title B\n", "book.txt:2:1: .title given twice"},
+      {"ok\nsome \xe6\x97\xa5 here\n",
+       "book.txt:2:6: character U+65E5 has no code page 437 form"},
+      {"bad \xc3( utf\n", "book.txt:1:5: invalid UTF-8"},
+      {"a \xe2\x99\xa5 heart\n",
+       "book.txt:1:3: character U+2665 is a byte that stored text reads as an "
+       "emphasis switch"},
+      {"note \xe2\x99\xaa\n",
+       "book.txt:1:6: character U+266A is a byte that stored text reads as the "
+       "end of a line"},
+      {std::string(250, 'x') + "\t\n",
+       "book.txt:1:251: line longer than 255 characters"},
+      {"\x1b[31m" + std::string(256, 'c') + "\n",
+       "book.txt:1:261: line longer than 255 characters"},
+      {"\x1b[38;5;1mx\n", "book.txt:1:1: colour sequence parameter 38"},
+      {"\x1b(0x\n", "book.txt:1:1: only colour sequences (ESC [ ... m)"},
+      {"[Xrun<b>:x]go\n",
+       "book.txt:1:6: a program tag cannot hold emphasis or a tab"},
+      {Repeat("l\n", H::kMaxLines + 1), "book.txt:16801:1: more than 16800 lines"},
+  };
+  for (const auto& c : cases) {
+    std::string err = BindError(c.source);
+    EXPECT_TRUE(err.starts_with(c.message)) << err << "\nwanted " << c.message;
+  }
+}
+
+TEST(QuireBindTest, TextTooLargeForTheBlockSaysHowMuch) {
+  // Digits and punctuation, which no phrase shortens: 300 lines of 250
+  // bytes and a terminator each.
+  std::string line;
+  for (int i = 0; i < 250; ++i) line += static_cast<char>('0' + i % 10);
+  std::string err = BindError(Repeat(line + "\n", 300));
+  EXPECT_EQ(err, "book.txt:258:1: the book does not fit: its text needs 75300 "
+                 "bytes, 10788 more than the 64512 that a book holds");
+}
+
+TEST(QuireBindTest, PlainTextBindsWithDefaults) {
+  BookSource book;
+  std::string err;
+  ASSERT_TRUE(ReadBookSource("dir.x/My notes on a long trip abroad.txt",
+                             "first\n\nthird", &book, &err));
+  EXPECT_EQ(book.title, "My notes on a long trip abroad");
+  auto image = std::make_unique<ManuscriptImage>();
+  ASSERT_TRUE(BuildBook(book, image.get(), &err));
+  const H& h = image->header;
+  EXPECT_EQ(h.lineCount(), 3);
+  EXPECT_EQ(h.leftMargin(), 0);
+  EXPECT_EQ(h.colourScheme(), 0);
+  EXPECT_EQ(h.menuStyle(), 0);
+  EXPECT_EQ(h.sectionCount(), 0);
+  EXPECT_EQ(h.bannerLineCount(), 0);
+  EXPECT_EQ(h.infoLineCount(), 0);
+  EXPECT_EQ(h.outputRights(), H::kOutputBoth);
+  EXPECT_EQ(h.Byte(0), 1);
+  EXPECT_EQ(h.Word(H::kReserved2Offset), 3);  // copy of lineCount
+  EXPECT_EQ(h.lineIndex(1), 0);
+  LineDecoder decoder(*image);
+  EXPECT_EQ(decoder.GetLineText(3, true), "third");
+  // Each line right after the one before.
+  EXPECT_EQ(h.lineIndex(2), decoder.LineStart(1) +
+                                EncodeLine(book.lines[0],
+                                           PhraseCoder::ForViewerTable())
+                                    .size() +
+                                1);
+}
+
+// Lines the binder stores must come back through the decoder as written,
+// and the bytes the page display looks for must stay plain.
+TEST(QuireBindTest, StoredLinesDecodeAsWritten) {
+  const struct {
+    std::string source;
+    std::string decoded;  // keepMarks true
+  } cases[] = {
+      {"the <b>other</b> and <i>the</i> <u>x</u>",
+       "the \x06other\x05 and \x10the\x11 \x03x\x04"},
+      {"\\<b> stays, a \\ too", "<b> stays, a \\ too"},
+      {"..starts with a dot", ".starts with a dot"},
+      {"tab\tthen ~ and \f", "tab        then ~ and \x0c"},
+      {"Caf\xc3\xa9 the", "Caf\x82 the"},
+      {"\xe2\x98\xba smile first", "\x01 smile first"},
+      {"\xe2\x86\x90 arrow first", "\x1b arrow first"},
+      {"\x1b[1;31;44mRed\x1b[0m on", "Red on"},
+      {"\x1b[mnul \xe2\x99\xaa form", "nul   form"},
+  };
+  for (const auto& c : cases) {
+    auto image = Bind(c.source + "\n");
+    ASSERT_NE(image, nullptr) << c.source;
+    EXPECT_EQ(LineDecoder(*image).GetLineText(1, true), c.decoded) << c.source;
+  }
+
+  PhraseCoder coder = PhraseCoder::ForViewerTable();
+  auto stored = [&](const std::string& source) {
+    BookSource book;
+    std::string err;
+    EXPECT_TRUE(ReadBookSource("b", source, &book, &err)) << err;
+    return EncodeLine(book.lines.at(0), coder);
+  };
+  std::string program = stored("[Xthe and the:the and the]the and the");
+  EXPECT_TRUE(program.starts_with("[Xthe and the:the and the]")) << program;
+  EXPECT_LT(program.size(), std::string("[Xthe and the:the and the]the and the").size());
+  EXPECT_TRUE(stored("-C- the and the").starts_with("-C-"));
+  // A needed high byte makes a literal line: no phrase codes.
+  EXPECT_EQ(stored("Caf\xc3\xa9 the"), "\x01" "Caf\x82 the");
+  // Cell lines: identical cells collapse, 00h and 0Dh go as triples.
+  EXPECT_EQ(stored("\x1b[31maaa\x1b[32maa"), "\x1b\x04" "a\x03\x02" "a\x02");
+  EXPECT_EQ(stored("\x1b[0m\x1b[0m\xe2\x99\xaa\xe2\x99\xaa"),
+            std::string("\x00\x00\x00\x33\x02", 5));
+  EXPECT_EQ(stored("\x1b[m" + std::string(13, 'q')),
+            std::string("\x00q\x00\x00\x33", 5));
+  EXPECT_EQ(stored("\x1b[40;30m" + std::string(255, 'z')),
+            std::string("\x1b\x00\x00\x30z\xff", 6));
+}
+
+TEST(QuireBindTest, OptimalParseBeatsLongestFirst) {
+  // Longest first would take "abc" and leave "defg" plain (5 bytes); the
+  // optimal parse stores "ab" plain and "cdefg" as one code (3 bytes).
+  std::vector<std::string> phrases(128);
+  phrases[0] = "abc";
+  phrases[1] = "cdefg";
+  PhraseCoder coder(phrases);
+  std::string out;
+  coder.Code("abcdefg", nullptr, &out);
+  EXPECT_EQ(out, "ab\x80");
+  EXPECT_EQ(coder.CodedSize("abcdefg"), 3u);
+  // Plain bytes are never covered by a phrase.
+  std::vector<bool> plain = {false, false, false, true, false, false, false};
+  out.clear();
+  coder.Code("abcdefg", &plain, &out);
+  EXPECT_EQ(out, "\x7f" "defg");
+}
+
+// A source using every feature of the format.
+constexpr char kEveryFeature[] =
+    ".title Every feature \xe2\x99\xa5\n"
+    ".margin 2\n.colours 5\n.menu-style 7\n.output print\n"
+    ".banner The banner\n.banner \xe2\x98\xba second\n.banner\n"
+    ".info First info line\n.info \n"
+    "Before any section, the start.\n"
+    ".section One\n"
+    "A <b>bold</b>, <i>italic</i> and <u>under</u> word; \\<b> literal.\n"
+    "..a line starting with a dot\n"
+    "\x1b[1;33;44m Yellow \x1b[0m plain \x1b[91;100mred\x1b[0m\n"
+    "\x1b[mnul form line with \xe2\x99\xaa\n"
+    "\x1b[35m\n"
+    "\n"
+    ".section Two\n"
+    "[Xrun:ls -l]Run the listing\n"
+    "-C-Shown on screen only\n"
+    "tab\there ~ page\fbreak \\\\<i> \\<x\n"
+    "Caf\xc3\xa9 \xe2\x8c\x82 and \xe2\x86\x90" "arrow, \xc2\xa0nbsp\n"
+    "\xe2\x86\x90 leads\n"
+    "\xe2\x98\xba leads\n"
+    "nul \x00" "inside\n";
+
+std::string Dump(const ManuscriptImage& image) {
+  std::vector<std::string> warnings;
+  std::string out = DumpBook(image, &warnings);
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+  return out;
+}
+
+TEST(QuireBindTest, BindDumpBindGivesTheSameBlocks) {
+  std::string source(kEveryFeature, sizeof kEveryFeature - 1);
+  std::string err;
+  auto first = Bind(source, &err);
+  ASSERT_NE(first, nullptr) << err;
+  EXPECT_EQ(first->header.sectionCount(), 2);
+  EXPECT_EQ(first->header.sectionStart(1), 2);
+  EXPECT_EQ(first->header.sectionStart(2), 8);
+  EXPECT_EQ(first->header.bannerLineCount(), 3);
+
+  std::string dumped = Dump(*first);
+  auto second = Bind(dumped, &err);
+  ASSERT_NE(second, nullptr) << err << "\n" << dumped;
+  EXPECT_EQ(std::memcmp(first.get(), second.get(), ManuscriptImage::kSize), 0)
+      << dumped;
+  EXPECT_EQ(Dump(*second), dumped);
+}
+
+// Through the command, on an executable carrying the marker (this test
+// program itself).
+TEST(QuireBindTest, CommandBindsAndDumpsAnExecutable) {
+  fs::path dir = fs::temp_directory_path() /
+                 ("quire-bind-test-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::string source = (dir / "every.txt").string();
+  std::ofstream(source, std::ios::binary)
+      .write(kEveryFeature, sizeof kEveryFeature - 1);
+  std::string book = (dir / "book").string();
+  std::ostringstream out, err;
+  auto run = [&](std::vector<std::string> args) {
+    out.str("");
+    err.str("");
+    return RunBindCommand(args, "/nowhere/quire-bind", out, err);
+  };
+
+  ASSERT_EQ(run({source, "-o", book, "--viewer", "/proc/self/exe"}), 0)
+      << err.str();
+  struct stat st;
+  ASSERT_EQ(stat(book.c_str(), &st), 0);
+  EXPECT_TRUE(st.st_mode & S_IXUSR);
+  ASSERT_EQ(run({"--dump", book}), 0) << err.str();
+  std::string dumped = out.str();
+  EXPECT_TRUE(dumped.starts_with(".title Every feature \xe2\x99\xa5\n"));
+
+  // A failing bind leaves the old book as it was and no temporary file.
+  std::string bad = (dir / "bad.txt").string();
+  std::ofstream(bad) << ".nonsense\n";
+  std::string before, err_text;
+  ASSERT_TRUE(ReadWholeFile(book, &before, &err_text));
+  EXPECT_EQ(run({bad, "-o", book, "--viewer", "/proc/self/exe"}), 1);
+  EXPECT_EQ(err.str(), "quire-bind: " + bad +
+                           ":1:1: unknown directive \".nonsense\" (a text "
+                           "line starting with a dot is written with two)\n");
+  std::string after;
+  ASSERT_TRUE(ReadWholeFile(book, &after, &err_text));
+  EXPECT_EQ(before, after);
+  // The default viewer is the quire beside quire-bind: missing here.
+  EXPECT_EQ(run({source, "-o", (dir / "other").string()}), 1);
+  EXPECT_NE(err.str().find("/nowhere/quire"), std::string::npos);
+  // A viewer without the marker.
+  EXPECT_EQ(run({source, "-o", (dir / "other").string(), "--viewer", source}),
+            1);
+  EXPECT_NE(err.str().find("no book marker"), std::string::npos);
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    (void)e;
+    ++files;
+  }
+  EXPECT_EQ(files, 3);  // every.txt, book, bad.txt
+
+  EXPECT_EQ(run({"--version"}), 0);
+  EXPECT_TRUE(out.str().starts_with("quire-bind "));
+  EXPECT_EQ(run({"--help"}), 0);
+  EXPECT_NE(out.str().find("--dump"), std::string::npos);
+  EXPECT_EQ(run({}), 2);
+  EXPECT_EQ(run({source}), 2);
+  EXPECT_EQ(run({"--bogus"}), 2);
+  fs::remove_all(dir);
+}
+
+TEST(QuireBindTest, FindsTheMarkerExactlyOnce) {
+  std::string marker = BookMarker();
+  std::string blocks(ManuscriptImage::kSize, 'x');
+  size_t offset;
+  std::string err;
+  EXPECT_TRUE(FindBookBlocks("head" + marker + blocks, "v", &offset, &err));
+  EXPECT_EQ(offset, 4 + kBookMarkerSize);
+  EXPECT_FALSE(FindBookBlocks("no marker here", "v", &offset, &err));
+  EXPECT_EQ(err, "v: no book marker: not a quire viewer");
+  EXPECT_FALSE(FindBookBlocks(marker + blocks + marker, "v", &offset, &err));
+  EXPECT_EQ(err, "v: the book marker occurs more than once");
+  EXPECT_FALSE(FindBookBlocks(marker + "short", "v", &offset, &err));
+}
+
+}  // namespace
+}  // namespace quire
