@@ -21,8 +21,9 @@ row_is() {  # row_is N TEXT: row N, trailing blanks dropped, equals TEXT
   [ "$got" = "$2" ] || e2e_fail "row $1: expected '$2', got '$got'"
 }
 
-bottom_starts() {  # the position field: last line and percentage
-  e2e_row 25 | grep -q "^ L: *$1 *$2%" || e2e_fail "bottom bar: want $1 $2%"
+bottom_starts() {  # bottom_starts LAST PERCENT [ROW]: the position field
+  e2e_row "${3:-25}" | grep -q "^ L: *$1 *$2%" ||
+    e2e_fail "bottom bar: want $1 $2%"
 }
 
 # --- first screen and movement
@@ -84,6 +85,19 @@ e2e_keys M-c
 after=$(e2e_screen -e | sed -n 1p)
 [ "$before" != "$after" ] || e2e_fail "Alt-C changed no colour"
 row_is 2 "  Line 01"
+
+# --- a taller terminal: bars and page for the new height at the next key
+e2e_tmux resize-window -t e2e -x 80 -y 30
+sleep 0.3
+e2e_keys F1
+row_is 2 "  Line 01"
+row_is 29 "  Line 28"
+bottom_starts 28 47 30
+e2e_tmux resize-window -t e2e -x 80 -y 25
+sleep 0.3
+e2e_keys F1
+row_is 24 "  Line 23"
+bottom_starts 23 38
 
 # --- the info box, closed by any key
 e2e_keys i
