@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "test_util.h"
 #include "screen/dialogues.h"
+#include "test_util.h"
 
 namespace quire {
 namespace {
@@ -25,11 +25,12 @@ TEST(MenuColours, ColourPairsByUnitsDigit) {
     int fore, back;
     uint8_t bar;
   } cases[] = {
-      {1, 15, 1, 0x30},  {2, 7, 0, 0x30},  {3, 7, 0, 0x40},  {4, 15, 4, 0x30},
-      {5, 15, 2, 0x02},  {6, 2, 0, 0x70},  {7, 2, 0, 0x20},  {8, 15, 6, 0xE0},
-      {9, 15, 9, 0x0F},  {0, 15, 9, 0xF0}, {10, 15, 9, 0xF0},
-      {20, 15, 9, 0xF0}, {30, 15, 9, 0xF0}, {40, 15, 9, 0xF0},
-      {50, 15, 9, 0xF0}, {25, 15, 2, 0x02}, {43, 7, 0, 0x40},
+      {1, 15, 1, 0x30},  {2, 7, 0, 0x30},   {3, 7, 0, 0x40},
+      {4, 15, 4, 0x30},  {5, 15, 2, 0x02},  {6, 2, 0, 0x70},
+      {7, 2, 0, 0x20},   {8, 15, 6, 0xE0},  {9, 15, 9, 0x0F},
+      {0, 15, 9, 0xF0},  {10, 15, 9, 0xF0}, {20, 15, 9, 0xF0},
+      {30, 15, 9, 0xF0}, {40, 15, 9, 0xF0}, {50, 15, 9, 0xF0},
+      {25, 15, 2, 0x02}, {43, 7, 0, 0x40},
   };
   for (const Case& c : cases) {
     uint8_t style = static_cast<uint8_t>(c.style);
@@ -62,7 +63,7 @@ TEST(MenuColours, MonochromeIsWhiteOnBlackWithAGreyBarForEveryStyle) {
 TEST(SectionJumpLine, StaysInsideTheBook) {
   struct Case {
     uint16_t start, line_count, line;
-  } cases[] = {{120, 200, 120}, {1, 200, 1},    {200, 200, 200},
+  } cases[] = {{120, 200, 120}, {1, 200, 1},     {200, 200, 200},
                {0, 200, 1},     {201, 200, 200}, {65535, 30, 30}};
   for (const Case& c : cases)
     EXPECT_EQ(SectionJumpLine(c.start, c.line_count), c.line)
@@ -89,7 +90,8 @@ bool ShowsMenu(const VideoMemory& screen) {
 
 int MenusShown(const RecordingConsole& console) {
   int menus = 0;
-  for (const VideoMemory& screen : console.screens()) menus += ShowsMenu(screen);
+  for (const VideoMemory& screen : console.screens())
+    menus += ShowsMenu(screen);
   return menus;
 }
 
@@ -144,13 +146,16 @@ TEST(SectionMenu, EscKeepsThePageAndTheNextOpeningStartsOnTheLastItem) {
   EXPECT_EQ(rig.viewer.dialogues().LastExitKey(), Dialogues::kCancelled);
   // The page and the bars are drawn again over the menu.
   // "Line 142" two columns right, "«" over column 1.
-  EXPECT_EQ(rig.console.TextAt(1, 2, 4), "\xAE" "e 1");
+  EXPECT_EQ(rig.console.TextAt(1, 2, 4),
+            "\xAE"
+            "e 1");
   EXPECT_NE(rig.console.RowText(25).find("<Q>uit"), std::string::npos);
 
   // Enter from the menu keeps hScroll and highlights item 5 first.
   rig.console.QueueKeys({PlainKey('M'), PlainKey(keys::kEnter), PlainKey('Q')});
   rig.viewer.KeyLoop();
-  const VideoMemory& opened = rig.console.screens()[rig.console.screens().size() - 2];
+  const VideoMemory& opened =
+      rig.console.screens()[rig.console.screens().size() - 2];
   ASSERT_TRUE(ShowsMenu(opened));
   const PickLayout& l = rig.viewer.section_menu().pick_list().layout();
   EXPECT_TRUE(AttrRun(opened, l.ItemColumn(5), l.ItemRow(5), 7, 0x30));
@@ -212,8 +217,8 @@ TEST(SectionMenu, QInAMenuOpenedFromThePageEndsTheKeyLoop) {
   TestViewer rig(FiveSections());
   rig.console.QueueKey(PlainKey(keys::kEsc));
   rig.viewer.StartViewer();
-  rig.console.QueueKeys({ExtendedKey(scan::kPgDn), PlainKey('M'),
-                         PlainKey('q')});
+  rig.console.QueueKeys(
+      {ExtendedKey(scan::kPgDn), PlainKey('M'), PlainKey('q')});
   rig.viewer.KeyLoop();
   EXPECT_TRUE(rig.viewer.program_end().requested);
   EXPECT_EQ(rig.viewer.program_end().exit_code, 0);
@@ -248,8 +253,8 @@ TEST(SectionMenu, ScreenColoursByStyleAndDisplay) {
     EXPECT_TRUE(AttrRun(s, 2, 5, 78, c.menu_attr));
     EXPECT_TRUE(AttrRun(s, l.ItemColumn(1), l.ItemRow(1), 7, c.bar_attr));
     EXPECT_TRUE(AttrRun(s, l.ItemColumn(2), l.ItemRow(2), 7, c.menu_attr));
-    EXPECT_TRUE(AttrRun(rig.console.screens()[1], l.ItemColumn(2),
-                        l.ItemRow(2), 7, c.bar_attr));
+    EXPECT_TRUE(AttrRun(rig.console.screens()[1], l.ItemColumn(2), l.ItemRow(2),
+                        7, c.bar_attr));
     EXPECT_EQ(rig.viewer.header().menuStyle(), c.style_after);
     EXPECT_EQ(s.bright_backgrounds(), !c.monochrome);
   }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "test_util.h"
 #include "programs/section_menu.h"
+#include "test_util.h"
 
 namespace quire {
 namespace {
@@ -26,18 +26,12 @@ TEST(PickLayout, ColumnsStartsAndRowsByCount) {
     int x1, x2, x3;
     int top_row;
   } cases[] = {
-      {2, 20, 1, 2, 2, 31, 0, 0, 12},
-      {8, 20, 1, 8, 8, 31, 0, 0, 9},
-      {9, 20, 1, 9, 9, 31, 0, 0, 10},
-      {16, 20, 1, 16, 16, 31, 0, 0, 7},
-      {16, 40, 1, 16, 16, 21, 0, 0, 7},
-      {17, 20, 2, 9, 17, 11, 51, 0, 10},
-      {17, 40, 2, 9, 17, 1, 41, 0, 10},
-      {31, 20, 2, 16, 31, 11, 51, 0, 7},
-      {32, 20, 2, 16, 32, 11, 51, 0, 7},
-      {33, 20, 3, 11, 22, 7, 31, 55, 9},
-      {34, 20, 3, 12, 23, 7, 31, 55, 8},
-      {34, 22, 3, 12, 23, 6, 30, 54, 8},
+      {2, 20, 1, 2, 2, 31, 0, 0, 12},    {8, 20, 1, 8, 8, 31, 0, 0, 9},
+      {9, 20, 1, 9, 9, 31, 0, 0, 10},    {16, 20, 1, 16, 16, 31, 0, 0, 7},
+      {16, 40, 1, 16, 16, 21, 0, 0, 7},  {17, 20, 2, 9, 17, 11, 51, 0, 10},
+      {17, 40, 2, 9, 17, 1, 41, 0, 10},  {31, 20, 2, 16, 31, 11, 51, 0, 7},
+      {32, 20, 2, 16, 32, 11, 51, 0, 7}, {33, 20, 3, 11, 22, 7, 31, 55, 9},
+      {34, 20, 3, 12, 23, 7, 31, 55, 8}, {34, 22, 3, 12, 23, 6, 30, 54, 8},
       {56, 20, 3, 19, 38, 7, 31, 55, 5},
   };
   for (const Case& c : cases) {
@@ -140,7 +134,7 @@ TEST(ShadeStrip, ByMenuStyle) {
   struct Case {
     int style;
     char fill;  // 0 for the gradients
-  } cases[] = {{0, 0},     {5, 0},     {10, 0},    {11, '\xB0'},
+  } cases[] = {{0, 0},       {5, 0},       {10, 0},      {11, '\xB0'},
                {20, '\xB0'}, {21, '\xB1'}, {25, '\xB1'}, {30, '\xB1'},
                {31, '\xB2'}, {40, '\xB2'}, {41, '\xDB'}, {57, '\xDB'},
                {255, '\xDB'}};
@@ -163,8 +157,8 @@ BookSpec BookOfSections(int n) {
   BookSpec spec;
   spec.lines = NumberedLines(200);
   for (int i = 1; i <= n; ++i) {
-    std::string title = "Section " + std::string(i < 10 ? "0" : "") +
-                        std::to_string(i);
+    std::string title =
+        "Section " + std::string(i < 10 ? "0" : "") + std::to_string(i);
     spec.sections.push_back({title, static_cast<uint16_t>(i)});
   }
   return spec;
@@ -192,7 +186,8 @@ TEST(SectionPickList, DrawsFrameBannerItemsAndHelp) {
   ASSERT_EQ(rig.console.screens().size(), 1u);
   const VideoMemory& s = rig.console.screens()[0];
 
-  const std::string strips_left = ShadeStrip(1, 1), strips_right = ShadeStrip(2, 1);
+  const std::string strips_left = ShadeStrip(1, 1),
+                    strips_right = ShadeStrip(2, 1);
   EXPECT_EQ(TextAt(s, 1, 1, 80),
             strips_left + std::string(41, '\xDF') + strips_right);
   EXPECT_EQ(TextAt(s, 1, 2, 80).substr(0, 20), strips_left);
@@ -242,30 +237,47 @@ TEST(SectionPickList, KeysMoveTheHighlight) {
       {"Up from 1 wraps", 2, {up}, 2},
       {"Down from 2 wraps", 2, {down, down}, 1},
       {"Home and End", 5, {ExtendedKey(scan::kEnd)}, 5},
-      {"End then Home", 5, {ExtendedKey(scan::kEnd), ExtendedKey(scan::kHome)}, 1},
-      {"PgUp and PgDn do nothing", 5,
-       {ExtendedKey(scan::kPgDn), ExtendedKey(scan::kPgUp)}, 1},
+      {"End then Home",
+       5,
+       {ExtendedKey(scan::kEnd), ExtendedKey(scan::kHome)},
+       1},
+      {"PgUp and PgDn do nothing",
+       5,
+       {ExtendedKey(scan::kPgDn), ExtendedKey(scan::kPgUp)},
+       1},
       {"Alt-F9 upper-cases to Down", 5, {ExtendedKey(0x70)}, 2},
       {"Alt-F1 upper-cases to Up", 5, {ExtendedKey(0x68)}, 5},
-      {"plain keys and Alt-Q are ignored", 5,
-       {PlainKey('x'), PlainKey(' '), ExtendedKey(0x10), down}, 2},
-      {"extended Enter and Esc do not end the list", 5,
-       {ExtendedKey(keys::kEnter), ExtendedKey(keys::kEsc), down}, 2},
-      {"Left and Right do nothing in one column", 5,
-       {down, right, ExtendedKey(scan::kLeft)}, 2},
-      {"Right from the end of column 1, odd count", 17,
-       {ExtendedKey(scan::kEnd), up, up, up, up, up, up, up, up, right}, 17},
-      {"Right from row 12 of 34 reaches column 3", 34,
+      {"plain keys and Alt-Q are ignored",
+       5,
+       {PlainKey('x'), PlainKey(' '), ExtendedKey(0x10), down},
+       2},
+      {"extended Enter and Esc do not end the list",
+       5,
+       {ExtendedKey(keys::kEnter), ExtendedKey(keys::kEsc), down},
+       2},
+      {"Left and Right do nothing in one column",
+       5,
+       {down, right, ExtendedKey(scan::kLeft)},
+       2},
+      {"Right from the end of column 1, odd count",
+       17,
+       {ExtendedKey(scan::kEnd), up, up, up, up, up, up, up, up, right},
+       17},
+      {"Right from row 12 of 34 reaches column 3",
+       34,
        {down, down, down, down, down, down, down, down, down, down, down,
         right},
        24},
-      {"Left from item 1 of 34 goes round to column 3", 34,
-       {ExtendedKey(scan::kLeft)}, 24},
+      {"Left from item 1 of 34 goes round to column 3",
+       34,
+       {ExtendedKey(scan::kLeft)},
+       24},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TestViewer rig(BookOfSections(c.n));
-    for (const KeyEvent& key : c.keys) rig.console.QueueKey(key);
+    for (const KeyEvent& key : c.keys)
+      rig.console.QueueKey(key);
     rig.console.QueueKey(PlainKey(keys::kEsc));
     rig.viewer.StartViewer();
     EXPECT_EQ(rig.viewer.view().currentSection, c.section);

@@ -25,7 +25,9 @@ constexpr uint8_t kMediumShade = 0xB1;
 constexpr uint8_t kDarkShade = 0xB2;
 constexpr uint8_t kFullBlock = 0xDB;
 
-int CeilDiv(int a, int b) { return (a + b - 1) / b; }
+int CeilDiv(int a, int b) {
+  return (a + b - 1) / b;
+}
 
 }  // namespace
 
@@ -133,8 +135,7 @@ std::string ShadeStrip(int side, uint8_t menu_style) {
 
 SectionPickList::SectionPickList(ScreenWriter& writer, Windows& windows,
                                  Keyboard& keyboard, Bars& bars,
-                                 ManuscriptHeader& header,
-                                 uint8_t& title_width)
+                                 ManuscriptHeader& header, uint8_t& title_width)
     : writer_(writer),
       windows_(windows),
       keyboard_(keyboard),
@@ -192,7 +193,8 @@ void SectionPickList::DrawList(const MenuColours& colours, int screen_rows,
   writer_.DrawFrame(1, 1, VideoMemory::kColumns, screen_rows, colours.fore,
                     colours.back, frame::kSingle);
   DrawBanner(colours);
-  for (int i = 1; i <= count_; ++i) DrawSectionItem(i, attr);
+  for (int i = 1; i <= count_; ++i)
+    DrawSectionItem(i, attr);
   DrawSectionItem(current, colours.bar_attr);
   bars_.WriteCentredAttr(1, VideoMemory::kColumns, screen_rows, attr,
                          kHelpText);
@@ -201,20 +203,28 @@ void SectionPickList::DrawList(const MenuColours& colours, int screen_rows,
 int SectionPickList::Navigate(uint8_t scan_code, int s) const {
   const int n = count_;
   switch (scan_code) {
-    case scan::kUp: return s == 1 ? n : s - 1;
-    case scan::kDown: return s == n ? 1 : s + 1;
-    case scan::kHome: return 1;
-    case scan::kEnd: return n;
-    case scan::kLeft: return layout_.Left(s, n);
-    case scan::kRight: return layout_.Right(s, n);
-    default: return s;
+    case scan::kUp:
+      return s == 1 ? n : s - 1;
+    case scan::kDown:
+      return s == n ? 1 : s + 1;
+    case scan::kHome:
+      return 1;
+    case scan::kEnd:
+      return n;
+    case scan::kLeft:
+      return layout_.Left(s, n);
+    case scan::kRight:
+      return layout_.Right(s, n);
+    default:
+      return s;
   }
 }
 
 PickOutcome SectionPickList::RunSectionPickList(const MenuColours& colours,
                                                 int screen_rows,
                                                 uint8_t* current_section) {
-  count_ = std::min<int>(header_.sectionCount(), ManuscriptHeader::kMaxSections);
+  count_ =
+      std::min<int>(header_.sectionCount(), ManuscriptHeader::kMaxSections);
   // The highlight always stands on an item, whatever the caller kept.
   int current = *current_section;
   if (current < 1 || current > count_) current = 1;
