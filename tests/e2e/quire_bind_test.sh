@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# quire-bind as a command: the default build's book dumps and binds back to
+# the same executable, byte for byte; failures exit non-zero and leave
+# nothing behind.
+set -u
+: "${QUIRE_BUILD:?QUIRE_BUILD must name the build directory}"
+bind=$QUIRE_BUILD/quire-bind
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/quire-bind-e2e.XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+failed=0
+fail() { echo "FAIL: $*" >&2; failed=1; }
+
+"$bind" --version | grep -q '^quire-bind ' || fail "--version"
+"$bind" --help | grep -q -- '--dump' || fail "--help"
+
+if [ -x "$QUIRE_BUILD/quire" ] && [ -x "$QUIRE_BUILD/quire_unbound" ]; then
+  "$bind" --dump "$QUIRE_BUILD/quire" > "$tmp/manual.txt" || fail "--dump"
+  "$bind" --viewer "$QUIRE_BUILD/quire_unbound" "$tmp/manual.txt" \
+      -o "$tmp/again" || fail "bind of the dump"
+  cmp -s "$QUIRE_BUILD/quire" "$tmp/again" || fail "dump and bind changed the book"
+  [ -x "$tmp/again" ] || fail "book not executable"
+  # The default viewer is the quire beside quire-bind.
+  printf 'one line\n' > "$tmp/plain.txt"
+  "$bind" "$tmp/plain.txt" -o "$tmp/plain" || fail "bind with the default viewer"
+  "$bind" --dump "$tmp/plain" | head -1 | grep -qx '.title plain' \
+      || fail "default title"
+fi
+
+printf 'fine\n.nonsense here\n' > "$tmp/bad.txt"
+"$bind" "$tmp/bad.txt" -o "$tmp/bad" --viewer "$bind" 2> "$tmp/err"
+[ $? -eq 1 ] || fail "a bad source must exit 1"
+grep -q "bad.txt:2:1: unknown directive" "$tmp/err" || fail "message: $(cat "$tmp/err")"
+[ ! -e "$tmp/bad" ] || fail "a failed bind left a book"
+ls -A "$tmp" | grep -q '^\.bad' && fail "a failed bind left a temporary file"
+"$bind" 2>/dev/null; [ $? -eq 2 ] || fail "no arguments must exit 2"
+
+[ $failed -eq 0 ] && echo "quire-bind e2e: 1 passed, 0 failed"
+exit $failed
