@@ -3,6 +3,7 @@
 #ifndef QUIRE_PLATFORM_CONSOLE_H_
 #define QUIRE_PLATFORM_CONSOLE_H_
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -56,6 +57,23 @@ class Console {
   /// gives the terminal back, prints "quire: " and `message` on standard
   /// error and ends the process with status 1.
   [[noreturn]] virtual void Fatal(const std::string& message) = 0;
+
+  /// Like Fatal, but prints nothing and ends with `status`: the way out
+  /// when the viewer's memory cannot be brought back after a program ran.
+  [[noreturn]] virtual void ExitNow(int status) = 0;
+
+  /// Acts on signals noted since the console last looked, for waits that
+  /// happen outside it (a child program): an ending signal ends the process
+  /// here, through the exit clean-ups; a resize is taken.
+  virtual void HandlePendingSignals() = 0;
+
+  /// While suspended: writes `text` (code page 437) and a line end on the
+  /// plain terminal, at its cursor.
+  virtual void WritePlainLine(const std::string& text) = 0;
+  /// While suspended: shows `text` (code page 437) centred in columns
+  /// 1..80 of the plain terminal's bottom row in `attr`, then waits for one
+  /// key, which is not interpreted.
+  virtual void PlainKeyWait(const std::string& text, uint8_t attr) = 0;
 };
 
 }  // namespace quire

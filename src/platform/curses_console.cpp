@@ -473,6 +473,15 @@ void CursesConsole::Fatal(const std::string& message) {
   std::exit(EXIT_FAILURE);
 }
 
+void CursesConsole::ExitNow(int status) {
+  if (in_fatal_) _exit(status);  // a clean-up failed in turn
+  in_fatal_ = true;
+  RunExitCleanups();
+  GiveTerminalBack();
+  if (options_.handle_signals) UninstallTerminalSignals();
+  std::exit(status);
+}
+
 void CursesConsole::Suspend() {
   if (suspend_depth_++ > 0 || ended_) return;
   if (cursor_style_reset_ != nullptr) SendRaw(cursor_style_reset_);

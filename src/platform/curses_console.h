@@ -54,6 +54,11 @@ class CursesConsole : public Console {
   void Resume() override;
   void AddExitCleanup(std::function<void()> cleanup) override;
   [[noreturn]] void Fatal(const std::string& message) override;
+  [[noreturn]] void ExitNow(int status) override;
+  void HandlePendingSignals() override { HandleSignals(); }
+  // The plain terminal while suspended (curses_console_plain.cpp).
+  void WritePlainLine(const std::string& text) override;
+  void PlainKeyWait(const std::string& text, uint8_t attr) override;
 
   /// What the terminal shows of the colours.
   ColourDepth depth() const { return depth_; }
@@ -86,6 +91,8 @@ class CursesConsole : public Console {
   [[noreturn]] void EndProcess(int signal);
   void RunExitCleanups();
   void GiveTerminalBack();
+  /// `text` as the terminal shows code page 437: UTF-8 glyphs, or ASCII.
+  std::string PlainGlyphs(const std::string& text) const;
 
   CursesOptions options_;
   bool utf8_;

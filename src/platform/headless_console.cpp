@@ -73,6 +73,21 @@ void HeadlessConsole::Fatal(const std::string& message) {
   std::exit(EXIT_FAILURE);
 }
 
+void HeadlessConsole::ExitNow(int status) {
+  RunExitCleanups();
+  std::exit(status);
+}
+
+void HeadlessConsole::WritePlainLine(const std::string& text) {
+  plain_lines_.push_back(text);
+}
+
+void HeadlessConsole::PlainKeyWait(const std::string& text, uint8_t) {
+  plain_lines_.push_back(text);
+  ++plain_key_waits_;
+  ReadKey();
+}
+
 void HeadlessConsole::QueueKeys(std::initializer_list<KeyEvent> keys) {
   for (const KeyEvent& key : keys) keys_.push_back(key);
 }

@@ -33,6 +33,12 @@ class HeadlessConsole : public Console {
   void Resume() override;
   void AddExitCleanup(std::function<void()> cleanup) override;
   [[noreturn]] void Fatal(const std::string& message) override;
+  [[noreturn]] void ExitNow(int status) override;
+  /// No signals are handled here, so none are ever pending.
+  void HandlePendingSignals() override {}
+  void WritePlainLine(const std::string& text) override;
+  /// Records `text` and takes the next scripted key.
+  void PlainKeyWait(const std::string& text, uint8_t attr) override;
 
   // Scripting.
   void QueueKey(KeyEvent key) { keys_.push_back(key); }
@@ -55,6 +61,10 @@ class HeadlessConsole : public Console {
   long paused_ms() const { return paused_ms_; }
   int suspends() const { return suspends_; }
   bool suspended() const { return suspend_depth_ > 0; }
+  /// What was written on the plain terminal while suspended, one entry per
+  /// WritePlainLine or PlainKeyWait (the latter's text), oldest first.
+  const std::vector<std::string>& plain_lines() const { return plain_lines_; }
+  int plain_key_waits() const { return plain_key_waits_; }
   /// Runs the exit clean-ups as a real way out would.
   void RunExitCleanups();
 
@@ -70,6 +80,8 @@ class HeadlessConsole : public Console {
   int dry_reads_ = 0;
   int key_delay_polls_ = 0;
   std::vector<std::function<void()>> cleanups_;
+  std::vector<std::string> plain_lines_;
+  int plain_key_waits_ = 0;
 };
 
 }  // namespace quire

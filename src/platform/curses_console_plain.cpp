@@ -1,0 +1,117 @@
+// The curses console's plain-terminal services: while the viewer is
+// suspended around a child program, a line at the terminal's cursor and a
+// message on its bottom row with a wait for one key, in the terminal's own
+// modes and without curses.
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "platform/curses_console.h"
+#include "platform/terminal_cell.h"
+#include "platform/terminal_signals.h"
+
+namespace quire {
+
+namespace {
+
+/// PC colour numbers 0..7 to the ANSI ones (blue and red, cyan and brown
+/// swap places).
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void AppendUtf8(char32_t c, std::string* out) {
+  if (c < 0x80) {
+    out->push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+/// The SGR sequence for a PC attribute: foreground, bright as bold, and the
+/// background without its bright bit.
+std::string SgrFor(uint8_t attr) {
+  const int fore = attr & 0x0F, back = (attr >> 4) & 0x07;
+  return "\033[0;" + std::string(fore & 8 ? "1;" : "") +
+         std::to_string(30 + kAnsiColour[fore & 7]) + ";" +
+         std::to_string(40 + kAnsiColour[back]) + "m";
+}
+
+}  // namespace
+
+std::string CursesConsole::PlainGlyphs(const std::string& text) const {
+  std::string out;
+  for (unsigned char b : text) {
+    CellGlyph glyph = GlyphFor(b);
+    // Control bytes would act on the terminal: their glyphs, or blanks.
+    if (utf8_)
+      AppendUtf8(glyph.unicode, &out);
+    else
+      out.push_back(b >= 0x20 && b < 0x7F ? static_cast<char>(b) : glyph.ascii);
+  }
+  return out;
+}
+
+void CursesConsole::WritePlainLine(const std::string& text) {
+  std::fflush(out_);
+  std::string line = PlainGlyphs(text) + "\r\n";
+  std::fputs(line.c_str(), out_);
+  std::fflush(out_);
+}
+
+void CursesConsole::PlainKeyWait(const std::string& text, uint8_t attr) {
+  struct winsize ws = {};
+  int rows = 24;
+  if (ioctl(fileno(out_), TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0)
+    rows = ws.ws_row;
+  const int width = static_cast<int>(text.size());
+  const int col = width >= 80 ? 1 : 1 + (80 - width) / 2;
+  std::string out = "\r\n\033[" + std::to_string(rows) + ";" +
+                    std::to_string(col) + "H" + SgrFor(attr) +
+                    PlainGlyphs(text) + "\033[0m";
+  std::fputs(out.c_str(), out_);
+  std::fflush(out_);
+
+  // One key in raw mode; the terminal's own modes come back afterwards.
+  struct termios saved;
+  const bool have_modes = tcgetattr(in_fd_, &saved) == 0;
+  if (have_modes) {
+    struct termios raw = saved;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(in_fd_, TCSANOW, &raw);
+  }
+  char buf[64];
+  for (;;) {
+    WaitResult r = WaitForInput(in_fd_, -1);
+    if (r == WaitResult::kSignal) {
+      if (have_modes) tcsetattr(in_fd_, TCSANOW, &saved);
+      HandleSignals();  // an ending signal ends the process here
+      if (have_modes) {
+        struct termios raw = saved;
+        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+        tcsetattr(in_fd_, TCSANOW, &raw);
+      }
+      continue;
+    }
+    ssize_t n = read(in_fd_, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    break;  // a key, or the end of input: either way the wait is over
+  }
+  // The rest of a multi-byte key (an escape sequence) belongs to it.
+  while (WaitForInput(in_fd_, 30) == WaitResult::kReady) {
+    if (read(in_fd_, buf, sizeof buf) <= 0) break;
+  }
+  if (have_modes) tcsetattr(in_fd_, TCSANOW, &saved);
+}
+
+}  // namespace quire

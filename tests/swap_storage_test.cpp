@@ -1,0 +1,158 @@
+// The memory region, expanded memory and the swap file: pages really given
+// back, files created safely, every byte coming back.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/expanded_memory.h"
+#include "platform/memory_region.h"
+#include "platform/swap_file.h"
+#include "temp_dir.h"
+
+namespace quire {
+namespace {
+
+std::vector<uint8_t> Pattern(size_t n) {
+  std::vector<uint8_t> v(n);
+  for (size_t i = 0; i < n; ++i)
+    v[i] = static_cast<uint8_t>(i * 7 + i / 251);
+  return v;
+}
+
+TEST(MemoryRegionTest, ReleasedPagesLeaveTheResidentSetAndComeBack) {
+  std::string err;
+  auto region = MemoryRegion::Create(101458, &err);
+  ASSERT_NE(region, nullptr) << err;
+  EXPECT_EQ(region->mapped_size() % static_cast<size_t>(sysconf(_SC_PAGESIZE)),
+            0u);
+  std::memset(region->data(), 0x5A, region->size());
+  const size_t pages = region->mapped_size() / sysconf(_SC_PAGESIZE);
+  EXPECT_EQ(region->ResidentPages(), pages);
+
+  ASSERT_TRUE(region->ReleasePages());
+  EXPECT_EQ(region->ResidentPages(), 0u);
+  ASSERT_TRUE(region->RegrowPages());
+  EXPECT_EQ(region->data()[100], 0);  // the old contents are gone
+  region->data()[100] = 1;
+  EXPECT_GT(region->ResidentPages(), 0u);
+}
+
+TEST(ChunkSizesTest, WholeChunksThenTheRest) {
+  struct Case {
+    size_t bytes, chunk;
+    std::vector<size_t> sizes;
+  } cases[] = {
+      {40000, 16384, {16384, 16384, 7232}},
+      {32768, 32768, {32768}},
+      {32769, 32768, {32768, 1}},
+      {0, 32768, {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ChunkSizes(c.bytes, c.chunk), c.sizes) << c.bytes;
+}
+
+TEST(ExpandedMemoryTest, PagesAreReservedAndReachedThroughOneWindow) {
+  ExpandedMemory ems;
+  ASSERT_TRUE(ExpandedMemory::Present());
+  ASSERT_TRUE(ems.AllocatePages(3));
+  struct stat st;
+  ASSERT_EQ(fstat(ems.fd(), &st), 0);
+  EXPECT_EQ(st.st_size, 3 * 16384);
+  // fallocate reserved the blocks: nothing is left to fault in later.
+  EXPECT_GE(st.st_blocks * 512, 3 * 16384);
+  EXPECT_TRUE(fcntl(ems.fd(), F_GETFD) & FD_CLOEXEC);
+
+  ASSERT_TRUE(ems.MapFrame());
+  uint8_t* const frame = ems.frame();
+  for (size_t page = 0; page < 3; ++page) {
+    ASSERT_TRUE(ems.MapPage(page));
+    EXPECT_EQ(ems.frame(), frame);
+    std::memset(frame, static_cast<int>('a' + page), ExpandedMemory::kPageSize);
+  }
+  ASSERT_TRUE(ems.MapPage(1));
+  EXPECT_EQ(frame[0], 'b');
+  EXPECT_EQ(frame[16383], 'b');
+  EXPECT_FALSE(ems.MapPage(3));  // past the allocation
+  ems.FreeHandle();
+  EXPECT_FALSE(ems.held());
+  EXPECT_FALSE(ems.MapFrame());
+}
+
+TEST(SwapFileTest, CreatedPrivateAndNeverOverAnExistingNameOrLink) {
+  TempDir dir;
+  SwapFile file;
+  ASSERT_TRUE(file.Create(dir / ".swap"));
+  struct stat st;
+  ASSERT_EQ(stat((dir / ".swap").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  SwapFile again;
+  EXPECT_FALSE(again.Create(dir / ".swap"));  // O_EXCL
+  dir.Write("victim", "keep");
+  ASSERT_EQ(symlink((dir / "victim").c_str(), (dir / "link").c_str()), 0);
+  ASSERT_EQ(symlink((dir / "nowhere").c_str(), (dir / "dangling").c_str()), 0);
+  EXPECT_FALSE(again.Create(dir / "link"));
+  EXPECT_FALSE(again.Create(dir / "dangling"));
+  EXPECT_TRUE(PathExists(dir / "dangling"));
+  EXPECT_FALSE(PathExists(dir / "nowhere"));
+
+  file.Remove();
+  EXPECT_FALSE(PathExists(dir / ".swap"));
+}
+
+TEST(SwapFileTest, EveryByteComesBackAroundTheChunkEdge) {
+  TempDir dir;
+  for (size_t size : {size_t{32768}, size_t{32769}, size_t{101458}}) {
+    SwapFile file;
+    ASSERT_TRUE(file.Create(dir / ".swap"));
+    std::vector<uint8_t> data = Pattern(size);
+    ASSERT_TRUE(file.WriteAll(data.data(), size));
+    struct stat st;
+    ASSERT_EQ(stat(file.path().c_str(), &st), 0);
+    EXPECT_EQ(static_cast<size_t>(st.st_size), size);
+    std::vector<uint8_t> back(size, 0);
+    ASSERT_TRUE(file.ReadAll(back.data(), size));
+    EXPECT_EQ(back, data) << size;
+  }
+}
+
+TEST(SwapFileTest, AFileCutShortFailsTheReadBack) {
+  TempDir dir;
+  SwapFile file;
+  ASSERT_TRUE(file.Create(dir / ".swap"));
+  std::vector<uint8_t> data = Pattern(40000);
+  ASSERT_TRUE(file.WriteAll(data.data(), data.size()));
+  ASSERT_EQ(truncate(file.path().c_str(), 39999), 0);
+  EXPECT_FALSE(file.ReadAll(data.data(), data.size()));
+}
+
+TEST(SwapFileTest, RemoveLeavesANameThatIsNoLongerOurs) {
+  TempDir dir;
+  SwapFile file;
+  ASSERT_TRUE(file.Create(dir / ".swap"));
+  ASSERT_EQ(rename((dir / ".swap").c_str(), (dir / "moved").c_str()), 0);
+  dir.Write(".swap", "someone else's");
+  file.Remove();
+  EXPECT_TRUE(PathExists(dir / ".swap"));
+  EXPECT_TRUE(PathExists(dir / "moved"));
+}
+
+TEST(SwapFileTest, DirectoryFacts) {
+  TempDir dir;
+  EXPECT_GT(DirectoryFreeBytes(dir.path()), 0);
+  EXPECT_EQ(DirectoryFreeBytes(dir / "missing"), -1);
+  EXPECT_FALSE(IsFixedDiskDirectory("/proc"));
+  EXPECT_FALSE(IsFixedDiskDirectory(dir / "missing"));
+  EXPECT_EQ(JoinPath("/a/", "b"), "/a/b");
+  EXPECT_EQ(JoinPath("/a", "b"), "/a/b");
+}
+
+}  // namespace
+}  // namespace quire
