@@ -7,6 +7,12 @@
 namespace quire {
 
 namespace {
+// Extended keys by their upper-cased scan codes: 74h and 76h come in 20h
+// lower, where Shift-F1 and Shift-F3 already stand.
+constexpr uint8_t kCtrlRightUpper = scan::kCtrlRight - 0x20;  // 54h
+constexpr uint8_t kCtrlPgDnUpper = scan::kCtrlPgDn - 0x20;    // 56h
+static_assert(scan::kCtrlLeft - 0x20 == scan::kDel);
+
 constexpr char kQuitQuestion[] = "  Quit? (Y/N) Y  ";
 constexpr uint8_t kQuitAttr = 0x07;
 }  // namespace
@@ -39,9 +45,7 @@ bool Viewer::DispatchExtended(uint8_t code) {
     case scan::kDown: page_.LineDown(); break;
     case scan::kLeft: ScrollLeft(); break;
     case scan::kRight: ScrollRight(); break;
-    case 0x54:  // Ctrl-Right (74h upper-cased), Shift-F1
-      page_.TabRight();
-      break;
+    case kCtrlRightUpper: page_.TabRight(); break;
     case scan::kShiftTab:
     case scan::kDel:  // also Ctrl-Left (73h upper-cased)
       page_.TabLeft();
@@ -51,9 +55,7 @@ bool Viewer::DispatchExtended(uint8_t code) {
     case scan::kHome:
     case scan::kCtrlPgUp: GoHome(); break;
     case scan::kEnd:
-    case 0x56:  // Ctrl-PgDn (76h upper-cased), Shift-F3
-      GoEnd();
-      break;
+    case kCtrlPgDnUpper: GoEnd(); break;
     case scan::kAltC: CycleColours(); break;
     default: break;
   }
