@@ -149,12 +149,18 @@ void CursesConsole::SetUpColours() {
   } else {
     return;
   }
+  // Pair 0 is normally the terminal's own colours; with exactly n * n
+  // pairs it must carry the last combination (the brightest colour on
+  // itself), declared here so curses sends those colours for it.
+  if (pairs_ <= colours_ * colours_)
+    assume_default_colors(colours_ - 1, colours_ - 1);
   for (int bg = 0; bg < colours_; ++bg) {
     for (int fg = 0; fg < colours_; ++fg) {
       int pair = bg * colours_ + fg + 1;
       if (pair < pairs_) init_extended_pair(pair, fg, bg);
     }
   }
+  grey_pair_ = ColourPair(TerminalColour(7), 0, colours_, pairs_);
 }
 
 void CursesConsole::BuildGlyphs() {
@@ -213,13 +219,9 @@ void CursesConsole::DrawCell(int row, int col, uint8_t ch, uint8_t attr) {
   if (look.underline) attrs |= A_UNDERLINE;
   if (look.reverse) attrs |= A_REVERSE;
   int pair = 0;
-  bool blank = look.blank;
-  if (depth != ColourDepth::kMonochrome) {
-    bool no_pair = false;
-    pair = ColourPair(look.fg, look.bg, colours_, pairs_, &no_pair);
-    blank = blank || no_pair;
-  }
-  const Glyph& glyph = glyphs_[blank ? 0x20 : ch];
+  if (depth != ColourDepth::kMonochrome)
+    pair = ColourPair(look.fg, look.bg, colours_, pairs_);
+  const Glyph& glyph = glyphs_[look.blank ? 0x20 : ch];
   wchar_t text[2] = {glyph.wide, 0};
   if (glyph.wide == 0) {
     text[0] = static_cast<wchar_t>(glyph.narrow & A_CHARTEXT);
@@ -232,7 +234,15 @@ void CursesConsole::DrawCell(int row, int col, uint8_t ch, uint8_t attr) {
   mvwadd_wchnstr(stdscr, row, col, &cell, 1);
 }
 
+void CursesConsole::SetBlank(bool grey) {
+  // Curses gives characters of pair 0 the background's pair, so the grey
+  // background is set only while erasing and writing the notice: pair 0
+  // may be a combination of its own.
+  wbkgdset(stdscr, ' ' | (grey && grey_pair_ > 0 ? COLOR_PAIR(grey_pair_) : 0));
+}
+
 void CursesConsole::DrawNotice() {
+  SetBlank(true);
   werase(stdscr);
   std::string notice[] = {
       "quire needs a terminal of at least 80 columns and 24 rows;",
@@ -255,6 +265,7 @@ void CursesConsole::DrawNotice() {
       pos += take;
     }
   }
+  SetBlank(false);
   curs_set(0);
   drawn_cursor_visibility_ = 0;
   wnoutrefresh(stdscr);
@@ -315,7 +326,9 @@ void CursesConsole::Present() {
     size_t bytes = static_cast<size_t>(rows) * VideoMemory::kRowBytes;
     if (!shadow_valid_) {
       // Whatever lies outside the 80 x rows grid stays blank.
+      SetBlank(true);
       werase(stdscr);
+      SetBlank(false);
       shadow_.assign(video_.data(), video_.data() + bytes);
       for (size_t i = 0; i < bytes; i += 2)
         DrawCell(static_cast<int>(i / VideoMemory::kRowBytes),

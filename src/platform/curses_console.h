@@ -73,6 +73,8 @@ class CursesConsole : public Console {
   // Output.
   void DrawCell(int row, int col, uint8_t ch, uint8_t attr);
   void DrawNotice();
+  /// The window's blank: light grey on black, or plain pair 0.
+  void SetBlank(bool grey);
   void PlaceCursor();
   /// Writes a control sequence curses does not know straight to the
   /// terminal, after curses's own output.
@@ -108,6 +110,7 @@ class CursesConsole : public Console {
   ColourDepth depth_ = ColourDepth::kMonochrome;
   int colours_ = 0;  // 8 or 16 in use
   int pairs_ = 0;
+  int grey_pair_ = 0;  // light grey on black, for blank space
   int lines_ = 0;    // the terminal's size
   int cols_ = 0;
 

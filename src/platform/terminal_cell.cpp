@@ -87,13 +87,11 @@ CellLook LookForAttr(uint8_t attr, ColourDepth depth,
   return look;
 }
 
-int ColourPair(int fg, int bg, int colours, int pairs, bool* blank) {
-  *blank = false;
+int ColourPair(int fg, int bg, int colours, int pairs) {
   int index = bg * colours + fg + 1;
-  if (index < pairs) return index;
-  // Only the very last combination can miss its pair (pairs >= n * n).
-  *blank = true;
-  return bg * colours + 1;
+  // Only the very last combination can miss its pair (pairs >= n * n);
+  // it takes pair 0.
+  return index < pairs ? index : 0;
 }
 
 CellGlyph GlyphFor(uint8_t b) {

@@ -40,11 +40,10 @@ int TerminalColour(int pc_colour);
 CellLook LookForAttr(uint8_t attr, ColourDepth depth, bool bright_backgrounds);
 
 /// The colour pair that shows `fg` on `bg` when the terminal has `colours`
-/// colours in use (8 or 16) and `pairs` pairs (pair 0 is the terminal's
-/// own). With one pair too few, the last combination (the brightest colour
-/// on itself, which shows no text anyway) is shown as blanks in black on
-/// that colour: `*blank` is then set.
-int ColourPair(int fg, int bg, int colours, int pairs, bool* blank);
+/// colours in use (8 or 16) and `pairs` pairs. Pairs count from 1; with
+/// one pair too few (a terminal with exactly n * n), the last combination
+/// gets pair 0, which the console then declares as that combination.
+int ColourPair(int fg, int bg, int colours, int pairs);
 
 /// How a terminal shows one code page 437 byte.
 struct CellGlyph {

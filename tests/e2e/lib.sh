@@ -57,9 +57,75 @@ echo "[e2e: command ended]"
 sleep 600
 EOS
   e2e_tmux new-session -d -s e2e -x "$cols" -y "$rows" \
-    "env TERM=$E2E_TERM bash $E2E_TMP/run.sh"
+    "env TERM=$E2E_TERM ${E2E_ENV:-} bash $E2E_TMP/run.sh"
   e2e_tmux set-option -g status off >/dev/null
   e2e_tmux resize-window -t e2e -x "$cols" -y "$rows" >/dev/null 2>&1 || true
+}
+
+# e2e_stop: ends the session started by e2e_start (whatever still runs in
+# it), so that the next e2e_start begins afresh. E2E_TERM and E2E_ENV (extra
+# VAR=value words for the command's environment) are read by e2e_start.
+e2e_stop() {
+  e2e_tmux kill-session -t e2e >/dev/null 2>&1 || true
+  rm -f "$E2E_TMP/status" "$E2E_TMP/stty.before" "$E2E_TMP/stty.after"
+}
+
+# e2e_pane FORMAT: a tmux format of the pane, such as '#{alternate_on}'
+# or '#{cursor_x},#{cursor_y}'.
+e2e_pane() { e2e_tmux display-message -p -t e2e "$1"; }
+
+# e2e_cells ROW: the cells of screen row ROW (1-based) as capture-pane -e
+# shows them, one line per cell: "CHAR FG BG FLAGS". FG and BG are colour
+# numbers 0..255 or d (the terminal's default); FLAGS holds b (bold),
+# u (underline), k (blink), r (reverse) and a (line-drawing set). Rows with
+# ASCII characters only.
+e2e_cells() {
+  e2e_screen -e | LC_ALL=C awk -v want="$1" '
+    function sgr(p,   a, m, x, v) {
+      if (p == "") p = "0"
+      m = split(p, a, ";")
+      for (x = 1; x <= m; x++) {
+        v = a[x] + 0
+        if (v == 0) { fg = "d"; bg = "d"; b = 0; u = 0; k = 0; r = 0 }
+        else if (v == 1) b = 1
+        else if (v == 4) u = 1
+        else if (v == 5) k = 1
+        else if (v == 7) r = 1
+        else if (v == 22) b = 0
+        else if (v == 24) u = 0
+        else if (v == 25) k = 0
+        else if (v == 27) r = 0
+        else if (v >= 30 && v <= 37) fg = v - 30
+        else if (v == 39) fg = "d"
+        else if (v >= 40 && v <= 47) bg = v - 40
+        else if (v == 49) bg = "d"
+        else if (v >= 90 && v <= 97) fg = v - 82
+        else if (v >= 100 && v <= 107) bg = v - 92
+        else if ((v == 38 || v == 48) && a[x + 1] == 5) {
+          if (v == 38) fg = a[x + 2] + 0; else bg = a[x + 2] + 0
+          x += 2
+        }
+      }
+    }
+    BEGIN { fg = "d"; bg = "d"; b = 0; u = 0; k = 0; r = 0; acs = 0 }
+    {
+      row++; n = length($0); i = 1
+      while (i <= n) {
+        c = substr($0, i, 1)
+        if (c == "\033" && substr($0, i + 1, 1) == "[") {
+          j = i + 2; p = ""
+          while (j <= n && substr($0, j, 1) ~ /[0-9;]/) { p = p substr($0, j, 1); j++ }
+          if (substr($0, j, 1) == "m") sgr(p)
+          i = j + 1
+          continue
+        }
+        if (c == "\016") { acs = 1; i++; continue }
+        if (c == "\017") { acs = 0; i++; continue }
+        if (row == want)
+          printf "%s %s %s %s%s%s%s%s\n", c, fg, bg, b ? "b" : "", u ? "u" : "", k ? "k" : "", r ? "r" : "", acs ? "a" : ""
+        i++
+      }
+    }'
 }
 
 # e2e_keys KEY... : tmux send-keys names (PgDn, Up, Escape, Enter, C-c, M-c)

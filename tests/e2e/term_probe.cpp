@@ -81,7 +81,8 @@ int Run(const char* log_path) {
   console->AddExitCleanup([log] {
     if (FILE* f = std::fopen((log + ".cleanup").c_str(), "w")) std::fclose(f);
   });
-  FILE* keys = std::fopen(log_path, "w");
+  // Appending, so that a test may empty the log while the probe runs.
+  FILE* keys = std::fopen(log_path, "a");
   if (keys == nullptr) return 2;
   VideoMemory& video = console->video();
   video.set_bright_backgrounds(true);

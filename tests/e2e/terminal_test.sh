@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# The terminal console on a real terminal (tmux, 80 x 25), through the
+# term_probe program: glyphs and colours as the terminal shows them, every
+# mapped key decoded, a resize and a too-small terminal, and the terminal
+# given back on every way out.
+. "$(dirname "$0")/lib.sh"
+
+probe="$QUIRE_BUILD/tests/term_probe"
+log="$E2E_TMP/keys"
+E2E_KEY_DELAY=0.08
+
+start_probe() {
+  rm -f "$log" "$log.pid" "$log.cleanup"
+  e2e_start 80 25 "$probe" "$log"
+  e2e_wait_for "probe ready" || e2e_fail "probe did not start (${E2E_TERM} ${E2E_ENV:-})"
+}
+
+# check_given_back STATUS WHAT: the probe ended with STATUS and left the
+# terminal as it found it.
+check_given_back() {
+  local want=$1 what=$2 status
+  status=$(e2e_wait_exit 5)
+  [ "$status" = "$want" ] || e2e_fail "$what: status $status, want $want"
+  e2e_modes_restored || e2e_fail "$what: terminal modes not restored"
+  [ "$(e2e_pane '#{alternate_on}')" = 0 ] || e2e_fail "$what: still on the alternate screen"
+  [ "$(e2e_pane '#{cursor_flag}')" = 1 ] || e2e_fail "$what: cursor left hidden"
+  [ -e "$log.cleanup" ] || e2e_fail "$what: exit clean-up did not run"
+}
+
+# Keys as send-keys names, and the key the PC keyboard reports.
+keys=(
+  Up "48 1" Down "50 1" Left "4B 1" Right "4D 1" Home "47 1" End "4F 1"
+  PPage "49 1" NPage "51 1" IC "52 1" DC "53 1"
+  F1 "3B 1" F2 "3C 1" F3 "3D 1" F4 "3E 1" F5 "3F 1" F6 "40 1"
+  F7 "41 1" F8 "42 1" F9 "43 1" F10 "44 1" F11 "85 1" F12 "86 1"
+  S-F1 "54 1" S-F4 "57 1" S-F5 "58 1" S-F10 "5D 1" S-F11 "87 1" S-F12 "88 1"
+  C-F1 "5E 1" C-F4 "61 1" C-F10 "67 1" C-F11 "89 1" C-F12 "8A 1"
+  M-F1 "68 1" M-F10 "71 1" M-F11 "8B 1" M-F12 "8C 1"
+  C-Left "73 1" C-Right "74 1" C-End "75 1" C-NPage "76 1" C-Home "77 1"
+  C-PPage "84 1" C-Up "8D 1" C-Down "91 1" M-Up "98 1" M-Left "9B 1"
+  BTab "0F 1" M-c "2E 1" M-C "2E 1" M-x "2D 1" M-q "10 1" M-1 "78 1"
+  C-Space "03 1" BSpace "08 0" C-h "08 0" Enter "0D 0" C-j "0D 0"
+  Tab "09 0" Escape "1B 0" H "48 0" x "78 0" C-a "01 0"
+)
+
+check_keys() {
+  local i expected=""
+  : >"$log"
+  for ((i = 0; i < ${#keys[@]}; i += 2)); do
+    e2e_keys "${keys[i]}"
+    expected+="${keys[i + 1]}"$'\n'
+  done
+  e2e_keys -l "é"
+  expected+="82 0"$'\n'
+  sleep 0.3
+  if [ "$(cat "$log")" != "${expected%$'\n'}" ]; then
+    e2e_fail "keys under TERM=$E2E_TERM decoded wrong"
+    paste -d' ' <(for ((i = 0; i < ${#keys[@]}; i += 2)); do echo "${keys[i]}"; done; echo é) \
+      <(echo -n "$expected") "$log" | awk '$2" "$3 != $4" "$5' >&2
+  fi
+}
+
+# The code page's glyphs, 32 a row (00h and FFh show as blanks).
+glyph_rows=(
+  " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
+  ' !"#$%&'"'"'()*+,-./0123456789:;<=>?'
+  '@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\]^_'
+  '`abcdefghijklmnopqrstuvwxyz{|}~⌂'
+  "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒ"
+  "áíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"
+  "└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
+  "αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■"$'\u00a0'
+)
+
+# cells_are ROW FIRST_COL "CELL"...: the cells of ROW from FIRST_COL on.
+cells_are() {
+  local row=$1 col=$2 got want
+  shift 2
+  got=$(e2e_cells "$row" | sed -n "${col},$((col + $# - 1))p")
+  want=$(printf '%s\n' "$@")
+  [ "$got" = "$want" ] || {
+    e2e_fail "row $row from column $col:"
+    diff <(echo "$want") <(echo "$got") >&2
+  }
+}
+
+# --- 16 colours, UTF-8 -----------------------------------------------------
+E2E_TERM=tmux-256color
+start_probe
+for i in "${!glyph_rows[@]}"; do
+  row=$((i + 2))
+  [ "$(e2e_row $row)" = "${glyph_rows[i]}" ] || e2e_fail "glyphs of row $row: $(e2e_row $row)"
+done
+# Foregrounds 0..15 on black; backgrounds 0..15 (bit 7 bright) under white.
+cells_are 11 1 "0 0 0 " "1 4 0 " "2 2 0 " "3 6 0 " "4 1 0 " "5 5 0 " "6 3 0 " \
+  "7 7 0 " "8 8 0 " "9 12 0 " "A 10 0 " "B 14 0 " "C 9 0 " "D 13 0 " \
+  "E 11 0 " "F 15 0 "
+cells_are 12 1 "X 15 0 " "X 15 4 " "X 15 2 " "X 15 6 " "X 15 1 " "X 15 5 " \
+  "X 15 3 " "X 15 7 " "X 15 8 " "X 15 12 " "X 15 10 " "X 15 14 " \
+  "X 15 9 " "X 15 13 " "X 15 11 " "X 15 15 "
+[ "$(e2e_pane '#{cursor_flag} #{cursor_x},#{cursor_y}')" = "1 9,19" ] ||
+  e2e_fail "cursor not shown at column 10, row 20"
+e2e_keys C-t
+[ "$(e2e_pane '#{cursor_flag}')" = 0 ] || e2e_fail "cursor not hidden"
+e2e_keys C-t
+e2e_keys C-b  # bit 7 blinks now
+cells_are 12 9 "X 15 0 k"
+e2e_keys C-b
+check_keys
+
+# Rows 2..24 move up one: the screen follows.
+row3=$(e2e_row 3)
+e2e_keys C-u
+[ "$(e2e_row 2)" = "$row3" ] && e2e_row 24 | grep -q "^new bottom line 1" ||
+  e2e_fail "moving rows 2..24 up"
+
+# Too small: a notice, keys ignored, and the cells back once it is large.
+e2e_tmux resize-window -t e2e -x 70 -y 20
+e2e_wait_for "at least 80 columns and 24 rows" 3 || e2e_fail "no too-small notice"
+: >"$log"
+e2e_keys a b
+[ -s "$log" ] && e2e_fail "keys taken while the terminal was too small"
+e2e_tmux resize-window -t e2e -x 90 -y 30
+e2e_wait_for "probe ready" 3 || e2e_fail "no repaint after the resize"
+e2e_keys x
+e2e_wait_for "term probe rows=30" 3 || e2e_fail "new size not adopted"
+[ "$(e2e_row 30)" = "probe ready" ] || e2e_fail "bottom row not on row 30"
+
+# Giving the terminal back for a while, then taking it again.
+e2e_keys C-s
+e2e_wait_for "probe suspended" 3 || e2e_fail "nothing shown while suspended"
+[ "$(e2e_pane '#{alternate_on}')" = 0 ] || e2e_fail "suspended on the alternate screen"
+sleep 1
+e2e_wait_for "probe ready" 3 || e2e_fail "no repaint after resuming"
+[ "$(e2e_pane '#{alternate_on}')" = 1 ] || e2e_fail "resumed off the alternate screen"
+
+# Back to the size the terminal had, so that its modes compare equal.
+e2e_tmux resize-window -t e2e -x 80 -y 25
+e2e_wait_for "probe ready" 3
+e2e_keys C-q
+check_given_back 0 "normal end"
+e2e_stop
+
+# --- the other ways out --------------------------------------------------
+start_probe
+kill -TERM "$(cat "$log.pid")"
+check_given_back 143 "SIGTERM"
+e2e_stop
+
+start_probe
+kill -HUP "$(cat "$log.pid")"
+check_given_back 129 "SIGHUP"
+e2e_stop
+
+start_probe
+e2e_keys C-f
+check_given_back 1 "a fatal error"
+e2e_wait_for "quire: probe asked to fail" 3 || e2e_fail "fatal message not shown"
+e2e_stop
+
+# --- 8 colours: bright foreground bold, bright background blink ------------
+E2E_TERM=screen
+start_probe
+cells_are 11 7 "6 3 0 " "7 7 0 " "8 0 0 b" "9 4 0 b"
+cells_are 12 7 "X 7 3 b" "X 7 7 b" "X 7 0 bk" "X 7 4 bk"
+check_keys
+e2e_keys C-q
+check_given_back 0 "normal end (8 colours)"
+e2e_stop
+
+# --- no colours: the monochrome renditions ---------------------------------
+E2E_TERM=tmux-256color E2E_ENV="NO_COLOR=1"
+start_probe
+# 07 normal, 0F bright, 70 reverse, 01 underline, 00 invisible, 09 bright
+# underline, 87 normal (bit 7 is a bright background, which shows nothing).
+cells_are 13 1 "a d d " "  d d " "b d d b" "  d d " "c d d r" "  d d " \
+  "d d d u" "  d d " "  d d " "  d d " "f d d bu" "  d d " "g d d "
+e2e_keys C-q
+e2e_stop
+
+# --- a locale without UTF-8: line drawing and ASCII, never raw bytes --------
+E2E_TERM=tmux-256color E2E_ENV="LANG=C LC_ALL=C"
+start_probe
+cells_are 15 1 "l 15 4 a" "q 15 4 a" "q 15 4 a" "k 15 4 a"
+cells_are 16 6 "x 15 4 a"
+[ "$(e2e_row 6)" = "CueaaaaceeeiiiAAEaAooouuyOUc}YPf" ] || e2e_fail "ASCII stand-ins: $(e2e_row 6)"
+if e2e_screen | LC_ALL=C grep -q $'[\x80-\xff]'; then
+  e2e_fail "bytes outside ASCII on a non-UTF-8 terminal"
+fi
+e2e_keys C-q
+e2e_stop
+
+e2e_finish

@@ -1,0 +1,149 @@
+#include "platform/terminal_cell.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/cp437.h"
+
+namespace quire {
+namespace {
+
+CellLook Look(int fg, int bg, bool bold = false, bool blink = false) {
+  CellLook look;
+  look.fg = fg;
+  look.bg = bg;
+  look.bold = bold;
+  look.blink = blink;
+  return look;
+}
+
+TEST(TerminalCellTest, ColourAttributes) {
+  struct {
+    uint8_t attr;
+    ColourDepth depth;
+    bool bright_backgrounds;
+    CellLook look;
+  } cases[] = {
+      // PC colour order differs from the terminal's: blue 1 is ANSI 4,
+      // brown 6 is ANSI 3 (yellow), cyan 3 is ANSI 6.
+      {0x07, ColourDepth::kSixteen, true, Look(7, 0)},
+      {0x1F, ColourDepth::kSixteen, true, Look(15, 4)},
+      {0x6E, ColourDepth::kSixteen, true, Look(11, 3)},
+      {0x30, ColourDepth::kSixteen, true, Look(0, 6)},
+      // Bit 7: the bright half of the backgrounds, or blinking.
+      {0x9F, ColourDepth::kSixteen, true, Look(15, 12)},
+      {0x8F, ColourDepth::kSixteen, true, Look(15, 8)},
+      {0x9F, ColourDepth::kSixteen, false, Look(15, 4, false, true)},
+      // Eight colours: bright foreground is bold, bright background blink.
+      {0x0E, ColourDepth::kEight, true, Look(3, 0, true)},
+      {0x9E, ColourDepth::kEight, true, Look(3, 4, true, true)},
+      {0x80, ColourDepth::kEight, true, Look(0, 0, false, true)},
+      {0x80, ColourDepth::kEight, false, Look(0, 0, false, true)},
+      {0x4F, ColourDepth::kEight, true, Look(7, 1, true)},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << int(c.attr) << " depth "
+                                    << int(c.depth) << " bright "
+                                    << c.bright_backgrounds);
+    EXPECT_EQ(LookForAttr(c.attr, c.depth, c.bright_backgrounds), c.look);
+  }
+}
+
+TEST(TerminalCellTest, MonochromeAttributes) {
+  struct {
+    uint8_t attr;
+    bool bold, underline, reverse, blank, blink;
+  } cases[] = {
+      {0x07, false, false, false, false, false},  // normal
+      {0x0F, true, false, false, false, false},   // bright
+      {0x70, false, false, true, false, false},   // reverse
+      {0x01, false, true, false, false, false},   // underline
+      {0x09, true, true, false, false, false},    // bright underline
+      {0x00, false, false, false, true, false},   // invisible
+      {0x08, false, false, false, true, false},
+      {0x88, false, false, false, true, false},
+      {0x87, false, false, false, false, true},   // blinking (bit 7 blinks)
+      {0x1F, true, false, false, false, false},   // colours mean nothing
+      {0x4E, true, false, false, false, false},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << int(c.attr));
+    CellLook look = LookForAttr(c.attr, ColourDepth::kMonochrome, false);
+    EXPECT_EQ(look.bold, c.bold);
+    EXPECT_EQ(look.underline, c.underline);
+    EXPECT_EQ(look.reverse, c.reverse);
+    EXPECT_EQ(look.blank, c.blank);
+    EXPECT_EQ(look.blink, c.blink);
+  }
+  // With bright backgrounds bit 7 shows nothing on a monochrome terminal.
+  EXPECT_FALSE(LookForAttr(0xF0, ColourDepth::kMonochrome, true).blink);
+}
+
+TEST(TerminalCellTest, EveryCombinationHasItsOwnPair) {
+  for (int colours : {8, 16}) {
+    for (int pairs : {colours * colours, colours * colours + 1, 65536}) {
+      std::set<int> seen;
+      for (int bg = 0; bg < colours; ++bg) {
+        for (int fg = 0; fg < colours; ++fg) {
+          int pair = ColourPair(fg, bg, colours, pairs);
+          EXPECT_GE(pair, 0);
+          EXPECT_LT(pair, pairs);
+          seen.insert(pair);
+        }
+      }
+      EXPECT_EQ(seen.size(), static_cast<size_t>(colours * colours))
+          << colours << " colours, " << pairs << " pairs";
+    }
+  }
+  // Pair 0 goes to the last combination only when pairs run short.
+  EXPECT_EQ(ColourPair(7, 7, 8, 64), 0);
+  EXPECT_NE(ColourPair(7, 7, 8, 65), 0);
+}
+
+TEST(TerminalCellTest, FramesUseTheLineDrawingSet) {
+  struct {
+    uint8_t single, dbl;
+    char acs;
+  } frames[] = {
+      {0xDA, 0xC9, 'l'}, {0xBF, 0xBB, 'k'}, {0xC0, 0xC8, 'm'},
+      {0xD9, 0xBC, 'j'}, {0xC4, 0xCD, 'q'}, {0xB3, 0xBA, 'x'},
+      {0xC3, 0xCC, 't'}, {0xB4, 0xB9, 'u'}, {0xC2, 0xCB, 'w'},
+      {0xC1, 0xCA, 'v'}, {0xC5, 0xCE, 'n'},
+  };
+  for (auto& f : frames) {
+    EXPECT_EQ(GlyphFor(f.single).acs, f.acs) << std::hex << int(f.single);
+    EXPECT_EQ(GlyphFor(f.dbl).acs, f.acs) << std::hex << int(f.dbl);
+  }
+  // The mixed frames of styles 3 and 4.
+  for (uint8_t b : {0xD6, 0xD5}) EXPECT_EQ(GlyphFor(b).acs, 'l');
+  for (uint8_t b : {0xBD, 0xBE}) EXPECT_EQ(GlyphFor(b).acs, 'j');
+  EXPECT_EQ(GlyphFor('A').acs, 0);
+  EXPECT_EQ(GlyphFor(0x82).acs, 0);
+}
+
+TEST(TerminalCellTest, EveryByteHasAGlyphAndAnAsciiStandIn) {
+  std::set<char32_t> glyphs;
+  for (int b = 0; b < 256; ++b) {
+    CellGlyph g = GlyphFor(static_cast<uint8_t>(b));
+    EXPECT_GE(g.ascii, 0x20) << b;
+    EXPECT_LT(g.ascii, 0x7F) << b;
+    glyphs.insert(g.unicode);
+  }
+  // 256 distinct glyphs but for 00h, which shows as a space like 20h.
+  EXPECT_EQ(glyphs.size(), 255u);
+  EXPECT_EQ(GlyphFor(0x00).unicode, U' ');
+  EXPECT_EQ(GlyphFor(0xC4).unicode, U'\u2500');
+  EXPECT_EQ(GlyphFor(0x01).unicode, U'\u263A');
+}
+
+TEST(TerminalCellTest, TypedCharactersFindTheirByte) {
+  for (int b = 0x80; b < 0x100; ++b)
+    EXPECT_EQ(Cp437ByteForTyped(Cp437Glyph(static_cast<uint8_t>(b))), b);
+  EXPECT_EQ(Cp437ByteForTyped(U'a'), 'a');
+  EXPECT_EQ(Cp437ByteForTyped(U'\u20AC'), 0);  // euro: none
+  EXPECT_EQ(Cp437ByteForTyped(U'\u263A'), 0);  // a control-range glyph
+}
+
+}  // namespace
+}  // namespace quire
