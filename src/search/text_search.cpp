@@ -1,0 +1,259 @@
+#include "search/text_search.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/console.h"
+#include "screen/dialogues.h"
+#include "screen/keyboard.h"
+#include "screen/screen_writer.h"
+#include "screen/windows.h"
+#include "search/find_pos.h"
+#include "viewer/bars.h"
+#include "viewer/colours.h"
+#include "viewer/line_decoder.h"
+#include "viewer/manuscript_image.h"
+#include "viewer/page_display.h"
+#include "viewer/view_state.h"
+
+namespace quire {
+
+namespace {
+
+// The progress figure goes out to the terminal at most this often; the
+// scan itself never waits for it.
+constexpr auto kPresentInterval = std::chrono::milliseconds(40);
+// The progress figure's column, over the blanks between the parentheses.
+constexpr int kProgressColumn = 13;
+
+void UpperCaseInPlace(std::string* text) {
+  for (char& c : *text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+}
+
+}  // namespace
+
+const char* SearchFailedMessage(bool repeat, bool global) {
+  if (repeat)
+    return global ? "- Repeat (global) search unsuccessful -"
+                  : "- Repeat (local) search unsuccessful -";
+  return global ? "- Global search unsuccessful -"
+                : "- Local search unsuccessful -";
+}
+
+int SearchProgress(int line, int first, int last) {
+  const int span = last - first + 1;
+  if (span <= 0) return 0;
+  const long percent =
+      std::lround(static_cast<double>(line - first) / span * 100.0);
+  return static_cast<int>(std::clamp(percent, 0L, 100L));
+}
+
+TextSearch::TextSearch(Console& console, ScreenWriter& writer, Windows& windows,
+                       Keyboard& keyboard, Dialogues& dialogues,
+                       const ManuscriptImage& image, const LineDecoder& decoder,
+                       ViewState& view, PageDisplay& page, Bars& bars,
+                       Colours& colours)
+    : console_(console),
+      writer_(writer),
+      windows_(windows),
+      keyboard_(keyboard),
+      dialogues_(dialogues),
+      image_(image),
+      decoder_(decoder),
+      view_(view),
+      page_(page),
+      bars_(bars),
+      colours_(colours) {}
+
+void TextSearch::InitSearch(bool colour_display) {
+  search_text_.clear();
+  search_pattern_.clear();
+  global_search_ = true;
+  repeat_on_enter_ = false;
+  resume_line_ = 0;
+  highlight_attr_ = colour_display ? ScreenWriter::ComposeAttr(0, 3)
+                                   : ScreenWriter::ComposeAttr(0, 7);
+}
+
+int TextSearch::BottomRow() const {
+  return colours_.ScreenRows();
+}
+
+void TextSearch::FindText(bool repeat) {
+  dialogues_.set_last_exit_key(0);
+  if (!repeat) {
+    // The text. A cancelled prompt returns the old text, so it stays.
+    search_text_ = dialogues_.AskLine(kTextToFindPrompt, search_text_)
+                       .substr(0, kMaxSearchText);
+    repeat_on_enter_ = dialogues_.LastExitKey() != Dialogues::kCancelled;
+    if (!repeat_on_enter_) {
+      bars_.DrawBars();
+      return;
+    }
+    search_pattern_ = Keyboard::UpperCaseText(search_text_);
+
+    // The scope, over the left part of the bars.
+    const std::string prompt =
+        std::string(kScopePrompt) + (global_search_ ? "G " : "L ");
+    const uint8_t key =
+        dialogues_.AskKey(prompt, {keys::kEnter, keys::kEsc, 'G', 'L'}, false);
+    if (key == keys::kEsc)
+      dialogues_.set_last_exit_key(Dialogues::kCancelled);
+    else if (key != keys::kEnter)
+      global_search_ = key == 'G';
+    colours_.UseNormalAttr();
+    bars_.DrawBars();
+
+    // The range is set even when the scope question was cancelled.
+    if (global_search_) {
+      range_.SearchFirstLine = 1;
+      range_.SearchLastLine = view_.lineCount;
+    } else {
+      range_.SearchFirstLine = SectionFirstLine(image_.header, view_.firstLine);
+      range_.SearchLastLine =
+          SectionLastLine(image_.header, view_.firstLine, view_.lineCount);
+    }
+  }
+
+  if (dialogues_.LastExitKey() != Dialogues::kCancelled) {
+    writer_.WriteAttrText(1, BottomRow(), colours_.PromptAttr(),
+                          kSearchingText);
+    int from;
+    if (repeat)
+      // Before the first hit there is no line after it: start at the
+      // range's start (line 0 is no line).
+      from = resume_line_ != 0 ? resume_line_ : range_.SearchFirstLine;
+    else
+      from = global_search_ ? 1 : range_.SearchFirstLine;
+
+    uint16_t hit_line = 0;
+    size_t hit_pos = 0;
+    std::string hit_text;
+    switch (Scan(from, repeat, &hit_line, &hit_pos, &hit_text)) {
+      case ScanEnd::Cancelled:
+        return;  // bars and page are back already
+      case ScanEnd::Hit:
+        ShowHit(hit_line, hit_text, hit_pos);
+        break;
+      case ScanEnd::Miss:
+        ClearBottomRow();
+        ShowSearchFailed(repeat, global_search_);
+        keyboard_.Pause(kSearchFailedMs);
+        break;
+    }
+  }
+  bars_.DrawBars();
+}
+
+TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat, uint16_t* hit_line,
+                                     size_t* hit_pos, std::string* hit_text) {
+  const HorspoolPattern pattern(search_pattern_);
+  const int first = range_.SearchFirstLine;
+  const int last = range_.SearchLastLine;
+  const int row = BottomRow();
+  const uint8_t prompt_attr = colours_.PromptAttr();
+  auto last_present = std::chrono::steady_clock::now();
+  std::string line;
+  line.reserve(kMaxLineText + 1);
+
+  // Line numbers are counted in int: a range that ends at 65535 must not
+  // wrap around.
+  for (int n = from; n <= last; ++n) {
+    const bool first_pass_of_repeat = repeat && n == from;
+    if (!first_pass_of_repeat && n % kSearchPollLines == 0) {
+      if (keyboard_.KeyWaiting()) {
+        const KeyEvent key = keyboard_.ReadKeyEvent();
+        if (!key.extended && key.code == keys::kEsc) {
+          bars_.DrawBars();
+          page_.DrawPage();
+          return ScanEnd::Cancelled;
+        }
+        // Any other key is swallowed.
+      }
+      char figure[8];
+      std::snprintf(figure, sizeof figure, "%3d%%",
+                    SearchProgress(n, first, last));
+      writer_.WriteAttrText(kProgressColumn, row, prompt_attr, figure);
+      const auto now = std::chrono::steady_clock::now();
+      if (now - last_present >= kPresentInterval) {
+        console_.Present();
+        last_present = now;
+      }
+    }
+    decoder_.GetLineText(static_cast<uint16_t>(n), false, &line);
+    UpperCaseInPlace(&line);
+    const size_t pos = pattern.Find(line);
+    if (pos > 0) {
+      *hit_line = static_cast<uint16_t>(n);
+      *hit_pos = pos;
+      // The highlight reads the line as it is shown, not upper-cased.
+      decoder_.GetLineText(static_cast<uint16_t>(n), false, hit_text);
+      return ScanEnd::Hit;
+    }
+  }
+  return ScanEnd::Miss;
+}
+
+void TextSearch::ShowHit(uint16_t n, const std::string& line, size_t pos) {
+  resume_line_ = static_cast<uint16_t>(n + 1);
+  int row;
+  if (n >= kHitRow - 1) {
+    view_.MoveTo(static_cast<uint16_t>(n - (kHitRow - 2)));
+    row = kHitRow;
+  } else {
+    view_.MoveTo(1);
+    row = n + 1;
+  }
+  page_.DrawPage();
+  for (int col : HighlightColumns(n, line, pos, search_text_.size())) {
+    const uint8_t ch = windows_.ReadCharAt(col, row);
+    writer_.WriteAttrText(col, row, highlight_attr_,
+                          std::string(1, static_cast<char>(ch)));
+  }
+}
+
+std::vector<int> TextSearch::HighlightColumns(uint16_t n,
+                                              const std::string& line,
+                                              size_t pos, size_t length) const {
+  std::vector<int> columns;
+  const bool cell_line =
+      decoder_.KindAt(decoder_.LineStart(n)) == LineKind::CellLine;
+  // What the page hides at the start of a text line, and where its first
+  // shown character goes (a cell line has no margin and hides nothing).
+  size_t hidden = 0;
+  int col = -view_.hScroll;  // column of the character before the first
+  if (!cell_line) {
+    col += image_.header.leftMargin();
+    if (FindPos(kScreenOnlyMarker, line) == 1)
+      hidden = kScreenOnlyMarker.size();
+    else if (line.size() >= 3 && line.compare(0, 3, "[X]") == 0)
+      hidden = 3;  // the page hides up to the first "]", position 3 here
+    else
+      hidden = HiddenTagLength(line);
+  }
+  const size_t end = std::min(pos + length, line.size() + 1);
+  for (size_t k = hidden + 1; k < end; ++k) {
+    // A page-break mark is not drawn and takes no column.
+    if (!cell_line && static_cast<uint8_t>(line[k - 1]) == kPageBreakMark)
+      continue;
+    ++col;
+    if (k >= pos && col >= 1 && col <= VideoMemory::kColumns)
+      columns.push_back(col);
+  }
+  return columns;
+}
+
+void TextSearch::ShowSearchFailed(bool repeat, bool global) {
+  writer_.WriteCentred(1, 80, BottomRow(), 14, 0,
+                       SearchFailedMessage(repeat, global));
+}
+
+void TextSearch::ClearBottomRow() {
+  writer_.WriteAttrText(1, BottomRow(), colours_.NormalAttr(),
+                        Windows::FilledString(' ', 80));
+}
+
+}  // namespace quire
