@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 
 #include "platform/console.h"
 #include "screen/dialogues.h"
@@ -28,9 +27,15 @@ constexpr auto kPresentInterval = std::chrono::milliseconds(40);
 // The progress figure's column, over the blanks between the parentheses.
 constexpr int kProgressColumn = 13;
 
-void UpperCaseInPlace(std::string* text) {
-  for (char& c : *text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+// The percentage right-aligned in three columns, then "%": " 12%".
+std::string ProgressFigure(int percent) {
+  std::string figure = "   %";
+  for (int i = 2; i >= 0; --i) {
+    figure[i] = static_cast<char>('0' + percent % 10);
+    percent /= 10;
+    if (percent == 0) break;
+  }
+  return figure;
 }
 
 }  // namespace
@@ -150,7 +155,10 @@ void TextSearch::FindText(bool repeat) {
 
 TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat, uint16_t* hit_line,
                                      size_t* hit_pos, std::string* hit_text) {
-  const HorspoolPattern pattern(search_pattern_);
+  // The pattern is upper-cased already; the lines are upper-cased as they
+  // are matched, which finds what FindPos finds in an upper-cased copy.
+  const HorspoolPattern pattern(search_pattern_,
+                                HorspoolPattern::Case::UpperText);
   const int first = range_.SearchFirstLine;
   const int last = range_.SearchLastLine;
   const int row = BottomRow();
@@ -173,10 +181,8 @@ TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat, uint16_t* hit_line,
         }
         // Any other key is swallowed.
       }
-      char figure[8];
-      std::snprintf(figure, sizeof figure, "%3d%%",
-                    SearchProgress(n, first, last));
-      writer_.WriteAttrText(kProgressColumn, row, prompt_attr, figure);
+      writer_.WriteAttrText(kProgressColumn, row, prompt_attr,
+                            ProgressFigure(SearchProgress(n, first, last)));
       const auto now = std::chrono::steady_clock::now();
       if (now - last_present >= kPresentInterval) {
         console_.Present();
@@ -184,13 +190,11 @@ TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat, uint16_t* hit_line,
       }
     }
     decoder_.GetLineText(static_cast<uint16_t>(n), false, &line);
-    UpperCaseInPlace(&line);
     const size_t pos = pattern.Find(line);
     if (pos > 0) {
       *hit_line = static_cast<uint16_t>(n);
       *hit_pos = pos;
-      // The highlight reads the line as it is shown, not upper-cased.
-      decoder_.GetLineText(static_cast<uint16_t>(n), false, hit_text);
+      *hit_text = line;
       return ScanEnd::Hit;
     }
   }

@@ -27,6 +27,11 @@ void Viewer::KeyLoop() {
       // F10 is the plain key M, also for whoever reads LastKeyExtended.
       key = PlainKey('M');
       keyboard_.ClearLastKeyExtended();
+    } else if (search_.RepeatOnEnter()) {
+      // Right after a search a plain Enter repeats it; any other key ends
+      // that (F10 aside).
+      search_.set_repeat_on_enter(!key.extended && key.code == keys::kEnter);
+      if (search_.RepeatOnEnter()) key = PlainKey('R');
     }
     const bool go_on = DispatchKey(key);
     if (program_end_.requested) return;
@@ -65,6 +70,10 @@ bool Viewer::DispatchExtended(uint8_t code) {
 bool Viewer::DispatchPlain(uint8_t code) {
   switch (code) {
     case 'I': info_box_.ShowInfoBox(); break;
+    case 'F': search_.FindText(false); break;
+    case 'R':
+      if (!search_.SearchText().empty()) search_.FindText(true);
+      break;
     case ' ': page_.LineDown(); break;
     case keys::kTab: page_.TabRight(); break;
     case 'M':  // F10 and Ctrl-F7 arrive as M

@@ -1,8 +1,52 @@
 #include "viewer/line_decoder.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace quire {
+
+namespace {
+
+// What one byte of a text line decodes to: itself, eight blanks (a tab),
+// a phrase, or nothing (a mark code, when marks are not kept).
+struct ByteExpansion {
+  char bytes[8];
+  uint8_t length;
+};
+
+struct ExpansionTables {
+  // [phrases][keepMarks][byte]
+  ByteExpansion table[2][2][256];
+
+  ExpansionTables() {
+    for (int phrases = 0; phrases < 2; ++phrases)
+      for (int marks = 0; marks < 2; ++marks)
+        for (int b = 0; b < 256; ++b) {
+          ByteExpansion& e = table[phrases][marks][b];
+          std::memset(e.bytes, ' ', sizeof e.bytes);
+          const auto byte = static_cast<uint8_t>(b);
+          if (byte == kTabByte) {
+            e.length = kTabBlanks;
+          } else if (phrases && IsPhraseCode(byte)) {
+            const std::string_view phrase = PhraseFor(byte);
+            std::memcpy(e.bytes, phrase.data(), phrase.size());
+            e.length = static_cast<uint8_t>(phrase.size());
+          } else if (!marks && MarkCodes::IsMark(byte)) {
+            e.length = 0;
+          } else {
+            e.bytes[0] = static_cast<char>(byte);
+            e.length = 1;
+          }
+        }
+  }
+};
+
+const ByteExpansion* ExpansionTable(bool phrases, bool keepMarks) {
+  static const ExpansionTables tables;
+  return tables.table[phrases ? 1 : 0][keepMarks ? 1 : 0];
+}
+
+}  // namespace
 
 CellForm ClassifyLine(const PackedText& text, size_t pos) {
   switch (text.At(pos)) {
@@ -93,21 +137,25 @@ void LineDecoder::GetLineText(uint16_t n, bool keepMarks,
     return;
   }
 
-  LineKind kind = KindAt(p);
-  bool phrases = kind == LineKind::TextLine && image_.header.phraseCoded();
-  if (kind == LineKind::LiteralLine) ++p;
-  for (uint8_t b; (b = text.At(p)) != kLineEndByte &&
-                  out->size() < kMaxLineText;
+  // Not a cell line, so a text line or (01h first, in a phrase-coded
+  // book) a literal line: the test KindAt makes, without classifying again.
+  const bool phrase_coded = image_.header.phraseCoded() != 0;
+  const bool literal = phrase_coded && text.At(p) == kLiteralLineLead;
+  const bool phrases = phrase_coded && !literal;
+  if (literal) ++p;
+  // Text lines are decoded through a table that gives every byte its
+  // expansion, so the loop copies without asking what each byte is: the
+  // search decodes every line of the book, and the per-byte cost counts.
+  // The slack lets an expansion be copied whole and then cut.
+  const ByteExpansion* expand = ExpansionTable(phrases, keepMarks);
+  char buf[kMaxLineText + sizeof(ByteExpansion::bytes)];
+  size_t len = 0;
+  for (uint8_t b; len < kMaxLineText && (b = text.At(p)) != kLineEndByte;
        ++p) {
-    if (b == kTabByte) {
-      append(kTabBlanks, ' ');
-    } else if (phrases && IsPhraseCode(b)) {
-      std::string_view phrase = PhraseFor(b);
-      out->append(phrase.substr(0, kMaxLineText - out->size()));
-    } else if (keepMarks || !MarkCodes::IsMark(b)) {
-      out->push_back(static_cast<char>(b));
-    }
+    std::memcpy(buf + len, expand[b].bytes, sizeof(ByteExpansion::bytes));
+    len += expand[b].length;
   }
+  out->assign(buf, std::min(len, kMaxLineText));
 }
 
 }  // namespace quire

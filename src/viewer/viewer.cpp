@@ -33,7 +33,9 @@ Viewer::Viewer(Console& console, ManuscriptImage& image,
       dialogues_(writer_, windows_, text_console_, keyboard_,
                  dialogue_host_),
       section_menu_(colours_, writer_, windows_, keyboard_, bars_, page_,
-                    view_, image_.header, dialogues_, title_width_) {}
+                    view_, image_.header, dialogues_, title_width_),
+      search_(console, writer_, windows_, keyboard_, dialogues_, image_,
+              decoder_, view_, page_, bars_, colours_) {}
 
 int Viewer::RunViewer() {
   if (!StartViewer()) {
@@ -65,6 +67,8 @@ bool Viewer::StartViewer() {
   } else {
     colours_.set_prompt_attr(kMonochromePromptAttr);
   }
+  // No search text, global scope, the hit colour of the display.
+  search_.InitSearch(writer_.IsColourDisplay());
   windows_.FillRect(1, 1, VideoMemory::kColumns, colours_.ScreenRows(),
                     kStartFore, kStartBack, ' ');
   windows_.HideCursor();

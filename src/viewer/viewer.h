@@ -19,6 +19,7 @@
 #include "screen/screen_writer.h"
 #include "screen/text_console.h"
 #include "screen/windows.h"
+#include "search/text_search.h"
 #include "viewer/bars.h"
 #include "viewer/colours.h"
 #include "viewer/info_box.h"
@@ -87,6 +88,9 @@ class Viewer {
   /// The bottom-row questions and messages, over the viewer's bars.
   Dialogues& dialogues() { return dialogues_; }
   SectionMenu& section_menu() { return section_menu_; }
+  /// F and R: the text search and its state (the range is shared with
+  /// the output commands).
+  TextSearch& search() { return search_; }
   /// The width of every section title after start-up.
   uint8_t title_width() const { return title_width_; }
 
@@ -125,6 +129,7 @@ class Viewer {
   ViewerDialogueHost dialogue_host_;
   Dialogues dialogues_;
   SectionMenu section_menu_;
+  TextSearch search_;
 
   ProgramEnd program_end_;
   uint8_t title_width_ = 0;
