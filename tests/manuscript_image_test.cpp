@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "bind/book_file.h"
@@ -125,11 +123,9 @@ TEST(ManuscriptImageTest, SetSectionTitleCutsToItsField) {
 // The executable carries the marker exactly once (quire-bind refuses
 // anything else); the debug information must not hold a second copy.
 TEST(ManuscriptImageTest, ExecutableHoldsTheMarkerOnceAndAnUnboundBook) {
-  std::ifstream in("/proc/self/exe", std::ios::binary);
-  std::string exe((std::istreambuf_iterator<char>(in)),
-                  std::istreambuf_iterator<char>());
+  std::string exe, err;
+  ASSERT_TRUE(ReadWholeFile("/proc/self/exe", &exe, &err)) << err;
   size_t offset;
-  std::string err;
   ASSERT_TRUE(FindBookBlocks(exe, "self", &offset, &err)) << err;
 
   auto image = std::make_unique<ManuscriptImage>();
