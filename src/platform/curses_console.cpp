@@ -218,9 +218,12 @@ void CursesConsole::DrawCell(int row, int col, uint8_t ch, uint8_t attr) {
   if (look.blink) attrs |= A_BLINK;
   if (look.underline) attrs |= A_UNDERLINE;
   if (look.reverse) attrs |= A_REVERSE;
+  // Monochrome renditions on a colour terminal stay light grey on black.
   int pair = 0;
   if (depth != ColourDepth::kMonochrome)
     pair = ColourPair(look.fg, look.bg, colours_, pairs_);
+  else if (depth_ != ColourDepth::kMonochrome)
+    pair = grey_pair_;
   const Glyph& glyph = glyphs_[look.blank ? 0x20 : ch];
   wchar_t text[2] = {glyph.wide, 0};
   if (glyph.wide == 0) {
@@ -267,38 +270,39 @@ void CursesConsole::DrawNotice() {
   }
   SetBlank(false);
   curs_set(0);
-  drawn_cursor_visibility_ = 0;
+  cursor_drawn_ = false;
   wnoutrefresh(stdscr);
   doupdate();
   notice_shown_ = true;
   Invalidate();
 }
 
-void CursesConsole::PlaceCursor() {
-  int rows = std::min(video_.rows(), lines_);
-  int col = video_.cursor_column();
-  int row = video_.cursor_row();
-  bool visible = !video_.cursor_hidden() && col >= 1 && col <= kMinColumns &&
-                 row >= 1 && row <= rows;
+CursesConsole::CursorState CursesConsole::WantedCursor() const {
+  CursorState state;
+  state.col = video_.cursor_column();
+  state.row = video_.cursor_row();
+  state.visible = !video_.cursor_hidden() && state.col >= 1 &&
+                  state.col <= kMinColumns && state.row >= 1 &&
+                  state.row <= std::min(video_.rows(), lines_);
   // A cursor of three or more scan lines is a block; the normal one is an
-  // underline.
-  int style = video_.cursor_end() - video_.cursor_start() >= 3 ? 1 : 3;
-  if (visible != (drawn_cursor_visibility_ == 1)) {
-    curs_set(visible ? 1 : 0);
-    drawn_cursor_visibility_ = visible ? 1 : 0;
-    drawn_cursor_style_ = -1;
+  // underline (both blinking, as on the PC).
+  state.style = video_.cursor_end() - video_.cursor_start() >= 3 ? 1 : 3;
+  return state;
+}
+
+void CursesConsole::PlaceCursor(const CursorState& wanted) {
+  if (wanted.visible != drawn_cursor_.visible || !cursor_drawn_) {
+    curs_set(wanted.visible ? 1 : 0);
   }
-  if (visible && cursor_style_ != nullptr && style != drawn_cursor_style_) {
-    style_to_send_ = style;
-    drawn_cursor_style_ = style;
-  }
-  if (visible) {
-    wmove(stdscr, row - 1, col - 1);
-  } else {
+  if (wanted.visible && cursor_style_ != nullptr &&
+      (!style_sent_ || wanted.style != drawn_cursor_.style))
+    style_to_send_ = wanted.style;
+  if (wanted.visible)
+    wmove(stdscr, wanted.row - 1, wanted.col - 1);
+  else
     wmove(stdscr, 0, 0);
-  }
-  drawn_cursor_col_ = col;
-  drawn_cursor_row_ = row;
+  drawn_cursor_ = wanted;
+  cursor_drawn_ = true;
 }
 
 void CursesConsole::Present() {
@@ -315,10 +319,8 @@ void CursesConsole::Present() {
     Invalidate();
   bool cells_changed = !shadow_valid_ ||
                        drawn_generation_ != video_.generation();
-  bool cursor_changed =
-      drawn_cursor_col_ != video_.cursor_column() ||
-      drawn_cursor_row_ != video_.cursor_row() ||
-      drawn_cursor_visibility_ != (video_.cursor_hidden() ? 0 : 1);
+  CursorState cursor = WantedCursor();
+  bool cursor_changed = !cursor_drawn_ || !(cursor == drawn_cursor_);
   if (!cells_changed && !cursor_changed) return;  // nothing to send
 
   if (cells_changed) {
@@ -353,13 +355,14 @@ void CursesConsole::Present() {
     drawn_bright_backgrounds_ = video_.bright_backgrounds();
     drawn_monochrome_ = video_.monochrome();
   }
-  PlaceCursor();
+  PlaceCursor(cursor);
   wnoutrefresh(stdscr);
   doupdate();
   if (style_to_send_ >= 0) {
     // Curses has flushed its own output; the style follows it.
     SendRaw(tiparm(cursor_style_, style_to_send_));
     style_to_send_ = -1;
+    style_sent_ = true;
   }
 }
 
@@ -397,6 +400,7 @@ void CursesConsole::Wait(int timeout_ms) {
 }
 
 bool CursesConsole::KeyWaiting() {
+  if (suspend_depth_ > 0) return false;  // the terminal is someone else's
   if (HandleSignals() || NowMs() - last_present_ms_ >= kBusyPresentMs)
     Present();
   while (WaitForInput(in_fd_, 0) == WaitResult::kReady) ReadAvailable();
@@ -467,9 +471,16 @@ void CursesConsole::GiveTerminalBack() {
   if (ended_ || screen_ == nullptr) return;
   ended_ = true;
   if (suspend_depth_ > 0) return;  // already given back
-  if (cursor_style_reset_ != nullptr) SendRaw(cursor_style_reset_);
+  ResetCursorStyle();
   curs_set(1);
   endwin();
+}
+
+void CursesConsole::ResetCursorStyle() {
+  // Only a style we set is reset: the user's own stays untouched otherwise.
+  if (style_sent_ && cursor_style_reset_ != nullptr)
+    SendRaw(cursor_style_reset_);
+  style_sent_ = false;
 }
 
 void CursesConsole::AddExitCleanup(std::function<void()> cleanup) {
@@ -497,9 +508,8 @@ void CursesConsole::ExitNow(int status) {
 
 void CursesConsole::Suspend() {
   if (suspend_depth_++ > 0 || ended_) return;
-  if (cursor_style_reset_ != nullptr) SendRaw(cursor_style_reset_);
-  drawn_cursor_style_ = -1;
-  drawn_cursor_visibility_ = -1;
+  ResetCursorStyle();
+  cursor_drawn_ = false;
   curs_set(1);
   endwin();
   std::fflush(out_);

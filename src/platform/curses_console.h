@@ -65,6 +65,13 @@ class CursesConsole : public Console {
   bool utf8() const { return utf8_; }
 
  private:
+  struct CursorState {
+    int col = 0, row = 0;  // 1-based
+    bool visible = false;
+    int style = 0;  // the cursor-style parameter: 1 block, 3 underline
+    bool operator==(const CursorState&) const = default;
+  };
+
   CursesConsole(const CursesOptions& options, bool utf8);
   bool Start(std::string* err);
   void SetUpColours();
@@ -75,10 +82,12 @@ class CursesConsole : public Console {
   void DrawNotice();
   /// The window's blank: light grey on black, or plain pair 0.
   void SetBlank(bool grey);
-  void PlaceCursor();
+  CursorState WantedCursor() const;
+  void PlaceCursor(const CursorState& wanted);
   /// Writes a control sequence curses does not know straight to the
   /// terminal, after curses's own output.
   void SendRaw(const char* sequence);
+  void ResetCursorStyle();
   void Invalidate();
   bool TooSmall() const;
   void UpdateSize();
@@ -122,9 +131,8 @@ class CursesConsole : public Console {
   bool drawn_monochrome_ = false;
   int drawn_rows_ = 0;
   uint64_t drawn_generation_ = 0;
-  int drawn_cursor_col_ = -1;
-  int drawn_cursor_row_ = -1;
-  int drawn_cursor_visibility_ = -1;
+  CursorState drawn_cursor_;
+  bool cursor_drawn_ = false;  // false: curses's cursor state is unknown
   bool notice_shown_ = false;
 
   // Per byte: the wide glyph, or a line-drawing / ASCII character.
@@ -141,8 +149,8 @@ class CursesConsole : public Console {
   // The terminal's cursor-style strings (DECSCUSR), when it has them.
   const char* cursor_style_ = nullptr;
   const char* cursor_style_reset_ = nullptr;
-  int drawn_cursor_style_ = -1;
   int style_to_send_ = -1;
+  bool style_sent_ = false;
   std::vector<std::function<void()>> cleanups_;
 };
 
