@@ -40,7 +40,7 @@ keys=(
   C-PPage "84 1" C-Up "8D 1" C-Down "91 1" M-Up "98 1" M-Left "9B 1"
   BTab "0F 1" M-c "2E 1" M-C "2E 1" M-x "2D 1" M-q "10 1" M-1 "78 1"
   C-Space "03 1" BSpace "08 0" C-h "08 0" Enter "0D 0" C-j "0D 0"
-  Tab "09 0" Escape "1B 0" H "48 0" x "78 0" C-a "01 0"
+  Tab "09 0" H "48 0" x "78 0" C-a "01 0"
 )
 
 check_keys() {
@@ -52,10 +52,15 @@ check_keys() {
   done
   e2e_keys -l "é"
   expected+="82 0"$'\n'
+  # A lone Esc last, so that no key follows it within the escape timeout
+  # however slowly the probe runs.
+  sleep 0.2
+  e2e_keys Escape
+  expected+="1B 0"$'\n'
   sleep 0.3
   if [ "$(cat "$log")" != "${expected%$'\n'}" ]; then
     e2e_fail "keys under TERM=$E2E_TERM decoded wrong"
-    paste -d' ' <(for ((i = 0; i < ${#keys[@]}; i += 2)); do echo "${keys[i]}"; done; echo é) \
+    paste -d' ' <(for ((i = 0; i < ${#keys[@]}; i += 2)); do echo "${keys[i]}"; done; echo é; echo Escape) \
       <(echo -n "$expected") "$log" | awk '$2" "$3 != $4" "$5' >&2
   fi
 }
