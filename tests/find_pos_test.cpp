@@ -60,6 +60,28 @@ TEST(FindPos, AgreesWithANaiveSearch) {
   }
 }
 
+// Matching with the text read upper-cased finds what an exact search in an
+// upper-cased copy finds.
+TEST(HorspoolPattern, UpperTextAgreesWithAnUpperCasedCopy) {
+  std::mt19937 rng(11);
+  const char alphabet[] = {'a', 'A', 'b',
+                           'B', '{', '['};  // [ and { differ by 32 too
+  for (int round = 0; round < 20000; ++round) {
+    std::string pattern(1 + rng() % 4, 'A');
+    std::string text(rng() % 12, 'a');
+    for (char& c : pattern)
+      c = "AB["[rng() % 3];
+    for (char& c : text)
+      c = alphabet[rng() % 6];
+    std::string upper = text;
+    for (char& c : upper)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    HorspoolPattern p(pattern, HorspoolPattern::Case::UpperText);
+    ASSERT_EQ(p.Find(text), FindPos(pattern, upper))
+        << pattern << " in " << text;
+  }
+}
+
 TEST(HorspoolPattern, ReusedOverManyTexts) {
   HorspoolPattern p("WORLD");
   EXPECT_EQ(p.Find("HELLO WORLD"), 7u);

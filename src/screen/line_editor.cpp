@@ -89,7 +89,9 @@ KeyEvent LineEditor::LineEdit(int col, int row, int width,
     first_key = false;
 
     if (typable) {
-      if (pos > width) continue;  // cannot happen: pos stays within the field
+      // Past a full field (a default as long as the field, kept by a first
+      // key that typed nothing) there is no cell to type into.
+      if (pos > width) continue;
       const char ch = static_cast<char>(key.code);
       const int cursor = windows_.CursorColumn();
       if (insert_mode_) {
