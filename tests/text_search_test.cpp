@@ -43,20 +43,20 @@ class SnoopConsole : public HeadlessConsole {
 // "Line 1" .. "Line n", with some lines replaced.
 BookSpec Book(int n, const std::map<int, std::string>& special,
               uint8_t margin = 0) {
-  BookSpec spec;
-  spec.lines = NumberedLines(n);
+  BookSpec book;
+  book.lines = NumberedLines(n);
   for (const auto& [line, text] : special)
-    spec.lines[line - 1] = text;
-  spec.left_margin = margin;
-  return spec;
+    book.lines[line - 1] = text;
+  book.left_margin = margin;
+  return book;
 }
 
 class SearchTest : public ::testing::Test {
  protected:
-  void Open(const BookSpec& spec, std::vector<uint16_t> section_starts = {},
+  void Open(const BookSpec& book, std::vector<uint16_t> section_starts = {},
             bool mono = false) {
     console_ = std::make_unique<SnoopConsole>(25, mono);
-    image_ = BuildImage(spec);
+    image_ = BuildImage(book);
     // Section starts without section titles, so that start-up shows the
     // page and not the section menu.
     ManuscriptHeader& h = image_->header;
