@@ -87,6 +87,7 @@ bool Viewer::DispatchPlain(uint8_t code) {
         OpenSectionMenu();
       }
       break;
+    case 'X': program_menu_.OpenProgramMenu(); break;
     case 'Q': return false;
     default: break;
   }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/process.h"
 #include "viewer/section_titles.h"
 
 namespace quire {
@@ -15,7 +16,7 @@ constexpr uint8_t kMonochromePromptAttr = 0x0F;
 }  // namespace
 
 Viewer::Viewer(Console& console, ManuscriptImage& image,
-               std::vector<std::string> args)
+               std::vector<std::string> args, MemoryRegion* swap_region)
     : console_(console),
       image_(image),
       args_(std::move(args)),
@@ -35,7 +36,28 @@ Viewer::Viewer(Console& console, ManuscriptImage& image,
       section_menu_(colours_, writer_, windows_, keyboard_, bars_, page_,
                     view_, image_.header, dialogues_, title_width_),
       search_(console, writer_, windows_, keyboard_, dialogues_, image_,
-              decoder_, view_, page_, bars_, colours_) {}
+              decoder_, view_, page_, bars_, colours_),
+      swap_executor_(console, swap_region,
+                     [&console](const std::string& path,
+                                const std::string& name,
+                                const std::string& params) {
+                       return RunChildProgram(path, name, params, console);
+                     }),
+      program_runner_(swap_region,
+                      [&console](const std::string& path,
+                                 const std::string& name,
+                                 const std::string& params) {
+                        return RunChildProgram(path, name, params, console);
+                      }),
+      program_menu_(console, writer_, windows_, keyboard_, decoder_, view_,
+                    colours_, page_, bars_, program_runner_,
+                    [this] { RestoreScreen(); }) {
+  // The swap module's start-up: its exit clean-up first, expanded memory
+  // allowed, and the runner bound to it through the three hooks.
+  swap_executor_.InitSwapModule();
+  swap_executor_.UseEms = true;
+  program_runner_.set_hooks(swap_executor_.Hooks());
+}
 
 int Viewer::RunViewer() {
   if (!StartViewer()) {

@@ -13,7 +13,10 @@
 
 #include "platform/console.h"
 #include "platform/key_event.h"
+#include "programs/program_menu.h"
+#include "programs/program_runner.h"
 #include "programs/section_menu.h"
+#include "programs/swap_executor.h"
 #include "screen/dialogues.h"
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
@@ -32,12 +35,18 @@
 
 namespace quire {
 
+class MemoryRegion;
+
 class Viewer {
  public:
   /// `console` and `image` must outlive the viewer. `args` are the
   /// command-line arguments after the program name.
+  /// `swap_region`, when given, is the memory that holds `image` and is
+  /// swapped out while a program runs; without it programs run with the
+  /// viewer resident.
   Viewer(Console& console, ManuscriptImage& image,
-         std::vector<std::string> args = {});
+         std::vector<std::string> args = {},
+         MemoryRegion* swap_region = nullptr);
   Viewer(const Viewer&) = delete;
   Viewer& operator=(const Viewer&) = delete;
 
@@ -88,6 +97,9 @@ class Viewer {
   /// The bottom-row questions and messages, over the viewer's bars.
   Dialogues& dialogues() { return dialogues_; }
   SectionMenu& section_menu() { return section_menu_; }
+  SwapExecutor& swap_executor() { return swap_executor_; }
+  ProgramRunner& program_runner() { return program_runner_; }
+  ProgramMenu& program_menu() { return program_menu_; }
   /// F and R: the text search and its state (the range is shared with
   /// the output commands).
   TextSearch& search() { return search_; }
@@ -130,6 +142,9 @@ class Viewer {
   Dialogues dialogues_;
   SectionMenu section_menu_;
   TextSearch search_;
+  SwapExecutor swap_executor_;
+  ProgramRunner program_runner_;
+  ProgramMenu program_menu_;
 
   ProgramEnd program_end_;
   uint8_t title_width_ = 0;

@@ -1,0 +1,75 @@
+// The program menu (the X key): runs the program of a program line shown
+// on screen. With one such line in view it runs at once; with several a
+// help line and a highlight bar let the reader pick one (Up/Left and
+// Down/Right move and wrap, Enter or X runs, Esc backs out). A run gives
+// the terminal back, announces the program, runs it through the runner and
+// explains any failure in words before the page comes back.
+#ifndef QUIRE_PROGRAMS_PROGRAM_MENU_H_
+#define QUIRE_PROGRAMS_PROGRAM_MENU_H_
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace quire {
+
+class Bars;
+class Colours;
+class Console;
+class Keyboard;
+class LineDecoder;
+class PageDisplay;
+class ProgramRunner;
+class ScreenWriter;
+struct ViewState;
+class Windows;
+
+/// The help line over the bottom bar while a program is chosen (80
+/// characters).
+inline constexpr char kProgramMenuHelp[] =
+    " Select program to execute with arrow keys, Press Enter or X to execute,"
+    " or Esc ";
+
+class ProgramMenu {
+ public:
+  /// `restore_screen` gives the screen back as at the end of the viewer
+  /// (RestoreScreen). Every reference must outlive the menu.
+  ProgramMenu(Console& console, ScreenWriter& writer, Windows& windows,
+              Keyboard& keyboard, const LineDecoder& decoder, ViewState& view,
+              Colours& colours, PageDisplay& page, Bars& bars,
+              ProgramRunner& runner, std::function<void()> restore_screen);
+
+  /// The X key. Always ends with the bars and the page drawn again.
+  void OpenProgramMenu();
+  /// True for a line that is no cell line and whose text begins with "[X".
+  /// Lines beyond lineCount never are.
+  bool IsProgramLine(int n) const;
+  /// One step within the visible lines, wrapping at both ends.
+  void StepProgramCursor(int* cursor, bool forward) const;
+  /// Gives the current line (when it is a visible one) its colours back,
+  /// steps to the next program line in the direction and paints its row as
+  /// the bar, keeping the characters.
+  void MoveProgramHighlight(int* cursor, bool forward);
+  /// Parses `line`, runs its program and reports the outcome. A line
+  /// without a complete command runs nothing.
+  void RunProgramLine(const std::string& line);
+
+ private:
+  int LastVisibleLine() const;
+
+  Console& console_;
+  ScreenWriter& writer_;
+  Windows& windows_;
+  Keyboard& keyboard_;
+  const LineDecoder& decoder_;
+  ViewState& view_;
+  Colours& colours_;
+  PageDisplay& page_;
+  Bars& bars_;
+  ProgramRunner& runner_;
+  std::function<void()> restore_screen_;
+};
+
+}  // namespace quire
+
+#endif  // QUIRE_PROGRAMS_PROGRAM_MENU_H_
