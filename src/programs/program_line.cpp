@@ -13,7 +13,8 @@ ProgramCommand ParseProgramLine(const std::string& line) {
   const size_t n = line.size();
   size_t i = 2;  // just after "[X"
   for (int group = 0; group < 2; ++group) {
-    while (i < n && line[i] == ' ') ++i;
+    while (i < n && line[i] == ' ')
+      ++i;
     if (i < n && line[i] == '-') {
       if (i + 1 < n) {
         const char letter = static_cast<char>(
@@ -28,8 +29,8 @@ ProgramCommand ParseProgramLine(const std::string& line) {
   if (colon == std::string::npos) return cmd;
   const size_t start = colon + 1;
   // The command has at least one character: "]" counts from its second.
-  const size_t close = start + 1 < n ? line.find(']', start + 1)
-                                     : std::string::npos;
+  const size_t close =
+      start + 1 < n ? line.find(']', start + 1) : std::string::npos;
   if (close == std::string::npos) return cmd;
   const std::string command = line.substr(start, close - start);
 

@@ -81,12 +81,13 @@ void ProgramMenu::MoveProgramHighlight(int* cursor, bool forward) {
   StepProgramCursor(cursor, forward);
   for (int steps = 0; !IsProgramLine(*cursor) && steps < visible; ++steps)
     StepProgramCursor(cursor, forward);
-  const uint8_t attr = writer_.IsColourDisplay() ? kBarAttrColour : kBarAttrMono;
+  const uint8_t attr =
+      writer_.IsColourDisplay() ? kBarAttrColour : kBarAttrMono;
   const int row = *cursor - above + 1;
   for (int col = 1; col <= VideoMemory::kColumns; ++col)
-    writer_.WriteAttrText(col, row, attr,
-                          std::string(1, static_cast<char>(
-                                             windows_.ReadCharAt(col, row))));
+    writer_.WriteAttrText(
+        col, row, attr,
+        std::string(1, static_cast<char>(windows_.ReadCharAt(col, row))));
 }
 
 void ProgramMenu::OpenProgramMenu() {

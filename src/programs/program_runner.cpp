@@ -77,8 +77,7 @@ void ProgramRunner::RunProgram(const std::string& name,
   }
 }
 
-void ProgramRunner::ExecDirect(const std::string& path,
-                               const std::string& name,
+void ProgramRunner::ExecDirect(const std::string& path, const std::string& name,
                                const std::string& params) {
   run_result_ = run_child_(path, name, params);
 }

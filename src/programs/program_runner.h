@@ -54,7 +54,9 @@ class ProgramRunner {
   /// Stand-ins for the environment, for tests: the value of PATH (nullopt:
   /// read the environment; a null pointer inside means unset), the current
   /// and the home directory (empty: ask the system).
-  void set_path_env_for_test(std::optional<const char*> path) { path_env_ = path; }
+  void set_path_env_for_test(std::optional<const char*> path) {
+    path_env_ = path;
+  }
   void set_directories_for_test(std::string cwd, std::string home) {
     cwd_ = std::move(cwd);
     home_ = std::move(home);

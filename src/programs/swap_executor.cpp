@@ -43,7 +43,9 @@ void SwapExecutor::InitSwapModule() {
   console_.AddExitCleanup([space] { space->Release(); });
 }
 
-void SwapExecutor::SwapExitProc() { space_->Release(); }
+void SwapExecutor::SwapExitProc() {
+  space_->Release();
+}
 
 bool SwapExecutor::SwapPrepare(const uint8_t* last_to_save,
                                const std::string& file_name) {
@@ -138,7 +140,9 @@ uint16_t SwapExecutor::SwapExec(const std::string& path,
   return status;
 }
 
-void SwapExecutor::SwapCleanup() { space_->Release(); }
+void SwapExecutor::SwapCleanup() {
+  space_->Release();
+}
 
 SwapHooks SwapExecutor::Hooks() {
   SwapHooks hooks;

@@ -22,9 +22,9 @@ class MemoryRegion;
 
 /// Starts a program and waits for it: (path, name as written, parameters)
 /// → 0 when it ran, else the DOS code of the failure to start it.
-using ChildRunner = std::function<uint16_t(
-    const std::string& path, const std::string& name,
-    const std::string& params)>;
+using ChildRunner =
+    std::function<uint16_t(const std::string& path, const std::string& name,
+                           const std::string& params)>;
 
 /// The executor as the runner sees it, bound at start-up.
 struct SwapHooks {

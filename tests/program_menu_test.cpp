@@ -1,0 +1,208 @@
+// The program menu on a headless viewer: which lines count, the bar and
+// its wrapping, running real programs, the failure screens and the wait.
+#include "programs/program_menu.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/key_event.h"
+#include "test_util.h"
+
+namespace quire {
+namespace {
+
+constexpr uint8_t kBar = 0x30;
+
+BookSpec Book(std::vector<std::string> lines) {
+  BookSpec spec;
+  spec.lines = std::move(lines);
+  return spec;
+}
+
+/// Lines 1..40 with program lines where `programs` says.
+std::vector<std::string> LinesWith(
+    std::vector<std::pair<int, std::string>> programs) {
+  std::vector<std::string> lines = NumberedLines(40);
+  for (auto& [n, text] : programs)
+    lines[n - 1] = text;
+  return lines;
+}
+
+TEST(ProgramMenuTest, WhichLinesAreProgramLines) {
+  BookSpec spec =
+      Book({"[X:true]Run", "[x:true]lower", "\x1b\x07[\x01\x07X\x01", "plain",
+            "\x01[X:true]literal"});
+  spec.phrase_coded = 1;  // so that 01h marks a literal line
+  TestViewer t(spec);
+  ProgramMenu& menu = t.viewer.program_menu();
+  EXPECT_TRUE(menu.IsProgramLine(1));
+  EXPECT_FALSE(menu.IsProgramLine(2));  // lower-case x
+  EXPECT_FALSE(menu.IsProgramLine(3));  // a cell line showing "[X"
+  EXPECT_FALSE(menu.IsProgramLine(4));
+  EXPECT_TRUE(menu.IsProgramLine(5));   // a literal line is text too
+  EXPECT_FALSE(menu.IsProgramLine(6));  // beyond lineCount
+  EXPECT_FALSE(menu.IsProgramLine(0));
+}
+
+TEST(ProgramMenuTest, CursorStepsWrapWithinTheVisibleLines) {
+  TestViewer t(Book(NumberedLines(100)));
+  t.viewer.StartViewer();
+  t.viewer.view().MoveTo(10);  // lines 10..32 in view on 25 rows
+  ProgramMenu& menu = t.viewer.program_menu();
+  struct Case {
+    int from;
+    bool forward;
+    int to;
+  } cases[] = {{9, true, 10},
+               {10, true, 11},
+               {32, true, 10},
+               {10, false, 32},
+               {11, false, 10}};
+  for (const Case& c : cases) {
+    int cursor = c.from;
+    menu.StepProgramCursor(&cursor, c.forward);
+    EXPECT_EQ(cursor, c.to) << c.from << (c.forward ? " forward" : " back");
+  }
+}
+
+TEST(ProgramMenuTest, NoProgramLineInViewRunsNothing) {
+  TestViewer t(Book(LinesWith({{30, "[X:true]Below the page"}})));
+  t.viewer.StartViewer();
+  t.console.QueueKeys({PlainKey('x'), PlainKey('Q')});
+  t.viewer.KeyLoop();
+  EXPECT_EQ(t.console.suspends(), 0);
+  EXPECT_EQ(t.console.TextAt(1, 2, 6), "Line 1");
+}
+
+TEST(ProgramMenuTest, OneProgramLineRunsAtOnceAndWaitsForAKey) {
+  TestViewer t(Book(LinesWith({{5, "[X:true -x]Run true"}})));
+  t.viewer.StartViewer();
+  t.viewer.view().hScroll = 0;
+  t.console.QueueKeys({ExtendedKey(scan::kDown), PlainKey('X'),
+                       PlainKey(' ') /* the return key */, PlainKey('Q')});
+  t.viewer.KeyLoop();
+  EXPECT_EQ(t.viewer.program_runner().RunResult(), 0);
+  EXPECT_EQ(t.console.suspends(), 1);
+  EXPECT_FALSE(t.console.suspended());
+  ASSERT_EQ(t.console.plain_lines().size(), 2u);
+  EXPECT_EQ(t.console.plain_lines()[0], "Executing TRUE");
+  EXPECT_EQ(t.console.plain_lines()[1],
+            "Press any key to return to text viewer");
+  // No help line was shown, and the reader is where they were.
+  for (const VideoMemory& screen : t.console.screens())
+    EXPECT_NE(TextAt(screen, 1, 25, 7), " Select");
+  EXPECT_EQ(t.viewer.view().firstLine, 2);
+  EXPECT_EQ(t.console.TextAt(1, 2, 6), "Line 2");
+  EXPECT_EQ(t.console.TextAt(1, 5, 8), "Run true");
+}
+
+TEST(ProgramMenuTest, NoPauseReturnsAtOnceButAFailureStillWaits) {
+  TestViewer t(Book({"[X -P:true]ok"}));
+  t.viewer.StartViewer();
+  t.console.QueueKeys({PlainKey('X'), PlainKey('Q')});
+  t.viewer.KeyLoop();
+  EXPECT_EQ(t.console.plain_key_waits(), 0);
+  EXPECT_EQ(t.console.keys_left(), 0u);
+
+  TestViewer f(Book({"[X -P:quire-no-such-program]missing"}));
+  f.viewer.StartViewer();
+  f.console.QueueKeys({PlainKey('X'), PlainKey(' '), PlainKey('Q')});
+  f.viewer.KeyLoop();
+  ASSERT_FALSE(f.console.screens().empty());
+  const VideoMemory& shown = f.console.screens()[1];
+  EXPECT_NE(TextAt(shown, 1, 10, 80)
+                .find("QUIRE-NO-SUCH-PROGRAM not found.  Press any key."),
+            std::string::npos);
+}
+
+TEST(ProgramMenuTest, FailureScreens) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> rows;  // from row 10
+  } cases[] = {
+      {"[X:quire-no-such-program]",
+       {"QUIRE-NO-SUCH-PROGRAM not found.  Press any key."}},
+      {"[X:/]", {"/ not found.  Press any key."}},  // a directory
+      {"[X:/dev/null]", {"Cannot execute /DEV/NULL   Press any key."}},
+  };
+  for (const Case& c : cases) {
+    TestViewer t(Book({c.line}));
+    t.viewer.StartViewer();
+    t.console.QueueKeys({PlainKey('X'), PlainKey(' '), PlainKey('Q')});
+    t.viewer.KeyLoop();
+    ASSERT_GE(t.console.screens().size(), 2u) << c.line;
+    const VideoMemory& shown = t.console.screens()[1];
+    for (size_t i = 0; i < c.rows.size(); ++i) {
+      const int row = 10 + static_cast<int>(i);
+      const std::string text = TextAt(shown, 1, row, 80);
+      const size_t at = text.find(c.rows[i]);
+      ASSERT_NE(at, std::string::npos) << c.line << ": " << text;
+      EXPECT_EQ(shown.AttrAt(static_cast<int>(at) + 1, row), 0x0E);
+    }
+    EXPECT_EQ(shown.AttrAt(1, 1), 0x07);  // the whole screen grey on black
+    EXPECT_EQ(t.console.plain_key_waits(), 0) << c.line;
+    EXPECT_EQ(t.console.TextAt(1, 1, 4), "Test");  // the page came back
+  }
+}
+
+TEST(ProgramMenuTest, BarMovesBetweenThreeProgramLinesAndWraps) {
+  TestViewer t(Book(LinesWith({{3, "[X:quire-no-such-a]First"},
+                               {7, "[X:quire-no-such-b]Second"},
+                               {12, "[X:quire-no-such-c]Third"}})));
+  t.viewer.StartViewer();
+  const uint8_t normal = t.Attr(1, 3);
+  // Down from the first, Up twice (to the first, wrapping to the third),
+  // Down (wrapping to the first), then Enter runs the first.
+  t.console.QueueKeys({PlainKey('X'), ExtendedKey(scan::kDown),
+                       ExtendedKey(scan::kUp), ExtendedKey(scan::kUp),
+                       ExtendedKey(scan::kDown), PlainKey(keys::kEnter),
+                       PlainKey(' '), PlainKey('Q')});
+  t.viewer.KeyLoop();
+  const auto& screens = t.console.screens();
+  ASSERT_GE(screens.size(), 6u);
+  auto bar_rows = [&](const VideoMemory& s) {
+    std::vector<int> rows;
+    for (int row = 2; row < 25; ++row)
+      if (s.AttrAt(1, row) == kBar && s.AttrAt(80, row) == kBar)
+        rows.push_back(row);
+    return rows;
+  };
+  // Rows: line N stands on row N + 1.
+  EXPECT_EQ(bar_rows(screens[1]), std::vector<int>{4});
+  EXPECT_EQ(bar_rows(screens[2]), std::vector<int>{8});
+  EXPECT_EQ(bar_rows(screens[3]), std::vector<int>{4});
+  EXPECT_EQ(bar_rows(screens[4]), std::vector<int>{13});
+  EXPECT_EQ(bar_rows(screens[5]), std::vector<int>{4});
+  EXPECT_EQ(TextAt(screens[1], 1, 4, 5), "First");  // characters stay
+  EXPECT_EQ(TextAt(screens[1], 1, 25, 80), kProgramMenuHelp);
+  EXPECT_EQ(screens[1].AttrAt(1, 25), 0x4E);
+  EXPECT_EQ(screens[2].AttrAt(1, 4), normal);  // the old line recoloured
+  EXPECT_NE(TextAt(screens[6], 1, 10, 80).find("QUIRE-NO-SUCH-A not found."),
+            std::string::npos);
+}
+
+TEST(ProgramMenuTest, EscAndShiftF5RunNothing) {
+  for (KeyEvent leave : {PlainKey(keys::kEsc), ExtendedKey(0x58)}) {
+    TestViewer t(Book({"[X:true]a", "[X:true]b"}));
+    t.viewer.StartViewer();
+    t.console.QueueKeys({PlainKey('X'), leave, PlainKey('Q')});
+    t.viewer.KeyLoop();
+    EXPECT_EQ(t.console.suspends(), 0);
+    EXPECT_NE(t.console.TextAt(1, 25, 7), " Select");  // bars drawn again
+    EXPECT_NE(t.Attr(1, 2), kBar);
+  }
+}
+
+TEST(ProgramMenuTest, IncompleteLineRunsNothing) {
+  TestViewer t(Book({"[X no colon here"}));
+  t.viewer.StartViewer();
+  t.console.QueueKeys({PlainKey('X'), PlainKey('Q')});
+  t.viewer.KeyLoop();
+  EXPECT_EQ(t.console.suspends(), 0);
+  EXPECT_EQ(t.console.keys_left(), 0u);
+}
+
+}  // namespace
+}  // namespace quire
