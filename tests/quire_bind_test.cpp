@@ -292,6 +292,9 @@ TEST(QuireBindTest, CommandBindsAndDumpsAnExecutable) {
   std::string after;
   ASSERT_TRUE(ReadWholeFile(book, &after, &err_text));
   EXPECT_EQ(before, after);
+  // Binding over the source would lose it.
+  EXPECT_EQ(run({bad, "-o", bad, "--viewer", "/proc/self/exe"}), 1);
+  EXPECT_NE(err.str().find("would replace its own source"), std::string::npos);
   // The default viewer is the quire beside quire-bind: missing here.
   EXPECT_EQ(run({source, "-o", (dir / "other").string()}), 1);
   EXPECT_NE(err.str().find("/nowhere/quire"), std::string::npos);

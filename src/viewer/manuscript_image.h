@@ -166,8 +166,10 @@ struct ManuscriptImage {
   void TakeBytes(const uint8_t* data, size_t size);
   /// Bounds every count and string length byte by its field: lineCount to
   /// 1..16800, sectionCount to 56, sectionStartCount to 140,
-  /// bannerLineCount to 3, infoLineCount to 10, each string's length to
-  /// its field. A valid image is left unchanged.
+  /// bannerLineCount to 3, infoLineCount to 10, the length of the title and
+  /// of each banner, section and info line in use to its field (the
+  /// accessors bound the unused slots too). A valid image is left
+  /// unchanged.
   void Clamp();
 };
 static_assert(sizeof(ManuscriptImage) == ManuscriptImage::kSize);

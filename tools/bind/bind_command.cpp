@@ -1,5 +1,7 @@
 #include "bind/bind_command.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <memory>
 
@@ -66,8 +68,17 @@ int Dump(const std::string& path, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+// True when both paths name one existing file.
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 int Bind(const std::string& sourcePath, const std::string& bookPath,
          const std::string& viewerPath, std::ostream& err) {
+  if (SameFile(sourcePath, bookPath))
+    return Fail(err, bookPath + ": the book would replace its own source");
   std::string text, why;
   if (!ReadWholeFile(sourcePath, &text, &why)) return Fail(err, why);
   BookSource source;
