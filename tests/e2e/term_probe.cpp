@@ -8,6 +8,7 @@
 //   Ctrl-Q  end normally            Ctrl-T  hide / show the cursor
 //   Ctrl-F  end through Fatal       Ctrl-S  give the terminal back a moment
 //   Ctrl-U  move rows 2..24 up one  Ctrl-B  toggle bright backgrounds
+//   Ctrl-P  pause 1.5 seconds, then show "pause over"
 // An exit clean-up writes LOG.cleanup, so a test sees that it ran.
 #include <unistd.h>
 
@@ -28,7 +29,7 @@ void Write(VideoMemory& video, int col, int row, uint8_t attr,
   }
 }
 
-void DrawScene(VideoMemory& video, int keys_seen) {
+void DrawScene(VideoMemory& video, int keys_seen, const std::string& note) {
   for (int row = 1; row <= video.rows(); ++row)
     Write(video, 1, row, 0x07, std::string(80, ' '));
   Write(video, 1, 1, 0x07, "term probe rows=" + std::to_string(video.rows()));
@@ -53,6 +54,7 @@ void DrawScene(VideoMemory& video, int keys_seen) {
   Write(video, 1, 16, 0x1F, "\xB3  \xB3 \xBA  \xBA");
   Write(video, 1, 17, 0x1F, "\xC0\xC4\xC4\xD9 \xC8\xCD\xCD\xBC");
   Write(video, 1, 22, 0x07, "keys=" + std::to_string(keys_seen));
+  Write(video, 1, 23, 0x07, note);
   Write(video, 1, video.rows(), 0x70, "probe ready");
 }
 
@@ -89,7 +91,8 @@ int Run(const char* log_path) {
   video.SetCursorPosition(10, 20);
   video.SetCursorShape(6, 7);
   int seen = 0, scrolls = 0;
-  DrawScene(video, seen);
+  std::string note;
+  DrawScene(video, seen, note);
   for (;;) {
     KeyEvent key = console->ReadKey();
     std::fprintf(keys, "%02X %d\n", key.code, key.extended ? 1 : 0);
@@ -116,13 +119,17 @@ int Run(const char* log_path) {
         case 0x15:
           ScrollUp(video, ++scrolls);
           continue;
+        case 0x10:
+          console->Pause(1500);
+          note = "pause over";
+          break;
         case 0x02:
           video.set_bright_backgrounds(!video.bright_backgrounds());
           break;
         default: break;
       }
     }
-    DrawScene(video, seen);
+    DrawScene(video, seen, note);
   }
 }
 

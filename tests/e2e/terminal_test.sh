@@ -89,9 +89,25 @@ cells_are() {
   }
 }
 
+# cpu_ticks: the probe's CPU time so far, in clock ticks.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$(cat "$log.pid")/stat"; }
+
 # --- 16 colours, UTF-8 -----------------------------------------------------
 E2E_TERM=tmux-256color
 start_probe
+# Waiting for a key, and pausing, block in the kernel: no CPU time.
+before=$(cpu_ticks)
+sleep 2
+[ $(($(cpu_ticks) - before)) -le 2 ] || e2e_fail "CPU used while waiting for a key"
+: >"$log"
+e2e_keys C-p
+before=$(cpu_ticks)
+e2e_keys a   # typed during the pause: kept for later
+sleep 1
+[ $(($(cpu_ticks) - before)) -le 2 ] || e2e_fail "CPU used while pausing"
+e2e_wait_for "pause over" 3 || e2e_fail "pause did not end"
+sleep 0.2
+[ "$(cat "$log")" = $'10 0\n61 0' ] || e2e_fail "key typed during the pause: $(cat "$log")"
 for i in "${!glyph_rows[@]}"; do
   row=$((i + 2))
   [ "$(e2e_row $row)" = "${glyph_rows[i]}" ] || e2e_fail "glyphs of row $row: $(e2e_row $row)"
