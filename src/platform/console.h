@@ -32,6 +32,11 @@ class Console {
   /// Presents the screen, then waits `ms` milliseconds (keys stay queued).
   virtual void Pause(int ms) = 0;
 
+  /// Sounds the bell: the bell character (07h) goes to the terminal on
+  /// standard output, where the terminal rings or flashes as it is set up
+  /// to. Nothing when standard output is not a terminal.
+  virtual void Beep();
+
   /// Number of rows the terminal has now (24..255). video() changes size
   /// only through AdoptTerminalSize(), so nothing shrinks under a dialogue.
   virtual int TerminalRows() = 0;

@@ -27,6 +27,8 @@ class HeadlessConsole : public Console {
   /// a message rather than spinning forever.
   KeyEvent ReadKey() override;
   void Pause(int ms) override;
+  /// Counts the bell instead of sounding it.
+  void Beep() override { ++beeps_; }
   int TerminalRows() override { return terminal_rows_; }
   bool Monochrome() override { return monochrome_; }
   void Suspend() override;
@@ -58,6 +60,7 @@ class HeadlessConsole : public Console {
   /// `count` characters of `row` from `col`.
   std::string TextAt(int col, int row, int count) const;
   int presents() const { return presents_; }
+  int beeps() const { return beeps_; }
   long paused_ms() const { return paused_ms_; }
   int suspends() const { return suspends_; }
   bool suspended() const { return suspend_depth_ > 0; }
@@ -74,6 +77,7 @@ class HeadlessConsole : public Console {
   int terminal_rows_;
   bool monochrome_;
   int presents_ = 0;
+  int beeps_ = 0;
   long paused_ms_ = 0;
   int suspends_ = 0;
   int suspend_depth_ = 0;

@@ -1,0 +1,73 @@
+#include "output/output_range.h"
+
+#include <algorithm>
+
+#include "platform/key_event.h"
+#include "screen/dialogues.h"
+#include "search/section_range.h"
+#include "viewer/bars.h"
+#include "viewer/colours.h"
+#include "viewer/line_decoder.h"
+#include "viewer/manuscript_image.h"
+#include "viewer/view_state.h"
+
+namespace quire {
+
+void OutputRangeFor(uint8_t choice, const ManuscriptImage& image,
+                    const ViewState& view, int screenRows, SearchRange* range) {
+  const ManuscriptHeader& header = image.header;
+  uint16_t lineCount = header.lineCount();
+  if (choice == keys::kEnter) choice = 'S';
+  if (choice == 'S' && header.sectionStartCount() == 0) choice = 'W';
+  switch (choice) {
+    case 'S':
+      range->SearchFirstLine = SectionFirstLine(header, view.firstLine);
+      range->SearchLastLine =
+          SectionLastLine(header, view.firstLine, lineCount);
+      break;
+    case 'C': {
+      // The text rows between the two bars; none below the book's end.
+      int last = view.linesAbove + screenRows - 2;
+      range->SearchFirstLine = static_cast<uint16_t>(view.linesAbove + 1);
+      range->SearchLastLine =
+          static_cast<uint16_t>(std::min<int>(last, lineCount));
+      break;
+    }
+    default:
+      range->SearchFirstLine = 1;
+      range->SearchLastLine = lineCount;
+      break;
+  }
+}
+
+bool ScreenOnlyLine(const LineDecoder& decoder, uint16_t n,
+                    std::string_view text) {
+  return decoder.KindAt(decoder.LineStart(n)) != LineKind::CellLine &&
+         text.substr(0, kScreenOnlyMarker.size()) == kScreenOnlyMarker;
+}
+
+OutputRange::OutputRange(Dialogues& dialogues, Bars& bars, Colours& colours,
+                         const ManuscriptImage& image, const ViewState& view,
+                         SearchRange& range)
+    : dialogues_(dialogues),
+      bars_(bars),
+      colours_(colours),
+      image_(image),
+      view_(view),
+      range_(range) {}
+
+void OutputRange::ChooseOutputRange() {
+  uint8_t key = dialogues_.AskKey(kRangePrompt,
+                                  {keys::kEnter, keys::kEsc, 'C', 'S', 'W'},
+                                  /*blank_first=*/true);
+  if (key == keys::kEsc) {
+    dialogues_.set_last_exit_key(Dialogues::kCancelled);
+  } else {
+    dialogues_.set_last_exit_key(0);
+    OutputRangeFor(key, image_, view_, colours_.ScreenRows(), &range_);
+  }
+  colours_.UseNormalAttr();
+  bars_.DrawBars();
+}
+
+}  // namespace quire

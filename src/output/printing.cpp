@@ -1,0 +1,291 @@
+#include "output/printing.h"
+
+#include <charconv>
+#include <cstdint>
+
+#include "output/output_range.h"
+#include "platform/console.h"
+#include "platform/key_event.h"
+#include "platform/printer_port.h"
+#include "screen/dialogues.h"
+#include "screen/keyboard.h"
+#include "screen/screen_writer.h"
+#include "search/section_range.h"
+#include "viewer/bars.h"
+#include "viewer/colours.h"
+#include "viewer/line_decoder.h"
+#include "viewer/manuscript_image.h"
+#include "viewer/page_display.h"
+
+namespace quire {
+
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+constexpr char kFormFeed = '\x0C';
+/// The page number stands right-aligned in this many columns.
+constexpr int kPageNumberWidth = 73;
+
+/// The code slot of an emphasis switch.
+int MarkSlot(uint8_t mark) {
+  switch (mark) {
+    case MarkCodes::kBoldOn: return 0;
+    case MarkCodes::kBoldOff: return 1;
+    case MarkCodes::kItalicOn: return 2;
+    case MarkCodes::kItalicOff: return 3;
+    case MarkCodes::kUnderlineOn: return 4;
+    default: return 5;  // kUnderlineOff
+  }
+}
+
+/// The plain ASCII stand-in of a line-drawing character, or 0 for a byte
+/// that stays as it is. Only the straight lines, the corners, the
+/// crossings and the left and right junctions have one.
+char PlainLineChar(uint8_t b) {
+  switch (b) {
+    case 0xC4: case 0xCD:
+      return '-';
+    case 0xB3: case 0xBA:
+      return '|';
+    case 0xBF: case 0xBB: case 0xDA: case 0xC9: case 0xC0: case 0xC8:
+    case 0xD9: case 0xBC: case 0xC5: case 0xCE: case 0xCC: case 0xB9:
+    case 0xC3: case 0xB4:
+      return '+';
+    default:
+      return 0;
+  }
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+PrinterCodes CodesFor(bool hp) {
+  PrinterCodes codes;
+  if (hp) {
+    codes.slot = {"\x1b(s5B", "\x1b(s0B", "\x1b(s1S", "\x1b(s0S",
+                  "\x1b&dD",  "\x1b&d@",  "\x1b&lP"};
+  } else {
+    codes.slot = {"\x1b" "E", "\x1b" "F", "\x1b" "4", "\x1b" "5",
+                  std::string("\x1b-\x01", 3), std::string("\x1b-\x00", 3),
+                  "\x1b" "C"};
+  }
+  return codes;
+}
+
+std::string PageLengthCommand(bool hp, int length) {
+  std::string command = CodesFor(hp).slot[6];
+  if (hp)
+    command.insert(command.size() - 1, std::to_string(length));
+  else
+    command.push_back(static_cast<char>(static_cast<uint8_t>(length)));
+  return command;
+}
+
+PageLengthEntry ParsePageLength(std::string_view answer, int* length) {
+  std::string_view s = TrimBlanks(answer);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  // Read in a type far wider than the answer's 16 bits, so that a long
+  // row of digits cannot wrap round into the accepted range.
+  long long value = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size() ||
+      value < INT16_MIN || value > INT16_MAX) {
+    *length = kDefaultPageLength;
+    return PageLengthEntry::NotANumber;
+  }
+  *length = static_cast<int>(value);
+  return value < kMinPageLength || value > kMaxPageLength
+             ? PageLengthEntry::OutOfRange
+             : PageLengthEntry::Valid;
+}
+
+Printing::Printing(Console& console, ScreenWriter& writer, Keyboard& keyboard,
+                   Dialogues& dialogues, Bars& bars, Colours& colours,
+                   const ManuscriptImage& image, const LineDecoder& decoder,
+                   PageDisplay& page, OutputRange& range, PrinterPort& port)
+    : console_(console),
+      writer_(writer),
+      keyboard_(keyboard),
+      dialogues_(dialogues),
+      bars_(bars),
+      colours_(colours),
+      image_(image),
+      decoder_(decoder),
+      page_(page),
+      range_(range),
+      port_(port) {}
+
+void Printing::PrintingBanner() {
+  writer_.WriteAttrText(1, colours_.ScreenRows(), kPrintingBannerAttr,
+                        kPrintingBanner);
+  console_.Present();
+}
+
+void Printing::SetPrinterCodes() {
+  codes_ = CodesFor(hp_printer_);
+  page_length_ = kDefaultPageLength;
+}
+
+void Printing::Send(std::string_view bytes) { port_.Write(bytes); }
+
+void Printing::Print() {
+  pause_per_page_ = false;
+  if (!port_.PrinterReady()) {
+    console_.Beep();
+    dialogues_.ShowMessage(kPrinterNotReady);
+    bars_.DrawBars();
+    return;
+  }
+  if (!AskJob()) return;
+
+  PrintingBanner();
+  std::string title(TrimBlanks(image_.header.title()));
+  port_.BeginJob(title.empty() ? "quire" : title);
+  Send(PageLengthCommand(hp_printer_, page_length_));
+  lines_on_page_ = 0;
+  page_number_ = 1;
+  PrintPageHeader();
+  if (PrintRange()) {
+    // Line feeds bring the paper to the top of the next page.
+    for (int i = page_length_ - kPageHeaderLines - lines_on_page_; i > 0; --i)
+      Send(kLineEnd);
+  }
+  // Whatever stopped the job, what was produced goes to the printer.
+  std::string err;
+  bool submitted = port_.EndJob(&err);
+  bars_.DrawBars();
+  if (!submitted) dialogues_.ShowMessage(err);
+}
+
+bool Printing::AskJob() {
+  uint8_t key = dialogues_.AskKey(kPrinterPrompt,
+                                  {keys::kEnter, keys::kEsc, 'E', 'H'},
+                                  /*blank_first=*/false);
+  bars_.DrawBars();
+  if (key == keys::kEsc) {
+    dialogues_.set_last_exit_key(Dialogues::kCancelled);
+    return false;
+  }
+  hp_printer_ = key == 'H';
+  SetPrinterCodes();
+
+  for (;;) {
+    range_.ChooseOutputRange();
+    if (dialogues_.LastExitKey() == Dialogues::kCancelled) return false;
+    std::string answer = dialogues_.AskLine(kPageLengthPrompt,
+                                            std::to_string(page_length_));
+    if (dialogues_.LastExitKey() == Dialogues::kCancelled) return false;
+    if (ParsePageLength(answer, &page_length_) == PageLengthEntry::Valid)
+      break;
+  }
+  bars_.DrawBars();
+  dialogues_.AskYesNo(kPausePrompt, &pause_per_page_);
+  dialogues_.AskYesNo(kAltLinesPrompt, &alt_line_chars_);
+  return true;
+}
+
+bool Printing::PrintRange() {
+  const SearchRange& range = range_.range();
+  const std::string& margin = page_.MarginText();
+  std::string text;
+  for (int n = range.SearchFirstLine; n <= range.SearchLastLine; ++n) {
+    if (keyboard_.KeyWaiting() &&
+        keyboard_.ReadKeyEvent().code == keys::kEsc) {
+      bars_.DrawBars();
+      return false;
+    }
+    if (lines_on_page_ == page_length_ - kPageFrameLines) {
+      // The page is full: six empty lines on the laser make it exactly
+      // PageLength lines; the dot-matrix printer takes a form feed.
+      if (hp_printer_) {
+        for (int i = 0; i < kPageHeaderLines; ++i) Send(kLineEnd);
+      } else {
+        Send(std::string_view(&kFormFeed, 1));
+      }
+      ++page_number_;
+      if (!ContinueWithNextPage()) return false;
+      PrintPageHeader();
+      lines_on_page_ = 0;
+    }
+    uint16_t line = static_cast<uint16_t>(n);
+    decoder_.GetLineText(line, /*keepMarks=*/true, &text);
+    if (ScreenOnlyLine(decoder_, line, text)) continue;
+    // The margin goes out before the line, never into it: the line keeps
+    // every character.
+    for (char c : margin)
+      if (!PrintChar(static_cast<uint8_t>(c), line)) return false;
+    for (char c : text)
+      if (!PrintChar(static_cast<uint8_t>(c), line)) return false;
+    PrintChar(kLineEndByte, line);
+    ++lines_on_page_;
+  }
+  return true;
+}
+
+void Printing::PrintPageHeader() {
+  std::string number = std::to_string(page_number_);
+  std::string header(
+      number.size() < kPageNumberWidth ? kPageNumberWidth - number.size() : 0,
+      ' ');
+  header += number;
+  header += ".";
+  header += kLineEnd;
+  for (int i = 1; i < kPageHeaderLines; ++i) header += kLineEnd;
+  Send(header);
+}
+
+bool Printing::ContinueWithNextPage() {
+  if (!pause_per_page_) return true;
+  dialogues_.AskYesNo(kContinuePrompt, &continue_answer_);
+  if (!continue_answer_) return false;
+  PrintingBanner();
+  return true;
+}
+
+bool Printing::BreakPage() {
+  Send(std::string_view(&kFormFeed, 1));
+  ++page_number_;
+  if (!ContinueWithNextPage()) return false;
+  PrintPageHeader();
+  lines_on_page_ = 0;
+  return true;
+}
+
+bool Printing::PrintChar(uint8_t c, uint16_t n) {
+  if (MarkCodes::IsMark(c)) {
+    Send(codes_.slot[MarkSlot(c)]);
+    return true;
+  }
+  switch (c) {
+    case kLineEndByte:
+      Send(kLineEnd);
+      return true;
+    case kTabByte:
+      Send("        ");
+      return true;
+    case kFormFeedByte:
+      return BreakPage();
+    case kPageBreakMark: {
+      // No break on a page that has nothing on it yet, nor on the line
+      // just before the first section starts.
+      const ManuscriptHeader& header = image_.header;
+      bool before_first_section = header.sectionStartCount() != 0 &&
+                                  n + 1 == int{header.sectionStart(1)};
+      if (before_first_section || lines_on_page_ == 0) return true;
+      return BreakPage();
+    }
+    default:
+      break;
+  }
+  char plain = alt_line_chars_ ? PlainLineChar(c) : 0;
+  char byte = plain != 0 ? plain : static_cast<char>(c);
+  Send(std::string_view(&byte, 1));
+  return true;
+}
+
+}  // namespace quire

@@ -1,0 +1,135 @@
+#include "output/send_to_file.h"
+
+#include "output/output_range.h"
+#include "output/text_file.h"
+#include "platform/console.h"
+#include "platform/key_event.h"
+#include "screen/dialogues.h"
+#include "screen/keyboard.h"
+#include "screen/screen_writer.h"
+#include "search/section_range.h"
+#include "viewer/bars.h"
+#include "viewer/colours.h"
+#include "viewer/line_decoder.h"
+#include "viewer/manuscript_image.h"
+#include "viewer/page_display.h"
+
+namespace quire {
+
+namespace {
+constexpr const char* kLineEnd = "\r\n";
+}  // namespace
+
+std::string FileLineBytes(std::string_view margin, std::string_view line) {
+  std::string out(margin);
+  out.reserve(margin.size() + line.size() + 2);
+  for (char ch : line) {
+    uint8_t b = static_cast<uint8_t>(ch);
+    if (MarkCodes::IsMark(b))
+      out.push_back(MarkCodes::SwitchesOn(b) ? '<' : '>');
+    else if (b == kFormFeedByte)
+      out.push_back(' ');
+    else if (b != kPageBreakMark)
+      out.push_back(ch);
+  }
+  out += kLineEnd;
+  return out;
+}
+
+SendToFile::SendToFile(Console& console, ScreenWriter& writer,
+                       Keyboard& keyboard, Dialogues& dialogues, Bars& bars,
+                       Colours& colours, const ManuscriptImage& image,
+                       const LineDecoder& decoder, PageDisplay& page,
+                       OutputRange& range)
+    : console_(console),
+      writer_(writer),
+      keyboard_(keyboard),
+      dialogues_(dialogues),
+      bars_(bars),
+      colours_(colours),
+      image_(image),
+      decoder_(decoder),
+      page_(page),
+      range_(range) {}
+
+void SendToFile::Run() {
+  range_.ChooseOutputRange();
+  if (dialogues_.LastExitKey() == Dialogues::kCancelled) return;
+
+  std::string name = dialogues_.AskLine(kFileNamePrompt, send_file_name_);
+  if (dialogues_.LastExitKey() == Dialogues::kCancelled) {
+    bars_.DrawBars();
+    return;
+  }
+  if (name.size() > kMaxFileName) name.resize(kMaxFileName);
+  send_file_name_ = name;
+
+  // Create the file only if the name is free; an existing one is emptied
+  // only after the reader said yes.
+  TextFile file;
+  TextFile::CreateResult created = file.CreateNew(name);
+  if (created == TextFile::CreateResult::Exists) {
+    bars_.DrawBars();
+    uint8_t key = dialogues_.AskKey(kOverwritePrompt,
+                                    {keys::kEnter, keys::kEsc, 'N', 'Y'},
+                                    /*blank_first=*/false);
+    bars_.DrawBars();
+    if (key == keys::kEsc || key == 'N') return;
+    created = file.OpenAndEmpty(name) ? TextFile::CreateResult::Created
+                                      : TextFile::CreateResult::Failed;
+  }
+  if (created != TextFile::CreateResult::Created) {
+    dialogues_.ShowMessage(kCannotCreate + name);
+    bars_.DrawBars();
+    return;
+  }
+
+  int bottom = colours_.ScreenRows();
+  std::string notice =
+      kSendingNotice + Keyboard::UpperCaseText(name) + " ";
+  if (notice.size() > 80) notice.resize(80);
+  writer_.WriteAttrText(1, bottom, colours_.PromptAttr(), notice);
+  console_.Present();
+
+  auto write_failed = [&] {
+    file.Close();
+    dialogues_.ShowMessage(kFileWriteError);
+    bars_.DrawBars();
+  };
+  if (!file.Write(kLineEnd) || !file.Write(kLineEnd)) {
+    write_failed();
+    return;
+  }
+
+  const SearchRange& range = range_.range();
+  const std::string& margin = page_.MarginText();
+  std::string text;
+  for (int n = range.SearchFirstLine; n <= range.SearchLastLine; ++n) {
+    uint16_t line = static_cast<uint16_t>(n);
+    decoder_.GetLineText(line, /*keepMarks=*/true, &text);
+    if (ScreenOnlyLine(decoder_, line, text)) continue;
+    bool write_error = !file.Write(FileLineBytes(margin, text));
+    if (keyboard_.KeyWaiting()) {
+      KeyEvent key = keyboard_.ReadKeyEvent();
+      if (key == PlainKey(keys::kEsc)) {
+        file.CloseAndRemove(name);
+        bars_.DrawBars();
+        page_.DrawPage();
+        return;
+      }
+    }
+    if (write_error) {
+      write_failed();
+      return;
+    }
+  }
+  // A full disk often shows only when the last block goes out.
+  if (!file.Close()) {
+    dialogues_.ShowMessage(kFileWriteError);
+    bars_.DrawBars();
+    return;
+  }
+  bars_.DrawBars();
+}
+
+}  // namespace quire

@@ -1,0 +1,71 @@
+// T: sends the chosen lines to a plain text file, as the reader would see
+// them without colours: the margin in front, "<" and ">" for the emphasis
+// switches, no page-break marks, CR LF after every line, and two empty
+// lines first. Esc while writing removes the file again.
+#ifndef QUIRE_OUTPUT_SEND_TO_FILE_H_
+#define QUIRE_OUTPUT_SEND_TO_FILE_H_
+
+#include <string>
+#include <string_view>
+
+namespace quire {
+
+class Bars;
+class Colours;
+class Console;
+class Dialogues;
+class Keyboard;
+class LineDecoder;
+struct ManuscriptImage;
+class OutputRange;
+class PageDisplay;
+class ScreenWriter;
+
+inline constexpr const char* kFileNamePrompt = "Filename to send to: ";
+inline constexpr const char* kOverwritePrompt =
+    " File already exists, Overwrite? (Y/N) Y ";
+inline constexpr const char* kSendingNotice = " . . . sending text to ";
+inline constexpr const char* kCannotCreate = "Cannot create ";
+inline constexpr const char* kFileWriteError = "File write error";
+
+/// The bytes of one book line in the file, after `margin`: emphasis-on
+/// codes as "<", emphasis-off codes as ">", a form feed as a blank, "~"
+/// left out, every other byte as it is; then CR LF. The margin never cuts
+/// the line.
+std::string FileLineBytes(std::string_view margin, std::string_view line);
+
+class SendToFile {
+ public:
+  /// Longest file name kept.
+  static constexpr size_t kMaxFileName = 80;
+
+  /// Everything passed in must outlive this.
+  SendToFile(Console& console, ScreenWriter& writer, Keyboard& keyboard,
+             Dialogues& dialogues, Bars& bars, Colours& colours,
+             const ManuscriptImage& image, const LineDecoder& decoder,
+             PageDisplay& page, OutputRange& range);
+
+  /// The whole command: the range, the name, the overwrite question, the
+  /// writing. Returns with the help bar on the bottom row again.
+  void Run();
+
+  /// The last name entered; offered the next time.
+  const std::string& SendFileName() const { return send_file_name_; }
+
+ private:
+  Console& console_;
+  ScreenWriter& writer_;
+  Keyboard& keyboard_;
+  Dialogues& dialogues_;
+  Bars& bars_;
+  Colours& colours_;
+  const ManuscriptImage& image_;
+  const LineDecoder& decoder_;
+  PageDisplay& page_;
+  OutputRange& range_;
+  std::string send_file_name_;
+};
+
+}  // namespace quire
+
+#endif  // QUIRE_OUTPUT_SEND_TO_FILE_H_

@@ -1,0 +1,291 @@
+#include "output/send_to_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "output/text_file.h"
+#include "output_fixture.h"
+
+namespace quire {
+namespace {
+
+using std::string_literals::operator""s;
+
+TEST(FileLineBytes, MapsMarksAndBreaks) {
+  struct Case {
+    std::string margin, line, bytes;
+  };
+  const Case cases[] = {
+      {"  ", "first\x06second\x05", "  first<second>\r\n"},
+      {"", "\x10i\x11\x03u\x04\x06\x06", "<i><u><<\r\n"},
+      {"", "a\x0c" "b~c", "a bc\r\n"},
+      {" ", "\xC4\xB3\xDA\x01\x7F", " \xC4\xB3\xDA\x01\x7F\r\n"},
+      {"   ", "", "   \r\n"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FileLineBytes(c.margin, c.line), c.bytes) << c.line;
+}
+
+BookSpec MixedBook() {
+  BookSpec spec;
+  spec.left_margin = 2;
+  spec.lines = {
+      "first\x06second\x05",
+      "-C-screen only",
+      "\x00-\x01" "C\x01-\x01x\x01"s,  // a cell line showing "-C-x"
+      "[Xrun.exe] Run it",
+      "a\x10i\x11\x03u\x04~\x0c\xC4\xB3",
+      "x\ty",
+      std::string(255, 'w'),
+      "",
+  };
+  return spec;
+}
+
+TEST(SendToFile, WritesTheLinesAsTheFileFormatSays) {
+  ScratchDir dir;
+  OutputRig rig(MixedBook());
+  std::string name = dir.File("out.txt");
+  rig.Keys({PlainKey('W')});
+  rig.Text(name);
+  rig.Enter();
+  rig.Keys({PlainKey('x')});  // read and thrown away while writing
+  rig.send.Run();
+
+  EXPECT_EQ(ReadWholeFile(name),
+            "\r\n\r\n"
+            "  first<second>\r\n"
+            "  -C-x\r\n"
+            "  [Xrun.exe] Run it\r\n"
+            "  a<i><u> \xC4\xB3\r\n"
+            "  x        y\r\n"
+            "  " + std::string(255, 'w') + "\r\n"
+            "  \r\n");
+  EXPECT_EQ(rig.send.SendFileName(), name);
+  EXPECT_EQ(rig.t.console.keys_left(), 0u);
+  // While writing, the notice names the file in capitals over the bar.
+  std::string notice = kSendingNotice + Keyboard::UpperCaseText(name) + " ";
+  const std::string& writing = rig.BottomRows().back();
+  EXPECT_EQ(writing.substr(0, notice.size()), notice);
+  EXPECT_EQ(writing.substr(notice.size()),
+            BottomBarText(*rig.t.image).substr(notice.size()));
+  EXPECT_EQ(rig.t.Row(25).substr(14), BottomBarText(*rig.t.image).substr(14));
+}
+
+TEST(SendToFile, OneLineRangeGivesThreeLines) {
+  ScratchDir dir;
+  BookSpec spec;
+  spec.lines = NumberedLines(40);
+  OutputRig rig(spec);
+  rig.t.viewer.view().MoveTo(40);
+  rig.Keys({PlainKey('C')});
+  rig.Text(dir.File("one"));
+  rig.Enter();
+  rig.send.Run();
+  EXPECT_EQ(ReadWholeFile(dir.File("one")), "\r\n\r\nLine 40\r\n");
+}
+
+TEST(SendToFile, OverwriteQuestionGuardsAnExistingFile) {
+  struct Case {
+    const char* what;
+    KeyEvent answer;
+    bool unreadable;
+    bool rewritten;
+  };
+  const Case cases[] = {
+      {"N", PlainKey('n'), false, false},
+      {"Esc", PlainKey(keys::kEsc), false, false},
+      {"unreadable, N", PlainKey('N'), true, false},
+      {"Y", PlainKey('y'), false, true},
+      {"Enter", PlainKey(keys::kEnter), false, true},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    std::string name = dir.File("old.txt");
+    const std::string old = "old contents\r\nstay\x1a";
+    WriteWholeFile(name, old);
+    if (c.unreadable) chmod(name.c_str(), 0);
+    BookSpec spec;
+    spec.lines = {"new"};
+    OutputRig rig(spec);
+    rig.Keys({PlainKey('W')});
+    rig.Text(name);
+    rig.Enter();
+    rig.Keys({c.answer});
+    rig.send.Run();
+    EXPECT_TRUE(rig.Asked(kOverwritePrompt)) << c.what;
+    chmod(name.c_str(), 0644);
+    EXPECT_EQ(ReadWholeFile(name), c.rewritten ? "\r\n\r\nnew\r\n" : old)
+        << c.what;
+    EXPECT_EQ(rig.t.console.keys_left(), 0u) << c.what;
+  }
+}
+
+TEST(SendToFile, NameThatCannotBeCreatedIsReported) {
+  ScratchDir dir;
+  WriteWholeFile(dir.File("plain"), "x");
+  mkfifo(dir.File("fifo").c_str(), 0644);
+  mkdir(dir.File("sub").c_str(), 0755);
+  struct Case {
+    std::string name;
+    bool exists;  // asked about first (and answered Y)
+  };
+  const Case cases[] = {
+      {dir.File("plain/out.txt"), false},
+      {dir.File("fifo"), true},  // must not wait for a reader
+      {dir.File("sub"), true},
+      {"/dev/full", true},  // a device is not a file to send text to
+  };
+  for (const Case& c : cases) {
+    BookSpec spec;
+    spec.lines = {"text"};
+    OutputRig rig(spec);
+    rig.Keys({PlainKey('W')});
+    rig.Text(c.name);
+    rig.Enter();
+    if (c.exists) rig.Keys({PlainKey('Y')});
+    rig.Keys({PlainKey(keys::kEsc)});  // closes the message
+    rig.send.Run();
+    EXPECT_EQ(rig.Asked(kOverwritePrompt), c.exists) << c.name;
+    EXPECT_TRUE(rig.Asked("  Cannot create " + c.name + ".  Press Esc."))
+        << c.name;
+    EXPECT_EQ(rig.t.console.keys_left(), 0u) << c.name;
+  }
+  struct stat st;
+  ASSERT_EQ(stat(dir.File("fifo").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(ReadWholeFile(dir.File("plain")), "x");
+}
+
+// Makes writes past `bytes` fail as on a full disk (EFBIG), even for root.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    old_handler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit saved_;
+  sighandler_t old_handler_;
+};
+
+TEST(SendToFile, FailedWriteIsReportedAndKeepsWhatWasWritten) {
+  ScratchDir dir;
+  BookSpec spec;
+  spec.lines = NumberedLines(400);
+  OutputRig rig(spec);
+  std::string name = dir.File("full");
+  rig.Keys({PlainKey('W')});
+  rig.Text(name);
+  rig.Enter();
+  // Closes the message; the writing loop must not see it.
+  rig.t.console.set_key_delay_polls(1000);
+  rig.Keys({PlainKey(keys::kEsc)});
+  {
+    FileSizeLimit limit(1500);
+    rig.send.Run();
+  }
+  EXPECT_TRUE(rig.Asked("  File write error.  Press Esc."));
+  std::string written = ReadWholeFile(name);
+  EXPECT_EQ(written.size(), 1500u);
+  EXPECT_EQ(written.substr(0, 14), "\r\n\r\nLine 1\r\nLi");
+}
+
+TEST(SendToFile, FailureSeenOnlyAtCloseIsReported) {
+  ScratchDir dir;
+  BookSpec spec;
+  spec.lines = NumberedLines(3);  // fits in the buffer: goes out at close
+  OutputRig rig(spec);
+  rig.Keys({PlainKey('W')});
+  rig.Text(dir.File("small"));
+  rig.Enter();
+  rig.t.console.set_key_delay_polls(1000);
+  rig.Keys({PlainKey(keys::kEsc)});
+  {
+    FileSizeLimit limit(4);
+    rig.send.Run();
+  }
+  EXPECT_TRUE(rig.Asked("  File write error.  Press Esc."));
+  EXPECT_EQ(rig.t.console.keys_left(), 0u);
+}
+
+TEST(SendToFile, EscWhileWritingRemovesTheFile) {
+  ScratchDir dir;
+  BookSpec spec;
+  spec.lines = NumberedLines(300);
+  OutputRig rig(spec);
+  std::string name = dir.File("gone");
+  rig.Keys({PlainKey('W')});
+  rig.Text(name);
+  rig.Enter();
+  rig.t.console.set_key_delay_polls(5);
+  rig.Keys({PlainKey(keys::kEsc)});
+  rig.send.Run();
+  EXPECT_EQ(ReadWholeFile(name), "<missing>");
+  EXPECT_EQ(rig.t.console.keys_left(), 0u);
+  EXPECT_EQ(rig.t.Row(2).substr(0, 6), "Line 1");
+}
+
+TEST(SendToFile, CancelledNameLeavesTheLastOne) {
+  ScratchDir dir;
+  BookSpec spec;
+  spec.lines = {"a"};
+  OutputRig rig(spec);
+  rig.Keys({PlainKey('W')});
+  rig.Text(dir.File("first"));
+  rig.Enter();
+  rig.send.Run();
+  rig.Keys({PlainKey('W')});
+  rig.Text(dir.File("second"));
+  rig.Esc();
+  rig.send.Run();
+  EXPECT_EQ(rig.send.SendFileName(), dir.File("first"));
+  EXPECT_EQ(ReadWholeFile(dir.File("second")), "<missing>");
+}
+
+TEST(TextFile, RemovesOnlyTheFileItWrote) {
+  ScratchDir dir;
+  std::string name = dir.File("f");
+  TextFile file;
+  ASSERT_EQ(file.CreateNew(name), TextFile::CreateResult::Created);
+  EXPECT_EQ(TextFile().CreateNew(name), TextFile::CreateResult::Exists);
+  ASSERT_TRUE(file.Write("partial"));
+  // Something else takes the name meanwhile.
+  ASSERT_EQ(rename(name.c_str(), dir.File("moved").c_str()), 0);
+  WriteWholeFile(name, "someone else's");
+  file.CloseAndRemove(name);
+  EXPECT_EQ(ReadWholeFile(name), "someone else's");
+
+  TextFile again;
+  ASSERT_TRUE(again.OpenAndEmpty(name));
+  again.CloseAndRemove(name);
+  EXPECT_EQ(ReadWholeFile(name), "<missing>");
+}
+
+TEST(TextFile, WritesInBlocksOfTheBuffer) {
+  ScratchDir dir;
+  std::string name = dir.File("b");
+  TextFile file;
+  ASSERT_EQ(file.CreateNew(name), TextFile::CreateResult::Created);
+  ASSERT_TRUE(file.Write(std::string(TextFile::kBufferBytes - 1, 'a')));
+  EXPECT_EQ(ReadWholeFile(name).size(), 0u);
+  ASSERT_TRUE(file.Write("bc"));
+  EXPECT_EQ(ReadWholeFile(name).size(), TextFile::kBufferBytes);
+  ASSERT_TRUE(file.Close());
+  EXPECT_EQ(ReadWholeFile(name).size(), TextFile::kBufferBytes + 1);
+}
+
+}  // namespace
+}  // namespace quire
