@@ -28,7 +28,11 @@ struct OutputRig {
                  t.viewer.dialogues(), t.viewer.bars(), t.viewer.colours(),
                  *t.image, t.viewer.decoder(), t.viewer.page(), chooser,
                  port) {
+    // A book of two or more sections opens on its section menu: take the
+    // first section.
+    if (spec.sections.size() >= 2) t.console.QueueKey(PlainKey(keys::kEnter));
     t.viewer.StartViewer();
+    t.console.ClearScreens();
   }
 
   void Keys(std::initializer_list<KeyEvent> keys) { t.console.QueueKeys(keys); }
