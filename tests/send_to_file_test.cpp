@@ -69,7 +69,7 @@ TEST(SendToFile, WritesTheLinesAsTheFileFormatSays) {
   EXPECT_EQ(rig.t.console.keys_left(), 0u);
   // While writing, the notice names the file in capitals over the bar.
   std::string notice = kSendingNotice + Keyboard::UpperCaseText(name) + " ";
-  const std::string& writing = rig.BottomRows().back();
+  const std::string writing = rig.BottomRows().back();
   EXPECT_EQ(writing.substr(0, notice.size()), notice);
   EXPECT_EQ(writing.substr(notice.size()),
             BottomBarText(*rig.t.image).substr(notice.size()));
