@@ -1,6 +1,5 @@
-// The output commands over a TestViewer: the range question, sending to a
-// file and printing, wired as the viewer wires them, with an in-memory
-// printer port. Also a short-named scratch folder for files.
+// The output commands of a TestViewer: the range question, sending to a
+// file and printing, with the viewer's in-memory printer port. Also a short-named scratch folder for files.
 #ifndef QUIRE_TESTS_OUTPUT_FIXTURE_H_
 #define QUIRE_TESTS_OUTPUT_FIXTURE_H_
 
@@ -19,15 +18,11 @@ struct OutputRig {
   explicit OutputRig(const BookSpec& spec, int rows = 25)
       : rows(rows),
         t(spec, rows),
-        chooser(t.viewer.dialogues(), t.viewer.bars(), t.viewer.colours(),
-                *t.image, t.viewer.view(), range),
-        send(t.console, t.viewer.writer(), t.viewer.keyboard(),
-             t.viewer.dialogues(), t.viewer.bars(), t.viewer.colours(),
-             *t.image, t.viewer.decoder(), t.viewer.page(), chooser),
-        printing(t.console, t.viewer.writer(), t.viewer.keyboard(),
-                 t.viewer.dialogues(), t.viewer.bars(), t.viewer.colours(),
-                 *t.image, t.viewer.decoder(), t.viewer.page(), chooser,
-                 port) {
+        port(t.printer),
+        range(t.viewer.search().range()),
+        chooser(t.viewer.output_range()),
+        send(t.viewer.send_to_file()),
+        printing(t.viewer.printing()) {
     // A book of two or more sections opens on its section menu: take the
     // first section.
     if (spec.sections.size() >= 2) t.console.QueueKey(PlainKey(keys::kEnter));
@@ -47,11 +42,13 @@ struct OutputRig {
 
   int rows;
   TestViewer t;
-  MemoryPrinterPort port;
-  SearchRange range;
-  OutputRange chooser;
-  SendToFile send;
-  Printing printing;
+  // The viewer's own output modules and the range it shares with the
+  // search.
+  MemoryPrinterPort& port;
+  SearchRange& range;
+  OutputRange& chooser;
+  SendToFile& send;
+  Printing& printing;
 };
 
 /// A fresh folder under /tmp with a short name (the name field holds 37

@@ -70,3 +70,34 @@ TEST(OutputRange, TallerScreenShowsMoreLines) {
 
 }  // namespace
 }  // namespace quire
+
+namespace quire {
+namespace {
+
+TEST(OutputKeys, TAndPFollowTheOutputRights) {
+  struct Case {
+    uint8_t rights;
+    bool file, print;
+  };
+  const Case cases[] = {
+      {0, false, false}, {1, false, true}, {2, true, false},
+      {3, true, true},   {7, false, false},
+  };
+  for (const Case& c : cases) {
+    BookSpec spec;
+    spec.lines = NumberedLines(5);
+    spec.output_rights = c.rights;
+    OutputRig rig(spec);
+    rig.Esc();
+    rig.t.viewer.DispatchKey(PlainKey('T'));
+    EXPECT_EQ(rig.Asked(kRangePrompt), c.file) << int{c.rights};
+    rig.t.console.ClearScreens();
+    rig.Esc();
+    rig.t.viewer.DispatchKey(PlainKey('P'));
+    EXPECT_EQ(rig.Asked(kPrinterPrompt), c.print) << int{c.rights};
+    EXPECT_EQ(rig.port.ready_checks, c.print ? 1 : 0) << int{c.rights};
+  }
+}
+
+}  // namespace
+}  // namespace quire

@@ -88,6 +88,6 @@ TestViewer::TestViewer(const BookSpec& spec, int rows, bool monochrome,
                        std::vector<std::string> args)
     : console(rows, monochrome),
       image(BuildImage(spec)),
-      viewer(console, *image, std::move(args)) {}
+      viewer(console, *image, std::move(args), nullptr, &printer) {}
 
 }  // namespace quire

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "memory_printer_port.h"
 #include "platform/headless_console.h"
 #include "viewer/manuscript_image.h"
 #include "viewer/viewer.h"
@@ -83,6 +84,8 @@ struct TestViewer {
 
   RecordingConsole console;
   std::unique_ptr<ManuscriptImage> image;
+  /// Where the viewer's print jobs go.
+  MemoryPrinterPort printer;
   Viewer viewer;
 
   /// Row `row` as text (80 characters).

@@ -71,6 +71,12 @@ bool Viewer::DispatchPlain(uint8_t code) {
   switch (code) {
     case 'I': info_box_.ShowInfoBox(); break;
     case 'F': search_.FindText(false); break;
+    case 'T':
+      if (image_.header.fileOutputAllowed()) send_to_file_.Run();
+      break;
+    case 'P':
+      if (image_.header.printingAllowed()) printing_.Print();
+      break;
     case 'R':
       if (!search_.SearchText().empty()) search_.FindText(true);
       break;

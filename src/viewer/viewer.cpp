@@ -16,7 +16,8 @@ constexpr uint8_t kMonochromePromptAttr = 0x0F;
 }  // namespace
 
 Viewer::Viewer(Console& console, ManuscriptImage& image,
-               std::vector<std::string> args, MemoryRegion* swap_region)
+               std::vector<std::string> args, MemoryRegion* swap_region,
+               PrinterPort* printer)
     : console_(console),
       image_(image),
       args_(std::move(args)),
@@ -51,7 +52,14 @@ Viewer::Viewer(Console& console, ManuscriptImage& image,
                       }),
       program_menu_(console, writer_, windows_, keyboard_, decoder_, view_,
                     colours_, page_, bars_, program_runner_,
-                    [this] { RestoreScreen(); }) {
+                    [this] { RestoreScreen(); }),
+      printer_port_(printer != nullptr ? *printer : spooler_port_),
+      output_range_(dialogues_, bars_, colours_, image_, view_,
+                    search_.range()),
+      send_to_file_(console, writer_, keyboard_, dialogues_, bars_, colours_,
+                    image_, decoder_, page_, output_range_),
+      printing_(console, writer_, keyboard_, dialogues_, bars_, colours_,
+                image_, decoder_, page_, output_range_, printer_port_) {
   // The swap module's start-up: its exit clean-up first, expanded memory
   // allowed, and the runner bound to it through the three hooks.
   swap_executor_.InitSwapModule();

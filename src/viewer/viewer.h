@@ -25,6 +25,11 @@
 #include "search/text_search.h"
 #include "viewer/bars.h"
 #include "viewer/colours.h"
+#include "output/output_range.h"
+#include "output/printing.h"
+#include "output/send_to_file.h"
+#include "platform/printer_port.h"
+#include "platform/spooler_printer_port.h"
 #include "viewer/info_box.h"
 #include "viewer/line_decoder.h"
 #include "viewer/manuscript_image.h"
@@ -43,10 +48,11 @@ class Viewer {
   /// command-line arguments after the program name.
   /// `swap_region`, when given, is the memory that holds `image` and is
   /// swapped out while a program runs; without it programs run with the
-  /// viewer resident.
+  /// viewer resident. Print jobs go to `printer` (which must outlive the
+  /// viewer), or without one to the system's print spooler.
   Viewer(Console& console, ManuscriptImage& image,
          std::vector<std::string> args = {},
-         MemoryRegion* swap_region = nullptr);
+         MemoryRegion* swap_region = nullptr, PrinterPort* printer = nullptr);
   Viewer(const Viewer&) = delete;
   Viewer& operator=(const Viewer&) = delete;
 
@@ -103,6 +109,10 @@ class Viewer {
   /// F and R: the text search and its state (the range is shared with
   /// the output commands).
   TextSearch& search() { return search_; }
+  OutputRange& output_range() { return output_range_; }
+  SendToFile& send_to_file() { return send_to_file_; }
+  Printing& printing() { return printing_; }
+  PrinterPort& printer_port() { return printer_port_; }
   /// The width of every section title after start-up.
   uint8_t title_width() const { return title_width_; }
 
@@ -145,6 +155,11 @@ class Viewer {
   SwapExecutor swap_executor_;
   ProgramRunner program_runner_;
   ProgramMenu program_menu_;
+  SpoolerPrinterPort spooler_port_;
+  PrinterPort& printer_port_;
+  OutputRange output_range_;
+  SendToFile send_to_file_;
+  Printing printing_;
 
   ProgramEnd program_end_;
   uint8_t title_width_ = 0;

@@ -7,9 +7,11 @@
 # spooler is stopped at the end whatever the outcome.
 . "$(dirname "$0")/lib.sh"
 
-SPOOL="$E2E_TMP/spool"
+# The spooler's folder must be open to its filter user, which E2E_TMP is
+# not: a folder of its own.
+SPOOL=$(mktemp -d "/tmp/quire-spool.XXXXXX")
 spooler() { "$QUIRE_SOURCE/scripts/test-spooler" "$@"; }
-trap 'spooler stop "$SPOOL" >/dev/null 2>&1; e2e_cleanup' EXIT
+trap 'spooler stop "$SPOOL" >/dev/null 2>&1; rm -rf "$SPOOL"; e2e_cleanup' EXIT
 
 spooler start "$SPOOL" >"$E2E_TMP/spool.env" || {
   echo "print_test: the test spooler did not start"
