@@ -146,6 +146,13 @@ e2e_wait_for "probe ready" 3 || e2e_fail "no repaint after the resize"
 e2e_keys x
 e2e_wait_for "term probe rows=30" 3 || e2e_fail "new size not adopted"
 [ "$(e2e_row 30)" = "probe ready" ] || e2e_fail "bottom row not on row 30"
+# Rows are bytes: a taller terminal shows 255 of them.
+e2e_tmux resize-window -t e2e -x 80 -y 300
+sleep 0.3
+e2e_keys x
+e2e_wait_for "term probe rows=255" 3 || e2e_fail "rows not capped at 255"
+[ "$(e2e_row 255)" = "probe ready" ] && [ -z "$(e2e_screen | sed -n '256,300p' | tr -d ' \n')" ] ||
+  e2e_fail "rows beyond 255 not blank"
 
 # Giving the terminal back for a while, then taking it again.
 e2e_keys C-s
