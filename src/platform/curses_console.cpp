@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <cwchar>
+#include <exception>
 
 #include "platform/terminal_signals.h"
 
@@ -112,6 +113,16 @@ bool CursesConsole::Start(std::string* err) {
   idcok(stdscr, TRUE);
   scrollok(stdscr, FALSE);
   leaveok(stdscr, FALSE);
+  // An exception nobody caught still gives the terminal back before the
+  // runtime reports it and aborts.
+  previous_terminate_ = std::set_terminate([] {
+    endwin();
+#if defined(__GLIBCXX__)
+    __gnu_cxx::__verbose_terminate_handler();
+#else
+    std::abort();
+#endif
+  });
   cursor_style_ = StringCap("Ss");
   cursor_style_reset_ = StringCap("Se");
   SetUpColours();
@@ -127,7 +138,10 @@ bool CursesConsole::Start(std::string* err) {
 CursesConsole::~CursesConsole() {
   RunExitCleanups();
   GiveTerminalBack();
-  if (screen_ != nullptr) delscreen(screen_);
+  if (screen_ != nullptr) {
+    std::set_terminate(previous_terminate_);
+    delscreen(screen_);
+  }
   if (options_.handle_signals) UninstallTerminalSignals();
   if (in_file_ != nullptr) fclose(in_file_);
   if (owned_fd_ >= 0) {

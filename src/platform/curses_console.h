@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -146,6 +147,7 @@ class CursesConsole : public Console {
   std::deque<KeyEvent> keys_;  // decoded, not yet taken (KeyWaiting looks)
   int64_t last_present_ms_ = 0;
   bool in_fatal_ = false;
+  std::terminate_handler previous_terminate_ = nullptr;
   // The terminal's cursor-style strings (DECSCUSR), when it has them.
   const char* cursor_style_ = nullptr;
   const char* cursor_style_reset_ = nullptr;

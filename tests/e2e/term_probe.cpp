@@ -9,11 +9,13 @@
 //   Ctrl-F  end through Fatal       Ctrl-S  give the terminal back a moment
 //   Ctrl-U  move rows 2..24 up one  Ctrl-B  toggle bright backgrounds
 //   Ctrl-P  pause 1.5 seconds, then show "pause over"
+//   Ctrl-X  let an exception escape (std::out_of_range)
 // An exit clean-up writes LOG.cleanup, so a test sees that it ran.
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/curses_console.h"
 
@@ -123,6 +125,10 @@ int Run(const char* log_path) {
           console->Pause(1500);
           note = "pause over";
           break;
+        case 0x18: {
+          std::vector<int> none;
+          return none.at(1);
+        }
         case 0x02:
           video.set_bright_backgrounds(!video.bright_backgrounds());
           break;

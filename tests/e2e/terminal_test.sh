@@ -186,6 +186,18 @@ check_given_back 1 "a fatal error"
 e2e_wait_for "quire: probe asked to fail" 3 || e2e_fail "fatal message not shown"
 e2e_stop
 
+# An exception nobody catches: the runtime aborts, the terminal is back.
+rm -f "$log" "$log.pid"
+e2e_start 80 25 bash -c 'ulimit -c 0; exec "$0" "$@"' "$probe" "$log"  # no core
+e2e_wait_for "probe ready" || e2e_fail "probe did not start"
+e2e_keys C-x
+status=$(e2e_wait_exit 5)
+[ "$status" = 134 ] || e2e_fail "uncaught exception: status $status"
+e2e_modes_restored || e2e_fail "uncaught exception: terminal modes not restored"
+[ "$(e2e_pane '#{alternate_on}')" = 0 ] || e2e_fail "uncaught exception: still on the alternate screen"
+e2e_wait_for "out_of_range" 3 || e2e_fail "uncaught exception not reported"
+e2e_stop
+
 # --- 8 colours: bright foreground bold, bright background blink ------------
 E2E_TERM=screen
 start_probe
