@@ -4,7 +4,8 @@
 # program runs the swap file exists (mode 0600) and the viewer's resident
 # size is down, and afterwards the page is as before and the file gone;
 # -S runs without swapping, -P comes back at once; expanded memory leaves
-# no file; SIGTERM during a run restores the terminal and removes the file.
+# no file; Ctrl-C ends only the program; SIGTERM during a run restores the
+# terminal and removes the file.
 #
 # Most runs use the test build quire_unbound_no_ems, whose runs never use
 # expanded memory and so always go to the swap file.
@@ -175,6 +176,19 @@ grep -q "^swap" "$work/probe.ems" && e2e_fail "ems: a swap file was made"
 during=$(awk '/^rss/ { print $2 }' "$work/probe.ems")
 [ $((before - during)) -ge 64 ] || e2e_fail "ems: resident size did not drop ($before -> $during)"
 e2e_keys Space
+e2e_wait_for "<Q>uit" || e2e_fail "ems: the page did not come back"
+# Ctrl-C while a program runs ends the program, not the viewer.
+e2e_keys x
+e2e_wait_for "Select program" || e2e_fail "ctrl-c: no menu"
+e2e_keys Down Enter
+wait_file "$work/probe.sleep" || e2e_fail "ctrl-c: the program did not run"
+e2e_keys C-c
+e2e_wait_for "Press any key to return to text viewer" ||
+  e2e_fail "ctrl-c: the viewer did not come back after the program"
+e2e_keys Space
+e2e_wait_for "With EMS" || e2e_fail "ctrl-c: the page did not come back"
+e2e_keys q
+[ "$(e2e_wait_exit)" = 0 ] || e2e_fail "ctrl-c: the viewer did not end normally"
 e2e_stop
 
 # --- SIGTERM while a program runs: terminal back, swap file removed
