@@ -9,8 +9,8 @@
 // whether it does.
 //
 //   terminal_bytes_bench [TERM...]    (default: tmux-256color xterm linux)
-#include <sys/stat.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -27,10 +27,10 @@ constexpr int kRows = 25;
 
 // A deterministic line of words that differs for every `n`.
 std::string TextLine(unsigned n) {
-  static const char* kWords[] = {"the",   "manuscript", "of",     "a",
-                                 "quire", "leaves",     "folded", "once",
+  static const char* kWords[] = {"the",   "manuscript", "of",      "a",
+                                 "quire", "leaves",     "folded",  "once",
                                  "and",   "sewn",       "through", "its",
-                                 "fold",  "into",       "the",    "binding"};
+                                 "fold",  "into",       "the",     "binding"};
   std::string line;
   unsigned state = n * 2654435761u + 1;
   while (line.size() < 78) {
@@ -129,9 +129,11 @@ int main(int argc, char** argv) {
   setenv("LC_ALL", "C.UTF-8", 1);
   unsetenv("NO_COLOR");
   std::vector<const char*> terms;
-  for (int i = 1; i < argc; ++i) terms.push_back(argv[i]);
+  for (int i = 1; i < argc; ++i)
+    terms.push_back(argv[i]);
   if (terms.empty()) terms = {"tmux-256color", "xterm", "linux"};
   bool ok = true;
-  for (const char* term : terms) ok = quire::Measure(term) && ok;
+  for (const char* term : terms)
+    ok = quire::Measure(term) && ok;
   return ok ? 0 : 1;
 }

@@ -43,9 +43,9 @@ TEST(TerminalCellTest, ColourAttributes) {
       {0x4F, ColourDepth::kEight, true, Look(7, 1, true)},
   };
   for (auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << int(c.attr) << " depth "
-                                    << int(c.depth) << " bright "
-                                    << c.bright_backgrounds);
+    SCOPED_TRACE(testing::Message()
+                 << std::hex << int(c.attr) << " depth " << int(c.depth)
+                 << " bright " << c.bright_backgrounds);
     EXPECT_EQ(LookForAttr(c.attr, c.depth, c.bright_backgrounds), c.look);
   }
 }
@@ -63,8 +63,8 @@ TEST(TerminalCellTest, MonochromeAttributes) {
       {0x00, false, false, false, true, false},   // invisible
       {0x08, false, false, false, true, false},
       {0x88, false, false, false, true, false},
-      {0x87, false, false, false, false, true},   // blinking (bit 7 blinks)
-      {0x1F, true, false, false, false, false},   // colours mean nothing
+      {0x87, false, false, false, false, true},  // blinking (bit 7 blinks)
+      {0x1F, true, false, false, false, false},  // colours mean nothing
       {0x4E, true, false, false, false, false},
   };
   for (auto& c : cases) {
@@ -116,8 +116,10 @@ TEST(TerminalCellTest, FramesUseTheLineDrawingSet) {
     EXPECT_EQ(GlyphFor(f.dbl).acs, f.acs) << std::hex << int(f.dbl);
   }
   // The mixed frames of styles 3 and 4.
-  for (uint8_t b : {0xD6, 0xD5}) EXPECT_EQ(GlyphFor(b).acs, 'l');
-  for (uint8_t b : {0xBD, 0xBE}) EXPECT_EQ(GlyphFor(b).acs, 'j');
+  for (uint8_t b : {0xD6, 0xD5})
+    EXPECT_EQ(GlyphFor(b).acs, 'l');
+  for (uint8_t b : {0xBD, 0xBE})
+    EXPECT_EQ(GlyphFor(b).acs, 'j');
   EXPECT_EQ(GlyphFor('A').acs, 0);
   EXPECT_EQ(GlyphFor(0x82).acs, 0);
 }

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -51,8 +51,8 @@ bool NoColorRequested() {
 
 }  // namespace
 
-std::unique_ptr<CursesConsole> CursesConsole::Open(
-    const CursesOptions& options, std::string* err) {
+std::unique_ptr<CursesConsole> CursesConsole::Open(const CursesOptions& options,
+                                                   std::string* err) {
   // The user's locale decides between Unicode glyphs and the ASCII /
   // line-drawing fallback.
   std::setlocale(LC_CTYPE, "");
@@ -89,7 +89,8 @@ bool CursesConsole::Start(std::string* err) {
   }
   in_file_ = fdopen(dup(in_fd_), "r");
   if (out_ == nullptr || in_file_ == nullptr) {
-    *err = "quire cannot use the terminal: " + std::string(std::strerror(errno));
+    *err =
+        "quire cannot use the terminal: " + std::string(std::strerror(errno));
     return false;
   }
   // Our handlers go in first, so curses installs none of its own for
@@ -108,8 +109,8 @@ bool CursesConsole::Start(std::string* err) {
   intrflush(stdscr, FALSE);
   keypad(stdscr, FALSE);  // the key decoder reads the bytes itself
   meta(stdscr, TRUE);
-  typeahead(-1);          // never leave an update half done for a key
-  idlok(stdscr, TRUE);    // let curses scroll regions when rows move
+  typeahead(-1);        // never leave an update half done for a key
+  idlok(stdscr, TRUE);  // let curses scroll regions when rows move
   idcok(stdscr, TRUE);
   scrollok(stdscr, FALSE);
   leaveok(stdscr, FALSE);
@@ -207,7 +208,9 @@ int CursesConsole::TerminalRows() {
   return std::clamp(lines_, kMinRows, VideoMemory::kMaxRows);
 }
 
-void CursesConsole::Invalidate() { shadow_valid_ = false; }
+void CursesConsole::Invalidate() {
+  shadow_valid_ = false;
+}
 
 void CursesConsole::UpdateSize() {
   struct winsize ws = {};
@@ -224,8 +227,7 @@ void CursesConsole::UpdateSize() {
 }
 
 void CursesConsole::DrawCell(int row, int col, uint8_t ch, uint8_t attr) {
-  ColourDepth depth =
-      video_.monochrome() ? ColourDepth::kMonochrome : depth_;
+  ColourDepth depth = video_.monochrome() ? ColourDepth::kMonochrome : depth_;
   CellLook look = LookForAttr(attr, depth, video_.bright_backgrounds());
   attr_t attrs = A_NORMAL;
   if (look.bold) attrs |= A_BOLD;
@@ -328,11 +330,10 @@ void CursesConsole::Present() {
     return;
   }
   if (drawn_bright_backgrounds_ != video_.bright_backgrounds() ||
-      drawn_monochrome_ != video_.monochrome() ||
-      drawn_rows_ != video_.rows())
+      drawn_monochrome_ != video_.monochrome() || drawn_rows_ != video_.rows())
     Invalidate();
-  bool cells_changed = !shadow_valid_ ||
-                       drawn_generation_ != video_.generation();
+  bool cells_changed =
+      !shadow_valid_ || drawn_generation_ != video_.generation();
   CursorState cursor = WantedCursor();
   bool cursor_changed = !cursor_drawn_ || !(cursor == drawn_cursor_);
   if (!cells_changed && !cursor_changed) return;  // nothing to send
@@ -348,8 +349,8 @@ void CursesConsole::Present() {
       shadow_.assign(video_.data(), video_.data() + bytes);
       for (size_t i = 0; i < bytes; i += 2)
         DrawCell(static_cast<int>(i / VideoMemory::kRowBytes),
-                 static_cast<int>(i % VideoMemory::kRowBytes) / 2,
-                 shadow_[i], shadow_[i + 1]);
+                 static_cast<int>(i % VideoMemory::kRowBytes) / 2, shadow_[i],
+                 shadow_[i + 1]);
     } else {
       // Only cells that differ from what curses holds; curses then finds
       // rows that moved and scrolls them instead of repainting.
@@ -417,7 +418,8 @@ bool CursesConsole::KeyWaiting() {
   if (suspend_depth_ > 0) return false;  // the terminal is someone else's
   if (HandleSignals() || NowMs() - last_present_ms_ >= kBusyPresentMs)
     Present();
-  while (WaitForInput(in_fd_, 0) == WaitResult::kReady) ReadAvailable();
+  while (WaitForInput(in_fd_, 0) == WaitResult::kReady)
+    ReadAvailable();
   if (TooSmall()) {  // keys are ignored until the terminal is large enough
     input_.Clear();
     keys_.clear();

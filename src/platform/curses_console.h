@@ -121,7 +121,7 @@ class CursesConsole : public Console {
   int colours_ = 0;  // 8 or 16 in use
   int pairs_ = 0;
   int grey_pair_ = 0;  // light grey on black, for blank space
-  int lines_ = 0;    // the terminal's size
+  int lines_ = 0;      // the terminal's size
   int cols_ = 0;
 
   // What curses holds: the cells last drawn (rows x 160 bytes) and the
@@ -138,8 +138,8 @@ class CursesConsole : public Console {
 
   // Per byte: the wide glyph, or a line-drawing / ASCII character.
   struct Glyph {
-    wchar_t wide;      // 0 when `narrow` is used
-    unsigned narrow;   // a chtype: ASCII, or a line-drawing character
+    wchar_t wide;     // 0 when `narrow` is used
+    unsigned narrow;  // a chtype: ASCII, or a line-drawing character
   };
   Glyph glyphs_[256];
 

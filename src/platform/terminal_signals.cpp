@@ -31,7 +31,8 @@ sigset_t HandledSignals() {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGWINCH);
-  for (int s : kEndSignals) sigaddset(&set, s);
+  for (int s : kEndSignals)
+    sigaddset(&set, s);
   return set;
 }
 
@@ -72,7 +73,9 @@ bool TakeResizeSignal() {
   return true;
 }
 
-int PendingEndSignal() { return g_pending_signals >> 1; }
+int PendingEndSignal() {
+  return g_pending_signals >> 1;
+}
 
 WaitResult WaitForInput(int fd, int timeout_ms) {
   // Block the handled signals while checking the flag, and let ppoll

@@ -66,8 +66,8 @@ void ScrollUp(VideoMemory& video, int step) {
     for (int i = 0; i < VideoMemory::kRowBytes; ++i)
       video.SetByte(VideoMemory::CellOffset(1, row) + i,
                     video.Byte(VideoMemory::CellOffset(1, row + 1) + i));
-  Write(video, 1, 24, 0x07, "new bottom line " + std::to_string(step) +
-                                std::string(60, ' '));
+  Write(video, 1, 24, 0x07,
+        "new bottom line " + std::to_string(step) + std::string(60, ' '));
 }
 
 int Run(const char* log_path) {
@@ -103,7 +103,8 @@ int Run(const char* log_path) {
     if (console->SizeChanged()) console->AdoptTerminalSize();
     if (!key.extended) {
       switch (key.code) {
-        case 0x11: return 0;
+        case 0x11:
+          return 0;
         case 0x06:
           console->Fatal("probe asked to fail");
           return 1;
@@ -132,7 +133,8 @@ int Run(const char* log_path) {
         case 0x02:
           video.set_bright_backgrounds(!video.bright_backgrounds());
           break;
-        default: break;
+        default:
+          break;
       }
     }
     DrawScene(video, seen, note);
