@@ -1,5 +1,6 @@
 // The output commands of a TestViewer: the range question, sending to a
-// file and printing, with the viewer's in-memory printer port. Also a short-named scratch folder for files.
+// file and printing, with the viewer's in-memory printer port. Also a
+// short-named scratch folder for files.
 #ifndef QUIRE_TESTS_OUTPUT_FIXTURE_H_
 #define QUIRE_TESTS_OUTPUT_FIXTURE_H_
 

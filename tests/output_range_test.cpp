@@ -28,13 +28,11 @@ TEST(OutputRange, EachAnswerGivesItsLines) {
       {"Enter is section", true, 20, PlainKey(keys::kEnter), 1, 39},
       {"screen", true, 50, PlainKey('C'), 50, 72},
       {"screen on the last page", true, 90, PlainKey('C'), 90, 100},
-      {"section without sections is whole", false, 50, PlainKey('S'), 1,
-       100},
+      {"section without sections is whole", false, 50, PlainKey('S'), 1, 100},
   };
   for (const Case& c : cases) {
-    OutputRig rig(c.sections
-                      ? SectionedBook(100, {{"One", 1}, {"Two", 40}})
-                      : SectionedBook(100, {}));
+    OutputRig rig(c.sections ? SectionedBook(100, {{"One", 1}, {"Two", 40}})
+                             : SectionedBook(100, {}));
     rig.t.viewer.view().MoveTo(c.first_line);
     rig.Keys({c.key});
     rig.chooser.ChooseOutputRange();
@@ -80,7 +78,7 @@ TEST(OutputKeys, TAndPFollowTheOutputRights) {
     bool file, print;
   };
   const Case cases[] = {
-      {0, false, false}, {1, false, true}, {2, true, false},
+      {0, false, false}, {1, false, true},  {2, true, false},
       {3, true, true},   {7, false, false},
   };
   for (const Case& c : cases) {

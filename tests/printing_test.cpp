@@ -14,7 +14,8 @@ const std::string kCrLf = "\r\n";
 
 std::string Lines(int n) {
   std::string s;
-  for (int i = 0; i < n; ++i) s += kCrLf;
+  for (int i = 0; i < n; ++i)
+    s += kCrLf;
   return s;
 }
 
@@ -22,8 +23,7 @@ std::string Lines(int n) {
 // then five empty lines.
 std::string Header(int n) {
   std::string number = std::to_string(n);
-  return std::string(73 - number.size(), ' ') + number + "." + kCrLf +
-         Lines(5);
+  return std::string(73 - number.size(), ' ') + number + "." + kCrLf + Lines(5);
 }
 
 size_t Count(const std::string& s, const std::string& what) {
@@ -44,8 +44,12 @@ TEST(PrinterCodes, CommandSets) {
   EXPECT_EQ(epson.slot[5], std::string("\x1b-\x00", 3));
   EXPECT_EQ(PageLengthCommand(true, 66), "\x1b&l66P");
   EXPECT_EQ(PageLengthCommand(true, 199), "\x1b&l199P");
-  EXPECT_EQ(PageLengthCommand(false, 66), "\x1b" "CB");
-  EXPECT_EQ(PageLengthCommand(false, 26), "\x1b" "C\x1a");
+  EXPECT_EQ(PageLengthCommand(false, 66),
+            "\x1b"
+            "CB");
+  EXPECT_EQ(PageLengthCommand(false, 26),
+            "\x1b"
+            "C\x1a");
 }
 
 TEST(ParsePageLength, WideNumbersAndLimits) {
@@ -56,15 +60,22 @@ TEST(ParsePageLength, WideNumbersAndLimits) {
   };
   using E = PageLengthEntry;
   const Case cases[] = {
-      {"66", E::Valid, 66},          {"13", E::Valid, 13},
-      {"199", E::Valid, 199},        {" 60 ", E::Valid, 60},
-      {"12", E::OutOfRange, 12},     {"200", E::OutOfRange, 200},
-      {"250", E::OutOfRange, 250},   {"-5", E::OutOfRange, -5},
+      {"66", E::Valid, 66},
+      {"13", E::Valid, 13},
+      {"199", E::Valid, 199},
+      {" 60 ", E::Valid, 60},
+      {"12", E::OutOfRange, 12},
+      {"200", E::OutOfRange, 200},
+      {"250", E::OutOfRange, 250},
+      {"-5", E::OutOfRange, -5},
       {"32767", E::OutOfRange, 32767},
-      {"", E::NotANumber, 66},       {"abc", E::NotANumber, 66},
-      {"6 6", E::NotANumber, 66},    {"66x", E::NotANumber, 66},
+      {"", E::NotANumber, 66},
+      {"abc", E::NotANumber, 66},
+      {"6 6", E::NotANumber, 66},
+      {"66x", E::NotANumber, 66},
       // Would wrap to 66 in 16 bits.
-      {"65602", E::NotANumber, 66},  {"32768", E::NotANumber, 66},
+      {"65602", E::NotANumber, 66},
+      {"32768", E::NotANumber, 66},
       {"99999999999999999999999", E::NotANumber, 66},
   };
   for (const Case& c : cases) {
@@ -92,18 +103,21 @@ class PrintTest : public ::testing::Test {
 
 TEST_F(PrintTest, LaserStreamWithEmphasisAndPlainLineDrawing) {
   BookSpec spec;
-  spec.lines = {"\x06" "B\x05 \x10I\x11 \x03U\x04", "\xDA\xC4\xC2\xBF",
-                "\xB3 \xC1\xBA", "\xC9\xCD\xBB\xC0\xC8\xD9\xBC\xC5\xCE\xCC\xB9\xC3\xB4",
-                "end"};
+  spec.lines = {
+      "\x06"
+      "B\x05 \x10I\x11 \x03U\x04",
+      "\xDA\xC4\xC2\xBF", "\xB3 \xC1\xBA",
+      "\xC9\xCD\xBB\xC0\xC8\xD9\xBC\xC5\xCE\xCC\xB9\xC3\xB4", "end"};
   OutputRig rig(spec);
   Job(rig, 'H', "15", 'N', 'Y');  // three text lines a page
   rig.printing.Print();
-  EXPECT_EQ(OnlyJob(rig),
-            "\x1b&l15P" + Header(1) +
-                "\x1b(s5B" "B\x1b(s0B \x1b(s1S" "I\x1b(s0S \x1b&dDU\x1b&d@" +
-                kCrLf + "+-\xC2+" + kCrLf + "| \xC1|" + kCrLf + Lines(6) +
-                Header(2) + "+-+++++++++++" + kCrLf + "end" + kCrLf +
-                Lines(15 - 6 - 2));
+  EXPECT_EQ(OnlyJob(rig), "\x1b&l15P" + Header(1) +
+                              "\x1b(s5B"
+                              "B\x1b(s0B \x1b(s1S"
+                              "I\x1b(s0S \x1b&dDU\x1b&d@" +
+                              kCrLf + "+-\xC2+" + kCrLf + "| \xC1|" + kCrLf +
+                              Lines(6) + Header(2) + "+-+++++++++++" + kCrLf +
+                              "end" + kCrLf + Lines(15 - 6 - 2));
   EXPECT_TRUE(rig.printing.HpPrinter());
   EXPECT_TRUE(rig.printing.AltLineChars());
   EXPECT_EQ(rig.t.console.keys_left(), 0u);
@@ -112,16 +126,23 @@ TEST_F(PrintTest, LaserStreamWithEmphasisAndPlainLineDrawing) {
 TEST_F(PrintTest, DotMatrixStreamWithBreaksAndMargin) {
   BookSpec spec;
   spec.left_margin = 2;
-  spec.lines = {"\x0cTop",        // a form feed ejects even at the top
-                "a~b",            // "~" after a printed line breaks there
-                "-C-not printed", "\x06" "E\x05\xC4"};
+  spec.lines = {"\x0cTop",  // a form feed ejects even at the top
+                "a~b",      // "~" after a printed line breaks there
+                "-C-not printed",
+                "\x06"
+                "E\x05\xC4"};
   OutputRig rig(spec);
   Job(rig, 'E', "26");
   rig.printing.Print();
-  EXPECT_EQ(OnlyJob(rig), "\x1b" "C\x1a" + Header(1) + "  \x0c" + Header(2) +
-                              "Top" + kCrLf + "  a\x0c" + Header(3) + "b" +
-                              kCrLf + "  \x1b" "EE\x1b" "F\xC4" + kCrLf +
-                              Lines(26 - 6 - 2));
+  EXPECT_EQ(OnlyJob(rig),
+            "\x1b"
+            "C\x1a" +
+                Header(1) + "  \x0c" + Header(2) + "Top" + kCrLf + "  a\x0c" +
+                Header(3) + "b" + kCrLf +
+                "  \x1b"
+                "EE\x1b"
+                "F\xC4" +
+                kCrLf + Lines(26 - 6 - 2));
   EXPECT_FALSE(rig.printing.HpPrinter());
   EXPECT_EQ(rig.printing.PageNumber(), 3);
 }
@@ -146,7 +167,8 @@ TEST_F(PrintTest, FullPagesAndOneLineRange) {
     Job(rig, 'H', "66");
     rig.printing.Print();
     // Header, one text line and 59 empty lines: a whole page.
-    EXPECT_EQ(OnlyJob(rig), "\x1b&l66P" + Header(1) + "only" + kCrLf + Lines(59));
+    EXPECT_EQ(OnlyJob(rig),
+              "\x1b&l66P" + Header(1) + "only" + kCrLf + Lines(59));
   }
   BookSpec many;
   many.lines = NumberedLines(55);
@@ -174,8 +196,12 @@ TEST_F(PrintTest, EscStopsAtTheNextLineLeavingThePageOpen) {
   rig.Keys({PlainKey('z'), ExtendedKey(27)});  // any key, then scan code 27
   rig.printing.Print();
   // Polls 1-3 see nothing, 4 throws "z" away, 5 sees the Esc: four lines.
-  EXPECT_EQ(OnlyJob(rig), "\x1b" "CB" + Header(1) + "Line 1\r\nLine 2\r\n"
-                              "Line 3\r\nLine 4\r\n");
+  EXPECT_EQ(OnlyJob(rig),
+            "\x1b"
+            "CB" +
+                Header(1) +
+                "Line 1\r\nLine 2\r\n"
+                "Line 3\r\nLine 4\r\n");
   EXPECT_EQ(rig.t.console.keys_left(), 0u);
 }
 
@@ -228,7 +254,9 @@ TEST_F(PrintTest, PageLengthIsAskedAgainUntilValid) {
   }
   EXPECT_EQ(offered, (std::vector<std::string>{"66", "12", "66", "250"}));
   EXPECT_EQ(rig.printing.PageLength(), 199);
-  EXPECT_EQ(OnlyJob(rig).substr(0, 3), "\x1b" "C\xC7");
+  EXPECT_EQ(OnlyJob(rig).substr(0, 3),
+            "\x1b"
+            "C\xC7");
   EXPECT_EQ(rig.t.console.keys_left(), 0u);
 }
 
@@ -242,12 +270,12 @@ TEST_F(PrintTest, EscAtAnyQuestionPrintsNothing) {
   };
   for (const auto& script : scripts) {
     OutputRig rig(spec);
-    for (KeyEvent key : script) rig.Keys({key});
+    for (KeyEvent key : script)
+      rig.Keys({key});
     rig.printing.Print();
     EXPECT_TRUE(rig.port.jobs.empty()) << script.size();
     EXPECT_EQ(rig.t.console.keys_left(), 0u) << script.size();
-    EXPECT_EQ(rig.t.Row(25).substr(14),
-              BottomBarText(*rig.t.image).substr(14));
+    EXPECT_EQ(rig.t.Row(25).substr(14), BottomBarText(*rig.t.image).substr(14));
   }
 }
 

@@ -22,7 +22,10 @@ TEST(FileLineBytes, MapsMarksAndBreaks) {
   const Case cases[] = {
       {"  ", "first\x06second\x05", "  first<second>\r\n"},
       {"", "\x10i\x11\x03u\x04\x06\x06", "<i><u><<\r\n"},
-      {"", "a\x0c" "b~c", "a bc\r\n"},
+      {"",
+       "a\x0c"
+       "b~c",
+       "a bc\r\n"},
       {" ", "\xC4\xB3\xDA\x01\x7F", " \xC4\xB3\xDA\x01\x7F\r\n"},
       {"   ", "", "   \r\n"},
   };
@@ -36,7 +39,8 @@ BookSpec MixedBook() {
   spec.lines = {
       "first\x06second\x05",
       "-C-screen only",
-      "\x00-\x01" "C\x01-\x01x\x01"s,  // a cell line showing "-C-x"
+      "\x00-\x01"
+      "C\x01-\x01x\x01"s,  // a cell line showing "-C-x"
       "[Xrun.exe] Run it",
       "a\x10i\x11\x03u\x04~\x0c\xC4\xB3",
       "x\ty",
@@ -63,8 +67,10 @@ TEST(SendToFile, WritesTheLinesAsTheFileFormatSays) {
             "  [Xrun.exe] Run it\r\n"
             "  a<i><u> \xC4\xB3\r\n"
             "  x        y\r\n"
-            "  " + std::string(255, 'w') + "\r\n"
-            "  \r\n");
+            "  " +
+                std::string(255, 'w') +
+                "\r\n"
+                "  \r\n");
   EXPECT_EQ(rig.send.SendFileName(), name);
   EXPECT_EQ(rig.t.console.keys_left(), 0u);
   // While writing, the notice names the file in capitals over the bar.
@@ -181,7 +187,7 @@ class FileSizeLimit {
   sighandler_t old_handler_;
 };
 
-TEST(SendToFile, FailedWriteIsReportedAndKeepsWhatWasWritten) {
+TEST(SendToFile, WriteFailureIsReportedAndKeepsWhatWasWritten) {
   ScratchDir dir;
   BookSpec spec;
   spec.lines = NumberedLines(400);

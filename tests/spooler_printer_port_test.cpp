@@ -104,7 +104,8 @@ TEST_F(SpoolerPortLive, JobBytesArriveUnchanged) {
   SpoolerPrinterPort port;
   ASSERT_TRUE(port.PrinterReady());
   std::string all;
-  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+  for (int b = 0; b < 256; ++b)
+    all.push_back(static_cast<char>(b));
   port.BeginJob("quire test");
   ASSERT_TRUE(port.Write(all));
   ASSERT_TRUE(port.Write("\x1b&l66P\r\n\x0c"));

@@ -57,9 +57,9 @@ OutputRange::OutputRange(Dialogues& dialogues, Bars& bars, Colours& colours,
       range_(range) {}
 
 void OutputRange::ChooseOutputRange() {
-  uint8_t key = dialogues_.AskKey(kRangePrompt,
-                                  {keys::kEnter, keys::kEsc, 'C', 'S', 'W'},
-                                  /*blank_first=*/true);
+  uint8_t key =
+      dialogues_.AskKey(kRangePrompt, {keys::kEnter, keys::kEsc, 'C', 'S', 'W'},
+                        /*blank_first=*/true);
   if (key == keys::kEsc) {
     dialogues_.set_last_exit_key(Dialogues::kCancelled);
   } else {

@@ -29,12 +29,18 @@ constexpr int kPageNumberWidth = 73;
 /// The code slot of an emphasis switch.
 int MarkSlot(uint8_t mark) {
   switch (mark) {
-    case MarkCodes::kBoldOn: return 0;
-    case MarkCodes::kBoldOff: return 1;
-    case MarkCodes::kItalicOn: return 2;
-    case MarkCodes::kItalicOff: return 3;
-    case MarkCodes::kUnderlineOn: return 4;
-    default: return 5;  // kUnderlineOff
+    case MarkCodes::kBoldOn:
+      return 0;
+    case MarkCodes::kBoldOff:
+      return 1;
+    case MarkCodes::kItalicOn:
+      return 2;
+    case MarkCodes::kItalicOff:
+      return 3;
+    case MarkCodes::kUnderlineOn:
+      return 4;
+    default:
+      return 5;  // kUnderlineOff
   }
 }
 
@@ -43,13 +49,26 @@ int MarkSlot(uint8_t mark) {
 /// crossings and the left and right junctions have one.
 char PlainLineChar(uint8_t b) {
   switch (b) {
-    case 0xC4: case 0xCD:
+    case 0xC4:
+    case 0xCD:
       return '-';
-    case 0xB3: case 0xBA:
+    case 0xB3:
+    case 0xBA:
       return '|';
-    case 0xBF: case 0xBB: case 0xDA: case 0xC9: case 0xC0: case 0xC8:
-    case 0xD9: case 0xBC: case 0xC5: case 0xCE: case 0xCC: case 0xB9:
-    case 0xC3: case 0xB4:
+    case 0xBF:
+    case 0xBB:
+    case 0xDA:
+    case 0xC9:
+    case 0xC0:
+    case 0xC8:
+    case 0xD9:
+    case 0xBC:
+    case 0xC5:
+    case 0xCE:
+    case 0xCC:
+    case 0xB9:
+    case 0xC3:
+    case 0xB4:
       return '+';
     default:
       return 0;
@@ -57,8 +76,10 @@ char PlainLineChar(uint8_t b) {
 }
 
 std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  while (!s.empty() && s.front() == ' ')
+    s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ')
+    s.remove_suffix(1);
   return s;
 }
 
@@ -70,9 +91,19 @@ PrinterCodes CodesFor(bool hp) {
     codes.slot = {"\x1b(s5B", "\x1b(s0B", "\x1b(s1S", "\x1b(s0S",
                   "\x1b&dD",  "\x1b&d@",  "\x1b&lP"};
   } else {
-    codes.slot = {"\x1b" "E", "\x1b" "F", "\x1b" "4", "\x1b" "5",
-                  std::string("\x1b-\x01", 3), std::string("\x1b-\x00", 3),
-                  "\x1b" "C"};
+    codes.slot = {
+        "\x1b"
+        "E",
+        "\x1b"
+        "F",
+        "\x1b"
+        "4",
+        "\x1b"
+        "5",
+        std::string("\x1b-\x01", 3),
+        std::string("\x1b-\x00", 3),
+        "\x1b"
+        "C"};
   }
   return codes;
 }
@@ -131,7 +162,9 @@ void Printing::SetPrinterCodes() {
   page_length_ = kDefaultPageLength;
 }
 
-void Printing::Send(std::string_view bytes) { port_.Write(bytes); }
+void Printing::Send(std::string_view bytes) {
+  port_.Write(bytes);
+}
 
 void Printing::Print() {
   pause_per_page_ = false;
@@ -163,9 +196,9 @@ void Printing::Print() {
 }
 
 bool Printing::AskJob() {
-  uint8_t key = dialogues_.AskKey(kPrinterPrompt,
-                                  {keys::kEnter, keys::kEsc, 'E', 'H'},
-                                  /*blank_first=*/false);
+  uint8_t key =
+      dialogues_.AskKey(kPrinterPrompt, {keys::kEnter, keys::kEsc, 'E', 'H'},
+                        /*blank_first=*/false);
   bars_.DrawBars();
   if (key == keys::kEsc) {
     dialogues_.set_last_exit_key(Dialogues::kCancelled);
@@ -177,11 +210,10 @@ bool Printing::AskJob() {
   for (;;) {
     range_.ChooseOutputRange();
     if (dialogues_.LastExitKey() == Dialogues::kCancelled) return false;
-    std::string answer = dialogues_.AskLine(kPageLengthPrompt,
-                                            std::to_string(page_length_));
+    std::string answer =
+        dialogues_.AskLine(kPageLengthPrompt, std::to_string(page_length_));
     if (dialogues_.LastExitKey() == Dialogues::kCancelled) return false;
-    if (ParsePageLength(answer, &page_length_) == PageLengthEntry::Valid)
-      break;
+    if (ParsePageLength(answer, &page_length_) == PageLengthEntry::Valid) break;
   }
   bars_.DrawBars();
   dialogues_.AskYesNo(kPausePrompt, &pause_per_page_);
@@ -194,8 +226,7 @@ bool Printing::PrintRange() {
   const std::string& margin = page_.MarginText();
   std::string text;
   for (int n = range.SearchFirstLine; n <= range.SearchLastLine; ++n) {
-    if (keyboard_.KeyWaiting() &&
-        keyboard_.ReadKeyEvent().code == keys::kEsc) {
+    if (keyboard_.KeyWaiting() && keyboard_.ReadKeyEvent().code == keys::kEsc) {
       bars_.DrawBars();
       return false;
     }
@@ -203,7 +234,8 @@ bool Printing::PrintRange() {
       // The page is full: six empty lines on the laser make it exactly
       // PageLength lines; the dot-matrix printer takes a form feed.
       if (hp_printer_) {
-        for (int i = 0; i < kPageHeaderLines; ++i) Send(kLineEnd);
+        for (int i = 0; i < kPageHeaderLines; ++i)
+          Send(kLineEnd);
       } else {
         Send(std::string_view(&kFormFeed, 1));
       }
@@ -235,7 +267,8 @@ void Printing::PrintPageHeader() {
   header += number;
   header += ".";
   header += kLineEnd;
-  for (int i = 1; i < kPageHeaderLines; ++i) header += kLineEnd;
+  for (int i = 1; i < kPageHeaderLines; ++i)
+    header += kLineEnd;
   Send(header);
 }
 

@@ -85,8 +85,7 @@ void SendToFile::Run() {
   }
 
   int bottom = colours_.ScreenRows();
-  std::string notice =
-      kSendingNotice + Keyboard::UpperCaseText(name) + " ";
+  std::string notice = kSendingNotice + Keyboard::UpperCaseText(name) + " ";
   if (notice.size() > 80) notice.resize(80);
   writer_.WriteAttrText(1, bottom, colours_.PromptAttr(), notice);
   console_.Present();

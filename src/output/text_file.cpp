@@ -39,8 +39,8 @@ bool TextFile::Opened(int fd) {
 
 TextFile::CreateResult TextFile::CreateNew(const std::string& name) {
   if (fd_ >= 0 || !UsableName(name)) return CreateResult::Failed;
-  int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                0666);
+  int fd = open(name.c_str(),
+                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0)
     return errno == EEXIST ? CreateResult::Exists : CreateResult::Failed;
   return Opened(fd) ? CreateResult::Created : CreateResult::Failed;

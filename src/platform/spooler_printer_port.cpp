@@ -15,8 +15,8 @@ namespace {
 // The readiness test must answer quickly even when the spooler named by
 // the client settings is on a host that does not answer: the connection
 // and every reply are bounded.
-constexpr int kReadyConnectMs = 400;
-constexpr double kReadyReplySeconds = 0.5;
+constexpr int kReadyConnectMs = 300;
+constexpr double kReadyReplySeconds = 0.3;
 // A job gets more time: its bytes may be many.
 constexpr int kJobConnectMs = 2000;
 constexpr double kJobReplySeconds = 20.0;
@@ -24,7 +24,9 @@ constexpr double kJobReplySeconds = 20.0;
 constexpr size_t kChunkBytes = 64 * 1024;
 
 // Called by libcups when a reply is late: 0 gives up.
-int GiveUp(http_t*, void*) { return 0; }
+int GiveUp(http_t*, void*) {
+  return 0;
+}
 
 // A connection to the spooler of the client settings (CUPS_SERVER,
 // client.conf, the local socket), or null. Closed with httpClose.
