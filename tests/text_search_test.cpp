@@ -167,6 +167,12 @@ TEST_F(SearchTest, HighlightFollowsThePageDisplay) {
        Range(4, 9)},
       {"match starting in the hidden start", "-C-abc", 0, 0, "c-a", {1}},
       {"empty tag", "[X]ab", 0, 0, "ab", Range(1, 2)},
+      // The page judges the line start by its stored bytes: behind an
+      // emphasis switch neither the marker nor a tag is hidden.
+      {"bold before the marker", "\x06-C-Hello world", 0, 0, "world",
+       Range(10, 14)},
+      {"bold before a tag", "\x06[X:a]run", 0, 0, "run", Range(6, 8)},
+      {"switch inside a tag", "[X:\x06a]run", 0, 0, "run", Range(1, 3)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

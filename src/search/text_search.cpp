@@ -15,6 +15,7 @@
 #include "viewer/line_decoder.h"
 #include "viewer/manuscript_image.h"
 #include "viewer/page_display.h"
+#include "viewer/phrase_table.h"
 #include "viewer/view_state.h"
 
 namespace quire {
@@ -36,6 +37,34 @@ std::string ProgressFigure(int percent) {
     if (percent == 0) break;
   }
   return figure;
+}
+
+// How many characters of text line `n`, as the decoder gives it, the page
+// hides in front of what it shows. The page judges by the stored bytes: a
+// "-C-" or "[X" behind an emphasis switch is shown, and a tag runs to the
+// first stored "]" (position 3 included), its characters counted as the
+// decoder expands them.
+size_t HiddenLineStart(const LineDecoder& decoder, uint16_t n) {
+  const PackedText& text = decoder.SelectTextBlock(n);
+  const size_t start = decoder.LineStart(n);
+  size_t p = decoder.TextStart(start);
+  if (text.At(p) == '-' && text.At(p + 1) == 'C' && text.At(p + 2) == '-')
+    return kScreenOnlyMarker.size();
+  if (text.At(p) != '[' || text.At(p + 1) != 'X') return 0;
+  const bool phrases = decoder.PhrasesAt(start);
+  size_t hidden = 0;
+  for (;; ++p) {
+    const uint8_t b = text.At(p);
+    if (b == kLineEndByte) break;
+    if (b == kTabByte)
+      hidden += kTabBlanks;
+    else if (phrases && IsPhraseCode(b))
+      hidden += PhraseFor(b).size();
+    else if (!MarkCodes::IsMark(b))
+      ++hidden;
+    if (b == ']') break;
+  }
+  return hidden;
 }
 
 }  // namespace
@@ -231,12 +260,7 @@ std::vector<int> TextSearch::HighlightColumns(uint16_t n,
   int col = -view_.hScroll;  // column of the character before the first
   if (!cell_line) {
     col += image_.header.leftMargin();
-    if (FindPos(kScreenOnlyMarker, line) == 1)
-      hidden = kScreenOnlyMarker.size();
-    else if (line.size() >= 3 && line.compare(0, 3, "[X]") == 0)
-      hidden = 3;  // the page hides up to the first "]", position 3 here
-    else
-      hidden = HiddenTagLength(line);
+    hidden = HiddenLineStart(decoder_, n);
   }
   const size_t end = std::min(pos + length, line.size() + 1);
   for (size_t k = hidden + 1; k < end; ++k) {
