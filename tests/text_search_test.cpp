@@ -552,6 +552,29 @@ TEST(SearchKeys, EnterRepeatsRightAfterASearch) {
   }
 }
 
+// The output range question sets the very range a repeat goes on in: after
+// T with "screen only", R starts after the last hit and stops at the last
+// line the screen showed.
+TEST(SearchKeys, RepeatAfterAnOutputCommandStaysInItsRange) {
+  const KeyEvent kEnter = PlainKey(keys::kEnter);
+  TestViewer t(
+      Book(400, {{100, "needle"}, {110, "needle"}, {300, "needle"}}));
+  ASSERT_TRUE(t.viewer.StartViewer());
+  t.console.QueueKey(PlainKey('f'));
+  t.console.QueueText("needle");
+  t.console.QueueKeys({kEnter, kEnter});
+  // Lines 90..112 on screen; the file name prompt is cancelled.
+  t.console.QueueKeys({PlainKey('t'), PlainKey('c'), PlainKey(keys::kEsc)});
+  t.console.QueueKeys({PlainKey('r'), PlainKey('r'), PlainKey('Q')});
+  t.console.set_key_delay_polls(1 << 20);
+  t.viewer.KeyLoop();
+  EXPECT_EQ(t.console.keys_left(), 0u);
+  EXPECT_EQ(t.viewer.search().range().SearchFirstLine, 90);
+  EXPECT_EQ(t.viewer.search().range().SearchLastLine, 112);
+  EXPECT_EQ(t.viewer.search().ResumeLine(), 111);  // not 301
+  EXPECT_EQ(t.console.paused_ms(), 1500);
+}
+
 TEST(SearchKeys, NoRepeatAfterACancelledPromptOrBeforeAnySearch) {
   TestViewer t(Book(400, {{100, "needle"}}));
   ASSERT_TRUE(t.viewer.StartViewer());
