@@ -557,8 +557,7 @@ TEST(SearchKeys, EnterRepeatsRightAfterASearch) {
 // line the screen showed.
 TEST(SearchKeys, RepeatAfterAnOutputCommandStaysInItsRange) {
   const KeyEvent kEnter = PlainKey(keys::kEnter);
-  TestViewer t(
-      Book(400, {{100, "needle"}, {110, "needle"}, {300, "needle"}}));
+  TestViewer t(Book(400, {{100, "needle"}, {110, "needle"}, {300, "needle"}}));
   ASSERT_TRUE(t.viewer.StartViewer());
   t.console.QueueKey(PlainKey('f'));
   t.console.QueueText("needle");
