@@ -74,6 +74,8 @@ TEST(LineDecoderTest, DecodesEachKindOfByte) {
        "KKL"},
       {"phrase codes are characters in a cell line", "\x1b\x07\x80\x01",
        true, false, "\x80"},
+      {"run cut short: its count is the one before",
+       S("\x1b\x07Q\x02\x1eZ", 6), true, false, "QQZZ"},
   };
   for (const DecodeCase& c : cases) {
     auto image = Stored({c.stored}, c.phraseCoded);

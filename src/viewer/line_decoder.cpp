@@ -128,11 +128,12 @@ void LineDecoder::GetLineText(uint16_t n, bool keepMarks,
   if (form != CellForm::None) {
     ++p;
     CellRun run;
-    // A cut-short run leaves p on the terminator, which ends the loop; only
-    // whole runs count.
+    // A run cut short by the terminator keeps, for what it could not read,
+    // the values of the run before, just as the page display draws it; it
+    // leaves p on the terminator, which ends the loop.
     while (text.At(p) != kLineEndByte && out->size() < kMaxLineText) {
-      if (ReadRun(text, &p, form, run.attribute, &run))
-        append(run.count, static_cast<char>(ShowableChar(run.character)));
+      ReadRun(text, &p, form, run.attribute, &run);
+      append(run.count, static_cast<char>(ShowableChar(run.character)));
     }
     return;
   }
