@@ -14,6 +14,7 @@
 #include "bind/book_dump.h"
 #include "bind/book_file.h"
 #include "bind/book_source.h"
+#include "bind/cp437_text.h"
 #include "bind/phrase_coder.h"
 #include "viewer/line_decoder.h"
 
@@ -46,6 +47,15 @@ std::string BindError(const std::string& source) {
 std::string Repeat(const std::string& s, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// The 32 bytes of the book marker, written as source characters.
+std::string MarkerAsSource() {
+  Cp437Text cp437;
+  std::string out;
+  for (char b : BookMarker())
+    AppendUtf8(cp437.GlyphFor(static_cast<uint8_t>(b)), &out);
   return out;
 }
 
@@ -94,6 +104,11 @@ TEST(QuireBindTest, LimitsAndMistakesNameFileLineAndColumn) {
       {"[Xrun<b>:x]go\n",
        "book.txt:1:6: a program tag cannot hold emphasis or a tab"},
       {Repeat("l\n", H::kMaxLines + 1), "book.txt:16801:1: more than 16800 lines"},
+      // A book holding the marker could not be found in its viewer again.
+      {"intro\n" + MarkerAsSource() + "\n",
+       "book.txt:2:1: the stored line holds the 32 bytes of the book marker"},
+      {".info " + MarkerAsSource() + "\n",
+       "book.txt: the title, banner, section and info lines hold the 32 bytes"},
   };
   for (const auto& c : cases) {
     std::string err = BindError(c.source);

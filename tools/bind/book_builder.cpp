@@ -1,7 +1,9 @@
 #include "bind/book_builder.h"
 
 #include <cstring>
+#include <string_view>
 
+#include "bind/book_file.h"
 #include "viewer/line_decoder.h"
 
 namespace quire {
@@ -49,6 +51,34 @@ bool NeedsLiteral(const std::string& text) {
   }
   for (char c : text)
     if (IsPhraseCode(static_cast<uint8_t>(c))) return true;
+  return false;
+}
+
+// quire-bind finds a book's blocks by the marker in front of them, so the
+// book itself must not hold the marker's 32 bytes: such a book could
+// never be dumped or bound again. Names the source line that holds them.
+bool CheckNoMarker(const BookSource& source, const std::vector<BookLine>& lines,
+                   const ManuscriptImage& image, std::string* err) {
+  const std::string marker = BookMarker();
+  std::string_view bytes(reinterpret_cast<const char*>(&image),
+                         ManuscriptImage::kSize);
+  size_t at = bytes.find(marker);
+  if (at == std::string_view::npos) return true;
+  const std::string what =
+      " the 32 bytes of the book marker, which would "
+      "hide the book from quire-bind";
+  if (at < H::kSize) {
+    *err =
+        source.file + ": the title, banner, section and info lines hold" + what;
+    return false;
+  }
+  at -= H::kSize;
+  size_t n = 1;  // the line whose stored bytes hold the start of the marker
+  while (n < lines.size() &&
+         image.header.lineIndex(static_cast<int>(n) + 1) <= at)
+    ++n;
+  *err = source.file + ":" + std::to_string(lines[n - 1].sourceLine) +
+         ":1: the stored line holds" + what;
   return false;
 }
 
@@ -135,7 +165,7 @@ bool BuildBook(const BookSource& source, ManuscriptImage* image,
     h.SetString(H::kInfoLinesOffset + H::kInfoLineSlot * k, H::kInfoLineMax,
                 source.info[k]);
   h.SetByte(H::kOutputRightsOffset, source.output);
-  return true;
+  return CheckNoMarker(source, lines, *image, err);
 }
 
 }  // namespace quire

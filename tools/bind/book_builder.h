@@ -21,7 +21,8 @@ namespace quire {
 std::string EncodeLine(const BookLine& line, const PhraseCoder& coder);
 
 /// Fills `*image` (both blocks) from `source`. Fails with
-/// "file:line:col: message" when the text does not fit.
+/// "file:line:col: message" when the text does not fit, or when the book
+/// would hold the marker that quire-bind finds its blocks by.
 bool BuildBook(const BookSource& source, ManuscriptImage* image,
                std::string* err);
 
