@@ -167,9 +167,11 @@ e2e_stop
 # --- expanded memory: swapped out, and no file anywhere
 start "$E2E_TMP/ems"
 pid=$(viewer_pid)
-before=$(rss_of "$pid")
 e2e_keys x
 e2e_wait_for "Select program" || e2e_fail "ems: no menu"
+# Measured with the menu up, so what opening it allocates does not hide the
+# drop.
+before=$(rss_of "$pid")
 e2e_keys Enter
 wait_file "$work/probe.ems" || e2e_fail "ems: the program did not run"
 grep -q "^swap" "$work/probe.ems" && e2e_fail "ems: a swap file was made"
