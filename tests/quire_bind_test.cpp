@@ -89,6 +89,9 @@ TEST(QuireBindTest, LimitsAndMistakesNameFileLineAndColumn) {
       {"ok\nsome \xe6\x97\xa5 here\n",
        "book.txt:2:6: character U+65E5 has no code page 437 form"},
       {"bad \xc3( utf\n", "book.txt:1:5: invalid UTF-8"},
+      // Line ends of carriage returns alone: nothing may vanish into a title.
+      {".title Mac\rHello\r", "book.txt:1:11: a carriage return inside a line"},
+      {"Hello\rthere\r", "book.txt:1:6: a carriage return inside a line"},
       {"a \xe2\x99\xa5 heart\n",
        "book.txt:1:3: character U+2665 is a byte that stored text reads as an "
        "emphasis switch"},

@@ -263,6 +263,10 @@ bool Reader::HeaderText(const std::vector<SourceChar>& chars, size_t from,
     if (out->size() == max)
       return Fail(chars[i].column, std::string(what) + " longer than " +
                                        std::to_string(max) + " characters");
+    // A carriage return here is a line end of a source that uses no line
+    // feeds: taken as a character it would swallow the lines after it.
+    if (chars[i].code == '\r')
+      return Fail(chars[i].column, "a carriage return inside a line");
     uint8_t b;
     if (!Byte(chars[i], &b)) return false;
     out->push_back(static_cast<char>(b));
