@@ -6,13 +6,16 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "platform/headless_console.h"
+#include "platform/terminal_signals.h"
 #include "temp_dir.h"
 
 namespace quire {
@@ -74,6 +77,51 @@ TEST(RunChildProgramTest, ChildSeesItsArgumentsDescriptorsAndSignals) {
   // ls itself opens one descriptor for the directory it lists (3).
   EXPECT_NE(got.find("\n0 1 2 3 \n"), std::string::npos) << got;
   EXPECT_NE(got.find("int-quit-ignored=0 blocked=0"), std::string::npos) << got;
+}
+
+/// A console that ends the process on an ending signal, as the terminal
+/// console does.
+class EndingConsole : public HeadlessConsole {
+ public:
+  void HandlePendingSignals() override {
+    if (PendingEndSignal() != 0) _exit(42);
+  }
+};
+
+/// True once `pid` has ended (gone, or a zombie), within a few seconds.
+bool ProcessEnds(pid_t pid) {
+  for (int i = 0; i < 100; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string pid_field, comm, state;
+    if (!(stat >> pid_field >> comm >> state) || state == "Z") return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  return false;
+}
+
+TEST(RunChildProgramDeathTest, AnEndingSignalWhileWaitingEndsTheChildToo) {
+  TempDir dir;
+  const std::string pid_file = dir / "pid";
+  // The program sends the viewer SIGTERM and then sleeps on.
+  const std::string script =
+      dir.Write("term-parent",
+                "#!/bin/sh\necho $$ > " + pid_file +
+                    "\nkill -TERM $PPID\nexec sleep 30\n",
+                0755);
+  EXPECT_EXIT(
+      {
+        InstallTerminalSignals();
+        EndingConsole console;
+        RunChildProgram(script, "term-parent", "", console);
+        _exit(1);  // the wait ended without the signal being acted on
+      },
+      ::testing::ExitedWithCode(42), "");
+  pid_t child = 0;
+  std::ifstream(pid_file) >> child;
+  ASSERT_GT(child, 0);
+  const bool ended = ProcessEnds(child);
+  if (!ended) kill(child, SIGKILL);
+  EXPECT_TRUE(ended) << "the program outlived the viewer";
 }
 
 TEST(RunChildProgramTest, FailuresToStartAsDosCodes) {

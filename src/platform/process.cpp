@@ -39,27 +39,34 @@ class IgnoreInterrupts {
 };
 
 /// Waits for `pid` to end. An ending signal noted meanwhile is passed on to
-/// the child, then the console acts on it (which ends the viewer).
+/// the child, then the console acts on it (which ends the viewer): the
+/// program must not outlive the viewer on the terminal.
 void WaitForChild(pid_t pid, Console& console) {
   // A descriptor that becomes readable when the child ends (Linux 5.3+).
   const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  bool passed_on = false;
   for (;;) {
+    // With a pidfd the wait sleeps in ppoll below; without one (or once
+    // the signal has been passed on) waitpid blocks, and a signal ends it
+    // with EINTR.
+    const bool poll_pidfd = pidfd >= 0 && !passed_on;
     int status;
-    const pid_t r = waitpid(pid, &status, pidfd >= 0 ? WNOHANG : 0);
-    if (r == pid || (r < 0 && errno == ECHILD)) break;
-    if (r < 0 && errno != EINTR) break;
-    if (r == 0 || (r < 0 && errno == EINTR)) {
+    const pid_t r = waitpid(pid, &status, poll_pidfd ? WNOHANG : 0);
+    if (r == pid) break;
+    if (r < 0 && errno != EINTR) break;  // ECHILD: nothing left to wait for
+    if (!passed_on) {
       if (int signal = PendingEndSignal()) {
         kill(pid, signal);
-        if (pidfd >= 0) close(pidfd);
+        passed_on = true;
         console.HandlePendingSignals();
+        continue;
       }
-      // With a pidfd the wait sleeps in ppoll until the child ends or a
-      // signal is noted; a signal that came just before the wait ends it
-      // at once. Without one, waitpid above blocked instead.
-      if (pidfd >= 0 && WaitForInput(pidfd, -1) == WaitResult::kSignal)
-        console.HandlePendingSignals();  // a resize: taken, go on waiting
     }
+    // A signal that came just before the wait ends it at once. An ending
+    // one goes round the loop to the child first; a resize is taken here.
+    if (poll_pidfd && WaitForInput(pidfd, -1) == WaitResult::kSignal &&
+        PendingEndSignal() == 0)
+      console.HandlePendingSignals();
   }
   if (pidfd >= 0) close(pidfd);
 }
