@@ -79,7 +79,7 @@ bool CursesConsole::Start(std::string* err) {
         return false;
       }
       in_fd_ = owned_fd_;
-      out_ = fdopen(dup(owned_fd_), "w");
+      out_ = fdopen(fcntl(owned_fd_, F_DUPFD_CLOEXEC, 0), "w");
     }
   }
   const char* term = options_.term ? options_.term : std::getenv("TERM");
@@ -87,7 +87,9 @@ bool CursesConsole::Start(std::string* err) {
     *err = "quire needs a terminal: TERM is not set";
     return false;
   }
-  in_file_ = fdopen(dup(in_fd_), "r");
+  // Copies, not the descriptors themselves, and close-on-exec like
+  // everything the viewer opens: a program it starts gets 0, 1 and 2 only.
+  in_file_ = fdopen(fcntl(in_fd_, F_DUPFD_CLOEXEC, 0), "r");
   if (out_ == nullptr || in_file_ == nullptr) {
     *err =
         "quire cannot use the terminal: " + std::string(std::strerror(errno));

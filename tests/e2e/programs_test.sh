@@ -4,8 +4,8 @@
 # program runs the swap file exists (mode 0600) and the viewer's resident
 # size is down, and afterwards the page is as before and the file gone;
 # -S runs without swapping, -P comes back at once; expanded memory leaves
-# no file; Ctrl-C ends only the program; SIGTERM during a run restores the
-# terminal and removes the file.
+# no file; nothing the viewer opens is inherited; Ctrl-C ends only the
+# program; SIGTERM during a run restores the terminal and removes the file.
 #
 # Most runs use the test build quire_unbound_no_ems, whose runs never use
 # expanded memory and so always go to the swap file.
@@ -23,6 +23,12 @@ out="$PROBE_DIR/probe.$1"
     [ -e "$f" ] && echo "swap $(stat -c %a "$f") $f"
   done
   echo "rss $(awk '/^VmRSS/ { print $2 }' /proc/$PPID/status)"
+  # Descriptors of the viewer that a program it starts would inherit.
+  for f in /proc/$PPID/fdinfo/*; do
+    n=${f##*/} flags=$(awk '/^flags:/ { print $2 }' "$f" 2>/dev/null)
+    [ "$n" -ge 3 ] && [ -n "$flags" ] && [ $((0$flags & 02000000)) = 0 ] &&
+      echo "inherited $n $(readlink "/proc/$PPID/fd/$n")"
+  done
 } >"$out.tmp"
 mv "$out.tmp" "$out"
 echo "probe $1 ran"
@@ -89,6 +95,8 @@ wait_file "$work/probe.one" || e2e_fail "the probe did not run"
 grep -q "^swap 600 " "$work/probe.one" ||
   e2e_fail "no swap file with mode 0600 while the program ran: $(cat "$work/probe.one")"
 during=$(awk '/^rss/ { print $2 }' "$work/probe.one")
+grep "^inherited" "$work/probe.one" &&
+  e2e_fail "descriptors of the viewer without close-on-exec"
 # The book's 101,458 bytes (25 pages) leave the resident set.
 [ -n "$before" ] && [ -n "$during" ] && [ $((before - during)) -ge 64 ] ||
   e2e_fail "resident size did not drop: $before kB before, $during kB during"
