@@ -81,11 +81,13 @@ void CursesConsole::PlainKeyWait(const std::string& text, uint8_t attr) {
   std::fflush(out_);
 
   // One key in raw mode; the terminal's own modes come back afterwards.
-  struct termios saved;
+  // Ctrl-C, Ctrl-\ and Ctrl-Z are keys here too, as in the viewer: a late
+  // Ctrl-C meant for the program must not end the viewer.
+  struct termios saved, raw;
   const bool have_modes = tcgetattr(in_fd_, &saved) == 0;
   if (have_modes) {
-    struct termios raw = saved;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw = saved;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     tcsetattr(in_fd_, TCSANOW, &raw);
@@ -96,11 +98,7 @@ void CursesConsole::PlainKeyWait(const std::string& text, uint8_t attr) {
     if (r == WaitResult::kSignal) {
       if (have_modes) tcsetattr(in_fd_, TCSANOW, &saved);
       HandleSignals();  // an ending signal ends the process here
-      if (have_modes) {
-        struct termios raw = saved;
-        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-        tcsetattr(in_fd_, TCSANOW, &raw);
-      }
+      if (have_modes) tcsetattr(in_fd_, TCSANOW, &raw);
       continue;
     }
     ssize_t n = read(in_fd_, buf, sizeof buf);

@@ -195,7 +195,8 @@ wait_file "$work/probe.sleep" || e2e_fail "ctrl-c: the program did not run"
 e2e_keys C-c
 e2e_wait_for "Press any key to return to text viewer" ||
   e2e_fail "ctrl-c: the viewer did not come back after the program"
-e2e_keys Space
+# At the prompt a Ctrl-C is a key like any other.
+e2e_keys C-c
 e2e_wait_for "With EMS" || e2e_fail "ctrl-c: the page did not come back"
 e2e_keys q
 [ "$(e2e_wait_exit)" = 0 ] || e2e_fail "ctrl-c: the viewer did not end normally"
