@@ -22,7 +22,8 @@ out="$PROBE_DIR/probe.$1"
   for f in ./.lxswap?.\$\$\$ "$HOME"/.lxswap?.\$\$\$; do
     [ -e "$f" ] && echo "swap $(stat -c %a "$f") $f"
   done
-  echo "rss $(awk '/^VmRSS/ { print $2 }' /proc/$PPID/status)"
+  # smaps_rollup counts the pages themselves; VmRSS may lag behind.
+  echo "rss $(awk '/^Rss:/ { print $2 }' /proc/$PPID/smaps_rollup)"
   # Descriptors of the viewer that a program it starts would inherit.
   for f in /proc/$PPID/fdinfo/*; do
     n=${f##*/} flags=$(awk '/^flags:/ { print $2 }' "$f" 2>/dev/null)
@@ -71,7 +72,7 @@ viewer_pid() {  # the viewer: the child of the pane's shell
     [ "$ppid" = "$pane" ] && [ "$comm" != "(sleep)" ] && { echo "$pid"; return; }
   done
 }
-rss_of() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status"; }
+rss_of() { awk '/^Rss:/ { print $2 }' "/proc/$1/smaps_rollup"; }
 wait_file() {  # wait_file PATH: up to 10 s
   local i
   for ((i = 0; i < 200; i++)); do [ -e "$1" ] && return 0; sleep 0.05; done
