@@ -4,7 +4,8 @@
 // exact size, so any read past either block is caught.
 //
 // Input layout: byte 0 picks the mode. Mode 0: the rest is the image as it
-// is (header, then text; short input padded). Otherwise a compact form
+// is (header, then text; a short input is padded with line ends, so that a
+// line pointing past the input ends there). Otherwise a compact form
 // that reaches the interesting header fields with short inputs:
 //   1..2 lineCount, 3 phraseCoded, 4 number k of index entries,
 //   5.. k words of lineIndex[1..k], then the text, placed both at the
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "viewer/line_decoder.h"
 
@@ -56,6 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto image = std::make_unique<ManuscriptImage>();
   if (data[0] == 0) {
     image->TakeBytes(data + 1, size - 1);
+    size_t given = size - 1;
+    if (given < ManuscriptImage::kSize) {
+      size_t text_from =
+          given > ManuscriptHeader::kSize ? given - ManuscriptHeader::kSize : 0;
+      std::memset(image->text.bytes + text_from, quire::kLineEndByte,
+                  PackedText::kSize - text_from);
+    }
   } else {
     std::memset(image->header.bytes, 0x49, sizeof image->header.bytes);
     std::memset(image->text.bytes, quire::kLineEndByte,
@@ -88,11 +97,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   quire::LineDecoder decoder(*image);
   std::string text;
-  // The first lines, the last and the one past it: every line would make a
-  // single input of a full index slow without finding more.
+  // Every line, line 0 and the one past the last. What a line decodes to
+  // depends only on where it starts, so a start already decoded is not
+  // decoded again: an index whose entries all point at one place would
+  // otherwise cost 16,800 walks over the same bytes.
   uint16_t count = h.lineCount();
+  std::vector<bool> seen(PackedText::kSize + 1, false);
   for (uint32_t n = 0; n <= count + 1u; ++n) {
-    if (n > 40 && n + 2 < count) n = count - 1u;
+    if (n >= 1 && n <= count) {
+      size_t start = decoder.LineStart(static_cast<uint16_t>(n));
+      Check(start <= PackedText::kSize);
+      if (seen[start]) continue;
+      seen[start] = true;
+    }
     for (bool keep : {false, true}) {
       decoder.GetLineText(static_cast<uint16_t>(n), keep, &text);
       Check(text.size() <= quire::kMaxLineText);
