@@ -1,12 +1,13 @@
 #include "platform/spooler_printer_port.h"
 
-#include <cups/cups.h>
 #include <fcntl.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
+
+#include "platform/cups_library.h"
 
 namespace quire {
 
@@ -30,24 +31,26 @@ int GiveUp(http_t*, void*) {
 
 // A connection to the spooler of the client settings (CUPS_SERVER,
 // client.conf, the local socket), or null. Closed with httpClose.
-http_t* ConnectSpooler(int connect_ms, double reply_seconds) {
-  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC,
-                              cupsEncryption(), 1, connect_ms, nullptr);
+http_t* ConnectSpooler(const CupsLibrary& cups, int connect_ms,
+                       double reply_seconds) {
+  http_t* http =
+      cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC,
+                        cups.cupsEncryption(), 1, connect_ms, nullptr);
   if (http == nullptr) return nullptr;
-  httpSetTimeout(http, reply_seconds, GiveUp, nullptr);
+  cups.httpSetTimeout(http, reply_seconds, GiveUp, nullptr);
   // A program started from the viewer must not inherit the connection.
-  int fd = httpGetFd(http);
+  int fd = cups.httpGetFd(http);
   if (fd >= 0) fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
   return http;
 }
 
 class Connection {
  public:
-  Connection(int connect_ms, double reply_seconds)
-      : http_(ConnectSpooler(connect_ms, reply_seconds)) {}
+  Connection(const CupsLibrary& cups, int connect_ms, double reply_seconds)
+      : cups_(cups), http_(ConnectSpooler(cups, connect_ms, reply_seconds)) {}
   ~Connection() {
-    if (dest_ != nullptr) cupsFreeDests(1, dest_);
-    if (http_ != nullptr) httpClose(http_);
+    if (dest_ != nullptr) cups_.cupsFreeDests(1, dest_);
+    if (http_ != nullptr) cups_.httpClose(http_);
   }
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -57,11 +60,12 @@ class Connection {
   /// it, or null.
   cups_dest_t* DefaultDest() {
     if (http_ != nullptr && dest_ == nullptr)
-      dest_ = cupsGetNamedDest(http_, nullptr, nullptr);
+      dest_ = cups_.cupsGetNamedDest(http_, nullptr, nullptr);
     return dest_;
   }
 
  private:
+  const CupsLibrary& cups_;
   http_t* http_;
   cups_dest_t* dest_ = nullptr;
 };
@@ -70,8 +74,8 @@ bool HasPrefix(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
 }
 
-std::string LastSpoolerError() {
-  const char* text = cupsLastErrorString();
+std::string LastSpoolerError(const CupsLibrary& cups) {
+  const char* text = cups.cupsLastErrorString();
   return text != nullptr && *text != '\0' ? text : "no reason given";
 }
 
@@ -100,20 +104,31 @@ bool DestinationReady(const DestinationState& dest) {
   return true;
 }
 
+SpoolerPrinterPort::SpoolerPrinterPort() = default;
+SpoolerPrinterPort::~SpoolerPrinterPort() = default;
+
+const CupsLibrary* SpoolerPrinterPort::Library(std::string* err) {
+  if (cups_ == nullptr) cups_ = LoadCupsLibrary(err);
+  return cups_.get();
+}
+
 bool SpoolerPrinterPort::PrinterReady() {
-  Connection spooler(kReadyConnectMs, kReadyReplySeconds);
+  std::string err;
+  const CupsLibrary* cups = Library(&err);
+  if (cups == nullptr) return false;
+  Connection spooler(*cups, kReadyConnectMs, kReadyReplySeconds);
   cups_dest_t* dest = spooler.DefaultDest();
   DestinationState state;
   if (dest != nullptr) {
     state.exists = true;
     const char* value =
-        cupsGetOption("printer-state", dest->num_options, dest->options);
+        cups->cupsGetOption("printer-state", dest->num_options, dest->options);
     state.state = value != nullptr ? std::atoi(value) : 0;
-    value = cupsGetOption("printer-is-accepting-jobs", dest->num_options,
-                          dest->options);
+    value = cups->cupsGetOption("printer-is-accepting-jobs", dest->num_options,
+                                dest->options);
     state.accepting = value != nullptr && std::strcmp(value, "true") == 0;
-    value = cupsGetOption("printer-state-reasons", dest->num_options,
-                          dest->options);
+    value = cups->cupsGetOption("printer-state-reasons", dest->num_options,
+                                dest->options);
     if (value != nullptr) state.reasons = SplitReasons(value);
   }
   return DestinationReady(state);
@@ -140,7 +155,9 @@ bool SpoolerPrinterPort::EndJob(std::string* err) {
   std::string bytes = std::move(bytes_);
   bytes_.clear();
 
-  Connection spooler(kJobConnectMs, kJobReplySeconds);
+  const CupsLibrary* cups = Library(err);
+  if (cups == nullptr) return false;
+  Connection spooler(*cups, kJobConnectMs, kJobReplySeconds);
   if (spooler.http() == nullptr) {
     *err = "Cannot reach the print spooler";
     return false;
@@ -152,29 +169,29 @@ bool SpoolerPrinterPort::EndJob(std::string* err) {
   }
   http_t* http = spooler.http();
   const char* title = title_.empty() ? "quire" : title_.c_str();
-  int job = cupsCreateJob(http, dest->name, title, 0, nullptr);
+  int job = cups->cupsCreateJob(http, dest->name, title, 0, nullptr);
   if (job == 0) {
-    *err = "Print job refused: " + LastSpoolerError();
+    *err = "Print job refused: " + LastSpoolerError(*cups);
     return false;
   }
   // From here on a failure cancels the job, so that no half-sent job
   // waits in the queue.
   auto fail = [&](std::string why) {
     *err = std::move(why);
-    cupsCancelJob2(http, dest->name, job, 0);
+    cups->cupsCancelJob2(http, dest->name, job, 0);
     return false;
   };
-  if (cupsStartDocument(http, dest->name, job, title, CUPS_FORMAT_RAW, 1) !=
-      HTTP_STATUS_CONTINUE)
-    return fail("Print job failed: " + LastSpoolerError());
+  if (cups->cupsStartDocument(http, dest->name, job, title, CUPS_FORMAT_RAW,
+                              1) != HTTP_STATUS_CONTINUE)
+    return fail("Print job failed: " + LastSpoolerError(*cups));
   for (size_t at = 0; at < bytes.size(); at += kChunkBytes) {
     size_t n = std::min(kChunkBytes, bytes.size() - at);
-    if (cupsWriteRequestData(http, bytes.data() + at, n) !=
+    if (cups->cupsWriteRequestData(http, bytes.data() + at, n) !=
         HTTP_STATUS_CONTINUE)
-      return fail("Print job failed: " + LastSpoolerError());
+      return fail("Print job failed: " + LastSpoolerError(*cups));
   }
-  if (cupsFinishDocument(http, dest->name) > IPP_STATUS_OK_CONFLICTING)
-    return fail("Print job failed: " + LastSpoolerError());
+  if (cups->cupsFinishDocument(http, dest->name) > IPP_STATUS_OK_CONFLICTING)
+    return fail("Print job failed: " + LastSpoolerError(*cups));
   return true;
 }
 

@@ -6,6 +6,7 @@
 #ifndef QUIRE_PLATFORM_SPOOLER_PRINTER_PORT_H_
 #define QUIRE_PLATFORM_SPOOLER_PRINTER_PORT_H_
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "platform/printer_port.h"
 
 namespace quire {
+
+struct CupsLibrary;
 
 /// What the spooler says about a destination, as far as readiness goes.
 struct DestinationState {
@@ -34,7 +37,8 @@ std::vector<std::string> SplitReasons(std::string_view value);
 
 class SpoolerPrinterPort : public PrinterPort {
  public:
-  SpoolerPrinterPort() = default;
+  SpoolerPrinterPort();
+  ~SpoolerPrinterPort() override;
 
   bool PrinterReady() override;
   void BeginJob(std::string_view title) override;
@@ -44,6 +48,11 @@ class SpoolerPrinterPort : public PrinterPort {
   bool EndJob(std::string* err) override;
 
  private:
+  /// The spooler's library, loaded on first use; nullptr with `*err` when
+  /// it cannot be.
+  const CupsLibrary* Library(std::string* err);
+
+  std::unique_ptr<CupsLibrary> cups_;
   std::string title_;
   std::string bytes_;
   bool open_ = false;
