@@ -82,23 +82,65 @@ TEST(TerminalCellTest, MonochromeAttributes) {
 
 TEST(TerminalCellTest, EveryCombinationHasItsOwnPair) {
   for (int colours : {8, 16}) {
-    for (int pairs : {colours * colours, colours * colours + 1, 65536}) {
-      std::set<int> seen;
-      for (int bg = 0; bg < colours; ++bg) {
-        for (int fg = 0; fg < colours; ++fg) {
-          int pair = ColourPair(fg, bg, colours, pairs);
-          EXPECT_GE(pair, 0);
-          EXPECT_LT(pair, pairs);
-          seen.insert(pair);
+    SCOPED_TRACE(testing::Message() << colours << " colours");
+    ColourPairs pairs;
+    std::set<int> seen;
+    int handed_out = 0;
+    // From the last combination back, so numbering does not follow the
+    // colours by chance.
+    for (int bg = colours - 1; bg >= 0; --bg) {
+      for (int fg = colours - 1; fg >= 0; --fg) {
+        bool fresh = false;
+        int pair = pairs.PairFor(fg, bg, &fresh);
+        if (fg == 7 && bg == 0) {
+          EXPECT_EQ(pair, 0);
+          EXPECT_FALSE(fresh);
+        } else {
+          EXPECT_TRUE(fresh) << fg << " on " << bg;
+          // Numbers in the order first drawn: only those shown are used,
+          // and n colours fit in n * n pairs.
+          EXPECT_EQ(pair, ++handed_out);
         }
+        seen.insert(pair);
+        // Asked again: the same pair, already declared.
+        EXPECT_EQ(pairs.PairFor(fg, bg, &fresh), pair);
+        EXPECT_FALSE(fresh);
       }
-      EXPECT_EQ(seen.size(), static_cast<size_t>(colours * colours))
-          << colours << " colours, " << pairs << " pairs";
     }
+    EXPECT_EQ(seen.size(), static_cast<size_t>(colours * colours));
   }
-  // Pair 0 goes to the last combination only when pairs run short.
-  EXPECT_EQ(ColourPair(7, 7, 8, 64), 0);
-  EXPECT_NE(ColourPair(7, 7, 8, 65), 0);
+}
+
+// Normal text, light grey on black, is pair 0 (the terminal's own colours);
+// nothing else is, bright or blinking variants of it included.
+TEST(TerminalCellTest, OnlyLightGreyOnBlackTakesPairZero) {
+  struct {
+    uint8_t attr;
+    ColourDepth depth;
+    bool bright_backgrounds;
+    bool pair_zero;
+  } cases[] = {
+      {0x07, ColourDepth::kSixteen, true, true},
+      {0x07, ColourDepth::kEight, true, true},
+      // Eight colours: bright white is light grey in bold, a bright
+      // background blinks on black.
+      {0x0F, ColourDepth::kEight, true, true},
+      {0x87, ColourDepth::kEight, true, true},
+      {0x87, ColourDepth::kSixteen, false, true},  // blinking grey
+      {0x0F, ColourDepth::kSixteen, true, false},
+      {0x87, ColourDepth::kSixteen, true, false},  // on dark grey
+      {0x08, ColourDepth::kSixteen, true, false},
+      {0x70, ColourDepth::kSixteen, true, false},
+      {0x00, ColourDepth::kEight, true, false},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << std::hex << int(c.attr) << " depth " << int(c.depth));
+    ColourPairs pairs;
+    CellLook look = LookForAttr(c.attr, c.depth, c.bright_backgrounds);
+    bool fresh = false;
+    EXPECT_EQ(pairs.PairFor(look.fg, look.bg, &fresh) == 0, c.pair_zero);
+  }
 }
 
 TEST(TerminalCellTest, FramesUseTheLineDrawingSet) {

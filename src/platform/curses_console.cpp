@@ -36,6 +36,7 @@ constexpr int64_t kBusyPresentMs = 50;
 
 constexpr int kMinColumns = VideoMemory::kColumns;
 constexpr int kMinRows = VideoMemory::kMinRows;
+constexpr size_t kRowBytes = VideoMemory::kRowBytes;
 
 // A string capability, or nullptr when the terminal lacks it.
 const char* StringCap(const char* name) {
@@ -166,18 +167,11 @@ void CursesConsole::SetUpColours() {
   } else {
     return;
   }
-  // Pair 0 is normally the terminal's own colours; with exactly n * n
-  // pairs it must carry the last combination (the brightest colour on
-  // itself), declared here so curses sends those colours for it.
-  if (pairs_ <= colours_ * colours_)
-    assume_default_colors(colours_ - 1, colours_ - 1);
-  for (int bg = 0; bg < colours_; ++bg) {
-    for (int fg = 0; fg < colours_; ++fg) {
-      int pair = bg * colours_ + fg + 1;
-      if (pair < pairs_) init_extended_pair(pair, fg, bg);
-    }
-  }
-  grey_pair_ = ColourPair(TerminalColour(7), 0, colours_, pairs_);
+  // Pair 0, light grey on black, becomes the terminal's own colours where
+  // it has them: curses can then erase blank rows and row ends of normal
+  // text instead of writing blanks. The other pairs are declared as they
+  // are first drawn.
+  use_default_colors();
 }
 
 void CursesConsole::BuildGlyphs() {
@@ -228,7 +222,9 @@ void CursesConsole::UpdateSize() {
   Invalidate();
 }
 
-void CursesConsole::DrawCell(int row, int col, uint8_t ch, uint8_t attr) {
+const CursesConsole::AttrDraw& CursesConsole::DrawFor(uint8_t attr) {
+  AttrDraw& draw = attr_draw_[attr];
+  if (attr_drawn_[attr]) return draw;
   ColourDepth depth = video_.monochrome() ? ColourDepth::kMonochrome : depth_;
   CellLook look = LookForAttr(attr, depth, video_.bright_backgrounds());
   attr_t attrs = A_NORMAL;
@@ -236,34 +232,38 @@ void CursesConsole::DrawCell(int row, int col, uint8_t ch, uint8_t attr) {
   if (look.blink) attrs |= A_BLINK;
   if (look.underline) attrs |= A_UNDERLINE;
   if (look.reverse) attrs |= A_REVERSE;
-  // Monochrome renditions on a colour terminal stay light grey on black.
+  // Monochrome renditions on a colour terminal stay in pair 0.
   int pair = 0;
-  if (depth != ColourDepth::kMonochrome)
-    pair = ColourPair(look.fg, look.bg, colours_, pairs_);
-  else if (depth_ != ColourDepth::kMonochrome)
-    pair = grey_pair_;
-  const Glyph& glyph = glyphs_[look.blank ? 0x20 : ch];
-  wchar_t text[2] = {glyph.wide, 0};
-  if (glyph.wide == 0) {
-    text[0] = static_cast<wchar_t>(glyph.narrow & A_CHARTEXT);
-    attrs |= static_cast<attr_t>(glyph.narrow & A_ALTCHARSET);
+  if (depth != ColourDepth::kMonochrome) {
+    bool fresh = false;
+    pair = colour_pairs_.PairFor(look.fg, look.bg, &fresh);
+    if (fresh) init_extended_pair(pair, look.fg, look.bg);
   }
-  cchar_t cell;
-  setcchar(&cell, text, attrs, 0, &pair);
-  // The n-string form neither moves the cursor nor wraps, so the bottom
-  // right cell is as safe as any other.
-  mvwadd_wchnstr(stdscr, row, col, &cell, 1);
+  draw = AttrDraw{static_cast<unsigned>(attrs), pair, look.blank};
+  attr_drawn_[attr] = true;
+  return draw;
 }
 
-void CursesConsole::SetBlank(bool grey) {
-  // Curses gives characters of pair 0 the background's pair, so the grey
-  // background is set only while erasing and writing the notice: pair 0
-  // may be a combination of its own.
-  wbkgdset(stdscr, ' ' | (grey && grey_pair_ > 0 ? COLOR_PAIR(grey_pair_) : 0));
+void CursesConsole::DrawRun(int row, int col, int count, const uint8_t* cells) {
+  cchar_t run[VideoMemory::kColumns];
+  for (int i = 0; i < count; ++i) {
+    const AttrDraw& draw = DrawFor(cells[2 * i + 1]);
+    const Glyph& glyph = glyphs_[draw.blank ? 0x20 : cells[2 * i]];
+    attr_t attrs = draw.attrs;
+    wchar_t text[2] = {glyph.wide, 0};
+    if (glyph.wide == 0) {
+      text[0] = static_cast<wchar_t>(glyph.narrow & A_CHARTEXT);
+      attrs |= static_cast<attr_t>(glyph.narrow & A_ALTCHARSET);
+    }
+    int pair = draw.pair;
+    setcchar(&run[i], text, attrs, 0, &pair);
+  }
+  // The n-string form neither moves the cursor nor wraps, so the bottom
+  // right cell is as safe as any other.
+  mvwadd_wchnstr(stdscr, row, col, run, count);
 }
 
 void CursesConsole::DrawNotice() {
-  SetBlank(true);
   werase(stdscr);
   std::string notice[] = {
       "quire needs a terminal of at least 80 columns and 24 rows;",
@@ -286,7 +286,6 @@ void CursesConsole::DrawNotice() {
       pos += take;
     }
   }
-  SetBlank(false);
   curs_set(0);
   cursor_drawn_ = false;
   wnoutrefresh(stdscr);
@@ -315,10 +314,10 @@ void CursesConsole::PlaceCursor(const CursorState& wanted) {
   if (wanted.visible && cursor_style_ != nullptr &&
       (!style_sent_ || wanted.style != drawn_cursor_.style))
     style_to_send_ = wanted.style;
-  if (wanted.visible)
-    wmove(stdscr, wanted.row - 1, wanted.col - 1);
-  else
-    wmove(stdscr, 0, 0);
+  // A hidden cursor stays wherever the last update left it: moving it
+  // would cost bytes nobody sees.
+  leaveok(stdscr, wanted.visible ? FALSE : TRUE);
+  if (wanted.visible) wmove(stdscr, wanted.row - 1, wanted.col - 1);
   drawn_cursor_ = wanted;
   cursor_drawn_ = true;
 }
@@ -345,25 +344,31 @@ void CursesConsole::Present() {
     size_t bytes = static_cast<size_t>(rows) * VideoMemory::kRowBytes;
     if (!shadow_valid_) {
       // Whatever lies outside the 80 x rows grid stays blank.
-      SetBlank(true);
       werase(stdscr);
-      SetBlank(false);
+      std::fill(std::begin(attr_drawn_), std::end(attr_drawn_), false);
       shadow_.assign(video_.data(), video_.data() + bytes);
-      for (size_t i = 0; i < bytes; i += 2)
-        DrawCell(static_cast<int>(i / VideoMemory::kRowBytes),
-                 static_cast<int>(i % VideoMemory::kRowBytes) / 2, shadow_[i],
-                 shadow_[i + 1]);
+      for (int row = 0; row < rows; ++row)
+        DrawRun(row, 0, kMinColumns,
+                shadow_.data() + static_cast<size_t>(row) * kRowBytes);
     } else {
-      // Only cells that differ from what curses holds; curses then finds
-      // rows that moved and scrolls them instead of repainting.
+      // Per row, the span from the first to the last cell that differs
+      // from what curses holds; curses then finds rows that moved and
+      // scrolls them instead of repainting, and skips what is unchanged.
       const uint8_t* cells = video_.data();
-      for (size_t i = 0; i < bytes; i += 2) {
-        if (shadow_[i] == cells[i] && shadow_[i + 1] == cells[i + 1]) continue;
-        shadow_[i] = cells[i];
-        shadow_[i + 1] = cells[i + 1];
-        DrawCell(static_cast<int>(i / VideoMemory::kRowBytes),
-                 static_cast<int>(i % VideoMemory::kRowBytes) / 2, cells[i],
-                 cells[i + 1]);
+      for (int row = 0; row < rows; ++row) {
+        size_t start = static_cast<size_t>(row) * kRowBytes;
+        const uint8_t* want = cells + start;
+        uint8_t* have = shadow_.data() + start;
+        int first = 0, last = kMinColumns - 1;
+        while (first <= last && want[2 * first] == have[2 * first] &&
+               want[2 * first + 1] == have[2 * first + 1])
+          ++first;
+        if (first > last) continue;
+        while (want[2 * last] == have[2 * last] &&
+               want[2 * last + 1] == have[2 * last + 1])
+          --last;
+        std::copy(want + 2 * first, want + 2 * last + 2, have + 2 * first);
+        DrawRun(row, first, last - first + 1, want + 2 * first);
       }
     }
     shadow_valid_ = true;

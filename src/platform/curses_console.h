@@ -79,10 +79,17 @@ class CursesConsole : public Console {
   void BuildGlyphs();
 
   // Output.
-  void DrawCell(int row, int col, uint8_t ch, uint8_t attr);
+  /// How curses draws attribute `attr` under the current facts.
+  struct AttrDraw {
+    unsigned attrs;  // an attr_t: renditions without the colour pair
+    int pair;
+    bool blank;  // invisible: a blank whatever the character
+  };
+  const AttrDraw& DrawFor(uint8_t attr);
+  /// Hands the cells from `col` (0-based) to `col + count - 1` of `row`,
+  /// `count` character and attribute byte pairs at `cells`, to curses.
+  void DrawRun(int row, int col, int count, const uint8_t* cells);
   void DrawNotice();
-  /// The window's blank: light grey on black, or plain pair 0.
-  void SetBlank(bool grey);
   CursorState WantedCursor() const;
   void PlaceCursor(const CursorState& wanted);
   /// Writes a control sequence curses does not know straight to the
@@ -120,8 +127,12 @@ class CursesConsole : public Console {
   ColourDepth depth_ = ColourDepth::kMonochrome;
   int colours_ = 0;  // 8 or 16 in use
   int pairs_ = 0;
-  int grey_pair_ = 0;  // light grey on black, for blank space
-  int lines_ = 0;      // the terminal's size
+  ColourPairs colour_pairs_;
+  // DrawFor's answers since the last full repaint (which the facts they
+  // depend on force when they change).
+  AttrDraw attr_draw_[256];
+  bool attr_drawn_[256] = {};
+  int lines_ = 0;  // the terminal's size
   int cols_ = 0;
 
   // What curses holds: the cells last drawn (rows x 160 bytes) and the

@@ -19,10 +19,6 @@ namespace quire {
 
 namespace {
 
-/// PC colour numbers 0..7 to the ANSI ones (blue and red, cyan and brown
-/// swap places).
-constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 void AppendUtf8(char32_t c, std::string* out) {
   if (c < 0x80) {
     out->push_back(static_cast<char>(c));
@@ -41,8 +37,8 @@ void AppendUtf8(char32_t c, std::string* out) {
 std::string SgrFor(uint8_t attr) {
   const int fore = attr & 0x0F, back = (attr >> 4) & 0x07;
   return "\033[0;" + std::string(fore & 8 ? "1;" : "") +
-         std::to_string(30 + kAnsiColour[fore & 7]) + ";" +
-         std::to_string(40 + kAnsiColour[back]) + "m";
+         std::to_string(30 + TerminalColour(fore & 7)) + ";" +
+         std::to_string(40 + TerminalColour(back)) + "m";
 }
 
 }  // namespace

@@ -87,11 +87,15 @@ CellLook LookForAttr(uint8_t attr, ColourDepth depth,
   return look;
 }
 
-int ColourPair(int fg, int bg, int colours, int pairs) {
-  int index = bg * colours + fg + 1;
-  // Only the very last combination can miss its pair (pairs >= n * n);
-  // it takes pair 0.
-  return index < pairs ? index : 0;
+int ColourPairs::PairFor(int fg, int bg, bool* fresh) {
+  *fresh = false;
+  if (fg == TerminalColour(7) && bg == TerminalColour(0)) return 0;
+  uint8_t& pair = pair_[(bg & 15) * 16 + (fg & 15)];
+  if (pair == 0) {
+    pair = static_cast<uint8_t>(next_++);
+    *fresh = true;
+  }
+  return pair;
 }
 
 CellGlyph GlyphFor(uint8_t b) {

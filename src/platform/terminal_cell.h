@@ -39,11 +39,26 @@ int TerminalColour(int pc_colour);
 /// bright half of the background colours; without, it blinks.
 CellLook LookForAttr(uint8_t attr, ColourDepth depth, bool bright_backgrounds);
 
-/// The colour pair that shows `fg` on `bg` when the terminal has `colours`
-/// colours in use (8 or 16) and `pairs` pairs. Pairs count from 1; with
-/// one pair too few (a terminal with exactly n * n), the last combination
-/// gets pair 0, which the console then declares as that combination.
-int ColourPair(int fg, int bg, int colours, int pairs);
+/// Colour pairs, numbered as the combinations are first drawn, so that a
+/// screen declares only the few it shows. Light grey on black, the PC's
+/// normal text, is pair 0: curses shows it in the terminal's own colours
+/// where the terminal has them, and a blank run in them can then be erased
+/// with one clear-to-end-of-line even where the terminal does not erase in
+/// the current background. Every other combination takes the next number,
+/// so n colours need n * n pairs with pair 0.
+class ColourPairs {
+ public:
+  ColourPairs() = default;
+
+  /// The pair that shows terminal colour `fg` on `bg` (both below 16).
+  /// `*fresh` is set when the number was handed out just now and must be
+  /// declared to curses before it is drawn.
+  int PairFor(int fg, int bg, bool* fresh);
+
+ private:
+  uint8_t pair_[256] = {};  // by bg * 16 + fg; 0 while not handed out
+  int next_ = 1;
+};
 
 /// How a terminal shows one code page 437 byte.
 struct CellGlyph {

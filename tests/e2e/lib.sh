@@ -78,9 +78,10 @@ e2e_pane() { e2e_tmux display-message -p -t e2e "$1"; }
 # shows them, one line per cell: "CHAR FG BG FLAGS". FG and BG are colour
 # numbers 0..255 or d (the terminal's default); FLAGS holds b (bold),
 # u (underline), k (blink), r (reverse) and a (line-drawing set). Rows with
-# ASCII characters only.
+# ASCII characters only. E2E_CELLS_FLAGS adds capture-pane flags (-N keeps
+# the blanks at a row's end).
 e2e_cells() {
-  e2e_screen -e | LC_ALL=C awk -v want="$1" '
+  e2e_screen -e ${E2E_CELLS_FLAGS:-} | LC_ALL=C awk -v want="$1" '
     function sgr(p,   a, m, x, v) {
       if (p == "") p = "0"
       m = split(p, a, ";")

@@ -55,6 +55,9 @@ void DrawScene(VideoMemory& video, int keys_seen, const std::string& note) {
   Write(video, 1, 15, 0x1F, "\xDA\xC4\xC4\xBF \xC9\xCD\xCD\xBB");
   Write(video, 1, 16, 0x1F, "\xB3  \xB3 \xBA  \xBA");
   Write(video, 1, 17, 0x1F, "\xC0\xC4\xC4\xD9 \xC8\xCD\xCD\xBC");
+  // Row 19: a bar whose blanks run to the end of the row, which a terminal
+  // that erases in the current background may get as one erase.
+  Write(video, 1, 19, 0x1F, "bar" + std::string(77, ' '));
   Write(video, 1, 22, 0x07, "keys=" + std::to_string(keys_seen));
   Write(video, 1, 23, 0x07, note);
   Write(video, 1, video.rows(), 0x70, "probe ready");

@@ -113,12 +113,17 @@ for i in "${!glyph_rows[@]}"; do
   [ "$(e2e_row $row)" = "${glyph_rows[i]}" ] || e2e_fail "glyphs of row $row: $(e2e_row $row)"
 done
 # Foregrounds 0..15 on black; backgrounds 0..15 (bit 7 bright) under white.
+# Light grey on black, normal text, is the terminal's own colours (d d).
 cells_are 11 1 "0 0 0 " "1 4 0 " "2 2 0 " "3 6 0 " "4 1 0 " "5 5 0 " "6 3 0 " \
-  "7 7 0 " "8 8 0 " "9 12 0 " "A 10 0 " "B 14 0 " "C 9 0 " "D 13 0 " \
+  "7 d d " "8 8 0 " "9 12 0 " "A 10 0 " "B 14 0 " "C 9 0 " "D 13 0 " \
   "E 11 0 " "F 15 0 "
 cells_are 12 1 "X 15 0 " "X 15 4 " "X 15 2 " "X 15 6 " "X 15 1 " "X 15 5 " \
   "X 15 3 " "X 15 7 " "X 15 8 " "X 15 12 " "X 15 10 " "X 15 14 " \
   "X 15 9 " "X 15 13 " "X 15 11 " "X 15 15 "
+# A bar's blanks reach the end of its row in the bar's colours (this
+# terminal does not erase in the current background, so they are written).
+E2E_CELLS_FLAGS=-N cells_are 19 3 "r 15 4 " "  15 4 " "  15 4 "
+E2E_CELLS_FLAGS=-N cells_are 19 78 "  15 4 " "  15 4 " "  15 4 "
 [ "$(e2e_pane '#{cursor_flag} #{cursor_x},#{cursor_y}')" = "1 9,19" ] ||
   e2e_fail "cursor not shown at column 10, row 20"
 e2e_keys C-t
@@ -201,11 +206,27 @@ e2e_stop
 # --- 8 colours: bright foreground bold, bright background blink ------------
 E2E_TERM=screen
 start_probe
-cells_are 11 7 "6 3 0 " "7 7 0 " "8 0 0 b" "9 4 0 b"
-cells_are 12 7 "X 7 3 b" "X 7 7 b" "X 7 0 bk" "X 7 4 bk"
+cells_are 11 7 "6 3 0 " "7 d d " "8 0 0 b" "9 4 0 b"
+cells_are 12 7 "X 7 3 b" "X 7 7 b" "X d d bk" "X 7 4 bk"
 check_keys
 e2e_keys C-q
 check_given_back 0 "normal end (8 colours)"
+e2e_stop
+
+# --- a terminal that erases in the current background ----------------------
+# The bar's blanks may go as one erase to the end of the row, but only with
+# the bar's background (blue, 44) in force: the bytes the probe wrote say so.
+E2E_TERM=xterm-256color
+rm -f "$log" "$log.pid" "$log.cleanup"
+e2e_start 80 25 script -q -f -c "$probe $log" "$E2E_TMP/bytes"
+e2e_wait_for "probe ready" || e2e_fail "probe did not start (xterm-256color)"
+if ! LC_ALL=C grep -aq $'bar\e\[K' "$E2E_TMP/bytes"; then
+  LC_ALL=C grep -aq "bar$(printf '%77s')" "$E2E_TMP/bytes" ||
+    e2e_fail "bar's blanks neither written nor erased"
+elif ! LC_ALL=C grep -aq $'\e\[44m[^m]*bar\e\[K' "$E2E_TMP/bytes"; then
+  e2e_fail "bar's blanks erased in another background"
+fi
+e2e_keys C-q
 e2e_stop
 
 # --- no colours: the monochrome renditions ---------------------------------
