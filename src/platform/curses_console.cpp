@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -222,41 +223,49 @@ void CursesConsole::UpdateSize() {
   Invalidate();
 }
 
-const CursesConsole::AttrDraw& CursesConsole::DrawFor(uint8_t attr) {
-  AttrDraw& draw = attr_draw_[attr];
-  if (attr_drawn_[attr]) return draw;
+struct CursesConsole::CellBlock {
+  cchar_t cell[256];
+  std::bitset<256> built;
+};
+
+int CursesConsole::PairFor(uint8_t attr, unsigned* attrs, bool* blank) {
   ColourDepth depth = video_.monochrome() ? ColourDepth::kMonochrome : depth_;
   CellLook look = LookForAttr(attr, depth, video_.bright_backgrounds());
-  attr_t attrs = A_NORMAL;
-  if (look.bold) attrs |= A_BOLD;
-  if (look.blink) attrs |= A_BLINK;
-  if (look.underline) attrs |= A_UNDERLINE;
-  if (look.reverse) attrs |= A_REVERSE;
+  attr_t renditions = A_NORMAL;
+  if (look.bold) renditions |= A_BOLD;
+  if (look.blink) renditions |= A_BLINK;
+  if (look.underline) renditions |= A_UNDERLINE;
+  if (look.reverse) renditions |= A_REVERSE;
+  *attrs = static_cast<unsigned>(renditions);
+  *blank = look.blank;
   // Monochrome renditions on a colour terminal stay in pair 0.
-  int pair = 0;
-  if (depth != ColourDepth::kMonochrome) {
-    bool fresh = false;
-    pair = colour_pairs_.PairFor(look.fg, look.bg, &fresh);
-    if (fresh) init_extended_pair(pair, look.fg, look.bg);
-  }
-  draw = AttrDraw{static_cast<unsigned>(attrs), pair, look.blank};
-  attr_drawn_[attr] = true;
-  return draw;
+  if (depth == ColourDepth::kMonochrome) return 0;
+  bool fresh = false;
+  int pair = colour_pairs_.PairFor(look.fg, look.bg, &fresh);
+  if (fresh) init_extended_pair(pair, look.fg, look.bg);
+  return pair;
 }
 
 void CursesConsole::DrawRun(int row, int col, int count, const uint8_t* cells) {
   cchar_t run[VideoMemory::kColumns];
   for (int i = 0; i < count; ++i) {
-    const AttrDraw& draw = DrawFor(cells[2 * i + 1]);
-    const Glyph& glyph = glyphs_[draw.blank ? 0x20 : cells[2 * i]];
-    attr_t attrs = draw.attrs;
-    wchar_t text[2] = {glyph.wide, 0};
-    if (glyph.wide == 0) {
-      text[0] = static_cast<wchar_t>(glyph.narrow & A_CHARTEXT);
-      attrs |= static_cast<attr_t>(glyph.narrow & A_ALTCHARSET);
+    uint8_t ch = cells[2 * i], attr = cells[2 * i + 1];
+    std::unique_ptr<CellBlock>& block = cell_blocks_[attr];
+    if (block == nullptr) block = std::make_unique<CellBlock>();
+    if (!block->built[ch]) {
+      unsigned attrs = 0;
+      bool blank = false;
+      int pair = PairFor(attr, &attrs, &blank);
+      const Glyph& glyph = glyphs_[blank ? 0x20 : ch];
+      wchar_t text[2] = {glyph.wide, 0};
+      if (glyph.wide == 0) {
+        text[0] = static_cast<wchar_t>(glyph.narrow & A_CHARTEXT);
+        attrs |= static_cast<unsigned>(glyph.narrow & A_ALTCHARSET);
+      }
+      setcchar(&block->cell[ch], text, static_cast<attr_t>(attrs), 0, &pair);
+      block->built[ch] = true;
     }
-    int pair = draw.pair;
-    setcchar(&run[i], text, attrs, 0, &pair);
+    run[i] = block->cell[ch];
   }
   // The n-string form neither moves the cursor nor wraps, so the bottom
   // right cell is as safe as any other.
@@ -345,7 +354,8 @@ void CursesConsole::Present() {
     if (!shadow_valid_) {
       // Whatever lies outside the 80 x rows grid stays blank.
       werase(stdscr);
-      std::fill(std::begin(attr_drawn_), std::end(attr_drawn_), false);
+      for (std::unique_ptr<CellBlock>& block : cell_blocks_)
+        if (block != nullptr) block->built.reset();
       shadow_.assign(video_.data(), video_.data() + bytes);
       for (int row = 0; row < rows; ++row)
         DrawRun(row, 0, kMinColumns,

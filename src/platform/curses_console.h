@@ -79,13 +79,13 @@ class CursesConsole : public Console {
   void BuildGlyphs();
 
   // Output.
-  /// How curses draws attribute `attr` under the current facts.
-  struct AttrDraw {
-    unsigned attrs;  // an attr_t: renditions without the colour pair
-    int pair;
-    bool blank;  // invisible: a blank whatever the character
-  };
-  const AttrDraw& DrawFor(uint8_t attr);
+  /// The ready curses cells of one attribute byte, by character byte,
+  /// built as first drawn (curses_console.cpp).
+  struct CellBlock;
+  /// Declares the colour pair attribute `attr` needs (once) and returns
+  /// the pair; `*attrs` gets its renditions (an attr_t), `*blank` whether
+  /// it hides its characters.
+  int PairFor(uint8_t attr, unsigned* attrs, bool* blank);
   /// Hands the cells from `col` (0-based) to `col + count - 1` of `row`,
   /// `count` character and attribute byte pairs at `cells`, to curses.
   void DrawRun(int row, int col, int count, const uint8_t* cells);
@@ -128,10 +128,9 @@ class CursesConsole : public Console {
   int colours_ = 0;  // 8 or 16 in use
   int pairs_ = 0;
   ColourPairs colour_pairs_;
-  // DrawFor's answers since the last full repaint (which the facts they
-  // depend on force when they change).
-  AttrDraw attr_draw_[256];
-  bool attr_drawn_[256] = {};
+  // Cells built since the last full repaint (which the facts they depend
+  // on force when they change), by attribute byte.
+  std::unique_ptr<CellBlock> cell_blocks_[256];
   int lines_ = 0;  // the terminal's size
   int cols_ = 0;
 
