@@ -109,6 +109,9 @@ const KeyCase kKeys[] = {
     // The same keys as CSI u and modifyOtherKeys report them.
     {"\x1b[99;3u", 0, 0x2E, true}, {"\x1b[27;3;99~", 0, 0x2E, true},
     {"\x1b[97;5u", 0, 0x01, false}, {"\x1b[13u", 0, 0x0D, false},
+    {"\x1b[127;5u", 0, 0x08, false},  // Ctrl-Backspace is Backspace
+    {"\x1b[27;5;127~", 0, 0x08, false},
+    {"\x1b[9;5u", 0, 0x94, true}, {"\x1b[9;6u", 0, 0x94, true},  // Ctrl-Tab
 };
 
 TEST(KeyDecoderTest, EveryMappedKeyDecodesWhole) {
@@ -150,6 +153,13 @@ TEST(KeyDecoderTest, LoneEscWaitsThenIsEsc) {
   r = DecodeKey("\x1b[1;", done);
   EXPECT_EQ(r.key, PlainKey(27));
   EXPECT_EQ(r.consumed, 1u);
+  // ESC [ and ESC O left alone are Alt with that key, not Esc and a letter.
+  r = DecodeKey("\x1bO", done);
+  EXPECT_EQ(r.key, ExtendedKey(0x18));
+  EXPECT_EQ(r.consumed, 2u);
+  r = DecodeKey("\x1b[", done);
+  EXPECT_EQ(r.key, ExtendedKey(0x1A));
+  EXPECT_EQ(r.consumed, 2u);
   // Two presses of Esc are two keys, not an Alt key.
   r = DecodeKey("\x1b\x1b", done);
   EXPECT_EQ(r.key, PlainKey(27));

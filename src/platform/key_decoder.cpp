@@ -122,9 +122,12 @@ DecodeResult ModifiedChar(long code, int mods, size_t consumed) {
     if (code < 0x80) return AltKey(static_cast<uint8_t>(code), consumed);
     return Ignored(consumed);
   }
+  // Ctrl-Tab has a scan code of its own, and Ctrl wins over Shift.
+  if (code == 9 && (mods & kCtrl)) return Key(ExtendedKey(0x94), consumed);
   if (code == 9 && (mods & kShift))
     return Key(ExtendedKey(scan::kShiftTab), consumed);
-  if ((mods & kCtrl) && code >= 0x40 && code < 0x80) {
+  // Ctrl with Backspace (7Fh) stays Backspace, not a control code.
+  if ((mods & kCtrl) && code >= 0x40 && code < 0x7F) {
     if (code == 0x40 || code == 0x60) return Key(ExtendedKey(0x03), consumed);
     return Key(PlainKey(static_cast<uint8_t>(code & 0x1F)), consumed);
   }
@@ -332,8 +335,12 @@ DecodeResult DecodeEscape(std::string_view in, const KeyDecodeOptions& opts) {
   } else {
     return AltKey(c, 2);
   }
-  if (result.status == DecodeStatus::kNeedMore && opts.input_complete)
+  if (result.status == DecodeStatus::kNeedMore && opts.input_complete) {
+    // ESC [ or ESC O with nothing after it is Alt with that key (Alt-[,
+    // Alt-Shift-O), not Esc followed by a typed character.
+    if (in.size() == 2) return AltKey(c, 2);
     return lone_esc;
+  }
   return result;
 }
 
