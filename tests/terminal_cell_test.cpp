@@ -181,6 +181,22 @@ TEST(TerminalCellTest, EveryByteHasAGlyphAndAnAsciiStandIn) {
   EXPECT_EQ(GlyphFor(0x01).unicode, U'\u263A');
 }
 
+TEST(TerminalCellTest, AsciiStandInsResembleTheirGlyph) {
+  struct {
+    uint8_t byte;
+    char ascii;
+  } cases[] = {
+      {0x82, 'e'}, {0x8E, 'A'}, {0x9C, 'L'}, {0xA8, '?'},  // letters, signs
+      {0xAB, '2'}, {0xAC, '4'},  // one half, one quarter
+      {0xE2, 'G'}, {0xEC, '8'}, {0xED, 'f'}, {0xEE, 'e'},  // Greek, infinity
+      {0xFB, 'v'},  // square root: not a blank
+      {0xB3, '|'}, {0xC4, '-'}, {0xDA, '+'}, {0xB1, '#'},  // frames, shades
+      {0x18, '^'}, {0x00, ' '}, {0xFF, ' '},
+  };
+  for (auto& c : cases)
+    EXPECT_EQ(GlyphFor(c.byte).ascii, c.ascii) << std::hex << int(c.byte);
+}
+
 TEST(TerminalCellTest, TypedCharactersFindTheirByte) {
   for (int b = 0x80; b < 0x100; ++b)
     EXPECT_EQ(Cp437ByteForTyped(Cp437Glyph(static_cast<uint8_t>(b))), b);

@@ -42,12 +42,12 @@ constexpr char32_t kGlyphs[256] = {
 constexpr char kAscii80[129] =
     "CueaaaaceeeiiiAA"  // 80h
     "EaAooouuyOUcLYPf"  // 90h
-    "aiounNao?--42!<>"  // A0h
+    "aiounNao?--24!<>"  // A0h
     "###|++++++|+++++"  // B0h
     "++++-++++++++=++"  // C0h
     "+++++++++++#####"  // D0h
-    "aBgpSsutFTOdiphn"  // E0h
-    "=+><()/=o.. n2# ";  // F0h
+    "aBGpSsutFTOd8fen"  // E0h
+    "=+><()/=o..vn2# ";  // F0h
 
 }  // namespace
 
