@@ -234,5 +234,32 @@ TEST(KeyInputTest, JoinsChunksAndTimesOutALoneEsc) {
   EXPECT_TRUE(input.empty());
 }
 
+// Bytes read after a waiting sequence timed out, but before anyone took
+// keys, start keys of their own: an Esc and a later j are not Alt-J.
+TEST(KeyInputTest, ATimedOutSequenceIsNotJoinedWithLaterBytes) {
+  KeyInput input(true);
+  KeyEvent key;
+  const int64_t late = KeyInput::kEscapeTimeoutMs;
+  input.Append("\x1b", 1000);
+  input.Append("j", 1000 + late);
+  ASSERT_TRUE(input.Take(1000 + late, &key));
+  EXPECT_EQ(key, PlainKey(27));
+  ASSERT_TRUE(input.Take(1000 + late, &key));
+  EXPECT_EQ(key, PlainKey('j'));
+  input.Append("\x1b[", 2000);
+  input.Append("A\x1b", 2000 + late);
+  ASSERT_TRUE(input.Take(2000 + late, &key));
+  EXPECT_EQ(key, ExtendedKey(0x1A));  // Alt-[
+  ASSERT_TRUE(input.Take(2000 + late, &key));
+  EXPECT_EQ(key, PlainKey('A'));
+  // The Esc that came with the A waits its own time, and within it the
+  // rest of an arrow key still joins it.
+  EXPECT_FALSE(input.Take(2000 + late, &key));
+  input.Append("[B", 2000 + late + 1);
+  ASSERT_TRUE(input.Take(2000 + late + 1, &key));
+  EXPECT_EQ(key, ExtendedKey(scan::kDown));
+  EXPECT_TRUE(input.empty());
+}
+
 }  // namespace
 }  // namespace quire

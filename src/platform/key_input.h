@@ -32,10 +32,16 @@ class KeyInput {
   int TimeoutMs(int64_t now_ms) const;
 
   bool empty() const { return bytes_.empty(); }
-  void Clear() { bytes_.clear(); }
+  void Clear() {
+    bytes_.clear();
+    timed_out_ = 0;
+  }
 
  private:
   std::string bytes_;
+  /// Leading bytes of `bytes_` whose wait ran out before more came: they
+  /// are decoded on their own, never joined with the bytes after them.
+  size_t timed_out_ = 0;
   bool utf8_;
   int64_t last_byte_ms_ = 0;
 };
