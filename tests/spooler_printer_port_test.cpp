@@ -1,6 +1,7 @@
 #include "platform/spooler_printer_port.h"
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,8 +11,48 @@
 #include <string>
 #include <thread>
 
+#include "platform/cups_library.h"
+
 namespace quire {
 namespace {
+
+// Points the spooler library at `server` for the scope and back at the
+// server the process had (the test spooler's, when the live tests run in
+// the same process) after it. The library keeps the server it read first,
+// so it is told to read the setting afresh; it is the one the port loads
+// (the test binary does not link it).
+class SpoolerServerScope {
+ public:
+  explicit SpoolerServerScope(const char* server) {
+    const char* old = std::getenv("CUPS_SERVER");
+    had_old_ = old != nullptr;
+    if (had_old_) old_ = old;
+    setenv("CUPS_SERVER", server, 1);
+    Reread();
+  }
+  ~SpoolerServerScope() {
+    if (had_old_)
+      setenv("CUPS_SERVER", old_.c_str(), 1);
+    else
+      unsetenv("CUPS_SERVER");
+    Reread();
+  }
+  SpoolerServerScope(const SpoolerServerScope&) = delete;
+  SpoolerServerScope& operator=(const SpoolerServerScope&) = delete;
+
+ private:
+  static void Reread() {
+    void* lib = dlopen(kCupsSoname, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    auto set_server = reinterpret_cast<decltype(&::cupsSetServer)>(
+        dlsym(lib, "cupsSetServer"));
+    ASSERT_NE(set_server, nullptr);
+    set_server(nullptr);
+  }
+
+  bool had_old_ = false;
+  std::string old_;
+};
 
 TEST(SpoolerPrinterPort, ReadinessFromDestinationState) {
   struct Case {
@@ -45,8 +86,7 @@ TEST(SpoolerPrinterPort, SplitsStateReasons) {
 // A spooler address where nothing answers (a documentation-only network):
 // the test must come back quickly, never hang.
 TEST(SpoolerPrinterPort, UnreachableSpoolerIsNotReadyQuickly) {
-  setenv("CUPS_SERVER", "192.0.2.1", 1);
-  cupsSetServer(nullptr);  // libcups keeps the server it read first
+  SpoolerServerScope server("192.0.2.1");
   SpoolerPrinterPort port;
   auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(port.PrinterReady());
@@ -55,8 +95,7 @@ TEST(SpoolerPrinterPort, UnreachableSpoolerIsNotReadyQuickly) {
 }
 
 TEST(SpoolerPrinterPort, MissingSocketIsNotReadyAndJobIsReported) {
-  setenv("CUPS_SERVER", "/nonexistent/quire/cups.sock", 1);
-  cupsSetServer(nullptr);
+  SpoolerServerScope server("/nonexistent/quire/cups.sock");
   SpoolerPrinterPort port;
   EXPECT_FALSE(port.PrinterReady());
   port.BeginJob("test");
@@ -64,6 +103,25 @@ TEST(SpoolerPrinterPort, MissingSocketIsNotReadyAndJobIsReported) {
   std::string err;
   EXPECT_FALSE(port.EndJob(&err));
   EXPECT_FALSE(err.empty());
+}
+
+// Without the spooler library the port is never ready, and a job says
+// what is missing rather than failing somewhere inside the library.
+TEST(SpoolerPrinterPort, MissingLibraryIsNotReadyAndJobSaysSo) {
+  SpoolerPrinterPort port("libquire-no-such-spooler.so.2");
+  EXPECT_FALSE(port.PrinterReady());
+  port.BeginJob("test");
+  EXPECT_TRUE(port.Write("abc"));
+  std::string err;
+  EXPECT_FALSE(port.EndJob(&err));
+  EXPECT_EQ(
+      err,
+      "The print spooler library libquire-no-such-spooler.so.2 is missing");
+  // The next job is refused the same way, not with a dangling library.
+  port.BeginJob("again");
+  err.clear();
+  EXPECT_FALSE(port.EndJob(&err));
+  EXPECT_NE(err.find("is missing"), std::string::npos);
 }
 
 // The tests below need the throwaway spooler of scripts/test-spooler; the

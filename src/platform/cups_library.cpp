@@ -6,10 +6,6 @@ namespace quire {
 
 namespace {
 
-// The shared object of the library's version 2 interface, which the header
-// describes.
-constexpr const char* kSoname = "libcups.so.2";
-
 template <typename Fn>
 bool Bind(void* handle, const char* name, Fn* fn, std::string* err) {
   void* symbol = dlsym(handle, name);
@@ -23,12 +19,13 @@ bool Bind(void* handle, const char* name, Fn* fn, std::string* err) {
 
 }  // namespace
 
-std::unique_ptr<CupsLibrary> LoadCupsLibrary(std::string* err) {
-  void* handle = dlopen(kSoname, RTLD_NOW | RTLD_LOCAL);
+std::unique_ptr<CupsLibrary> LoadCupsLibrary(const char* soname,
+                                             std::string* err) {
+  void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
-    const char* why = dlerror();
-    *err = std::string("Cannot load the print spooler library: ") +
-           (why != nullptr ? why : kSoname);
+    // dlerror's own text runs past the message line; the name is what a
+    // reader needs to put it right.
+    *err = std::string("The print spooler library ") + soname + " is missing";
     return nullptr;
   }
   auto lib = std::make_unique<CupsLibrary>();

@@ -33,11 +33,16 @@ struct CupsLibrary {
   decltype(&::cupsFinishDocument) cupsFinishDocument;
 };
 
-/// Loads the library (once per process; later calls find it loaded) and
-/// its entry points. nullptr with the reason in `*err` when the library or
-/// one of them is missing. The library stays loaded until the process
-/// ends: its dependencies register exit handlers of their own.
-std::unique_ptr<CupsLibrary> LoadCupsLibrary(std::string* err);
+/// The shared object of the library's version 2 interface, which the
+/// header describes.
+inline constexpr const char* kCupsSoname = "libcups.so.2";
+
+/// Loads the shared object `soname` (once per process; later calls find it
+/// loaded) and the entry points. nullptr with the reason in `*err` when the
+/// library or one of them is missing. The library stays loaded until the
+/// process ends: its dependencies register exit handlers of their own.
+std::unique_ptr<CupsLibrary> LoadCupsLibrary(const char* soname,
+                                             std::string* err);
 
 }  // namespace quire
 

@@ -104,11 +104,15 @@ bool DestinationReady(const DestinationState& dest) {
   return true;
 }
 
-SpoolerPrinterPort::SpoolerPrinterPort() = default;
+SpoolerPrinterPort::SpoolerPrinterPort() : library_soname_(kCupsSoname) {}
+SpoolerPrinterPort::SpoolerPrinterPort(std::string library_soname)
+    : library_soname_(std::move(library_soname)) {}
 SpoolerPrinterPort::~SpoolerPrinterPort() = default;
 
+// A library that could not be loaded is tried again at the next use: it may
+// have been installed meanwhile.
 const CupsLibrary* SpoolerPrinterPort::Library(std::string* err) {
-  if (cups_ == nullptr) cups_ = LoadCupsLibrary(err);
+  if (cups_ == nullptr) cups_ = LoadCupsLibrary(library_soname_.c_str(), err);
   return cups_.get();
 }
 

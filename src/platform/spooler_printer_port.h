@@ -38,6 +38,9 @@ std::vector<std::string> SplitReasons(std::string_view value);
 class SpoolerPrinterPort : public PrinterPort {
  public:
   SpoolerPrinterPort();
+  /// A port over the spooler library of that shared-object name (tests
+  /// name one that is not there).
+  explicit SpoolerPrinterPort(std::string library_soname);
   ~SpoolerPrinterPort() override;
 
   bool PrinterReady() override;
@@ -52,6 +55,7 @@ class SpoolerPrinterPort : public PrinterPort {
   /// it cannot be.
   const CupsLibrary* Library(std::string* err);
 
+  std::string library_soname_;
   std::unique_ptr<CupsLibrary> cups_;
   std::string title_;
   std::string bytes_;

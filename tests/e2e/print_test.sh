@@ -35,6 +35,11 @@ End
 EOS
 "$QUIRE_BUILD/quire-bind" --viewer "$QUIRE_BUILD/quire_unbound" \
   "$E2E_TMP/book.txt" -o "$E2E_TMP/book" || e2e_fail "quire-bind"
+# The spooler library and the thirty it brings are loaded at the first print,
+# not at every start: the book must not name it as a needed library.
+if readelf -d "$E2E_TMP/book" | grep -q 'NEEDED.*libcups'; then
+  e2e_fail "the viewer links the spooler library"
+fi
 
 # The top of page N: the number right-aligned in 73 columns, ".", and five
 # empty lines.
