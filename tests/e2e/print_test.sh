@@ -143,4 +143,10 @@ cmp "$E2E_TMP/sent.expected" "$E2E_TMP/sent.txt" || e2e_fail "the file's bytes d
 
 e2e_keys q
 [ "$(e2e_wait_exit 5)" = 0 ] || e2e_fail "quire did not end with 0"
+
+# Stopping really ends the spooler, however its folder is spelled.
+pid=$(cat "$SPOOL/cupsd.pid")
+(cd "$SPOOL/.." && spooler stop "./$(basename "$SPOOL")/") ||
+  e2e_fail "test-spooler stop failed"
+! kill -0 "$pid" 2>/dev/null || e2e_fail "the spooler still runs after stop"
 e2e_finish
