@@ -305,6 +305,28 @@ TEST_F(PrintTest, JobTheSpoolerRefusesIsReported) {
   EXPECT_EQ(rig.t.console.keys_left(), 0u);
 }
 
+TEST_F(PrintTest, JobIsNamedByTheTitleAsText) {
+  struct Case {
+    std::string title, job_name;
+  };
+  const Case cases[] = {
+      {"Plain", "Plain"},
+      // Code page 437 bytes go to the spooler as the glyphs they show.
+      {"Caf\x82 \x01\xC9", "Caf\u00E9 \u263A\u2554"},
+      {"   ", "quire"},
+  };
+  for (const Case& c : cases) {
+    BookSpec spec;
+    spec.title = c.title;
+    spec.lines = {"x"};
+    OutputRig rig(spec);
+    Job(rig, 'E', "66");
+    rig.printing.Print();
+    ASSERT_EQ(rig.port.titles.size(), 1u) << c.title;
+    EXPECT_EQ(rig.port.titles.front(), c.job_name) << c.title;
+  }
+}
+
 TEST_F(PrintTest, BannerDuringTheJob) {
   BookSpec spec;
   spec.lines = NumberedLines(3);

@@ -5,6 +5,7 @@
 
 #include "output/output_range.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/key_event.h"
 #include "platform/printer_port.h"
 #include "screen/dialogues.h"
@@ -177,7 +178,9 @@ void Printing::Print() {
   if (!AskJob()) return;
 
   PrintingBanner();
-  std::string title(TrimBlanks(image_.header.title()));
+  // The title is code page 437; the spooler takes a job's name only as
+  // UTF-8 text and lists the job as untitled otherwise.
+  std::string title = Cp437ToUtf8(TrimBlanks(image_.header.title()));
   port_.BeginJob(title.empty() ? "quire" : title);
   Send(PageLengthCommand(hp_printer_, page_length_));
   lines_on_page_ = 0;

@@ -5,6 +5,8 @@
 #define QUIRE_PLATFORM_CP437_H_
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace quire {
 
@@ -24,6 +26,11 @@ uint8_t Cp437ByteForTyped(char32_t glyph);
 /// A plain ASCII stand-in for byte `b`, for terminals without Unicode:
 /// letters with accents lose them, frames become + - |, shades #.
 char Cp437AsciiFallback(uint8_t b);
+
+/// `bytes` in UTF-8, every byte as the glyph it shows (00h a blank), so
+/// that no control code is left: for names that other programs take as
+/// text, such as the title of a print job.
+std::string Cp437ToUtf8(std::string_view bytes);
 
 }  // namespace quire
 
