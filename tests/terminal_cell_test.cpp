@@ -143,6 +143,36 @@ TEST(TerminalCellTest, OnlyLightGreyOnBlackTakesPairZero) {
   }
 }
 
+// On a light terminal grey on black takes a pair of its own, and a
+// combination that finds no pair left falls back to the terminal's colours.
+TEST(TerminalCellTest, GreyOnBlackNumberedWhereTheTerminalIsLight) {
+  ColourPairs pairs(false, 3);
+  bool fresh = false;
+  EXPECT_EQ(pairs.PairFor(7, 0, &fresh), 1);
+  EXPECT_TRUE(fresh);
+  EXPECT_EQ(pairs.PairFor(4, 7, &fresh), 2);
+  EXPECT_EQ(pairs.PairFor(7, 0, &fresh), 1);
+  EXPECT_FALSE(fresh);
+  EXPECT_EQ(pairs.PairFor(1, 0, &fresh), 0);  // pairs 1 and 2 are all there are
+  EXPECT_FALSE(fresh);
+}
+
+TEST(TerminalCellTest, LightBackgroundFromColorfgbg) {
+  struct Case {
+    const char* value;
+    bool light;
+  };
+  const Case cases[] = {
+      {nullptr, false},       {"", false},    {"15;0", false},
+      {"0;15", true},         {"0;7", true},  {"0;default;15", true},
+      {"7;default;0", false}, {"0;", false},  {"0;15x", false},
+      {"15", false},          {"0;8", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(BackgroundIsLight(c.value), c.light)
+        << (c.value ? c.value : "(unset)");
+}
+
 TEST(TerminalCellTest, FramesUseTheLineDrawingSet) {
   struct {
     uint8_t single, dbl;

@@ -171,8 +171,12 @@ void CursesConsole::SetUpColours() {
   // Pair 0, light grey on black, becomes the terminal's own colours where
   // it has them: curses can then erase blank rows and row ends of normal
   // text instead of writing blanks. The other pairs are declared as they
-  // are first drawn.
+  // are first drawn. A terminal that says its background is light gets
+  // grey on black as a pair of its own instead, so that normal text does
+  // not turn dark on light between cells drawn in the PC's colours.
   use_default_colors();
+  colour_pairs_ =
+      ColourPairs(!BackgroundIsLight(std::getenv("COLORFGBG")), pairs_);
 }
 
 void CursesConsole::BuildGlyphs() {

@@ -1,5 +1,8 @@
 #include "platform/terminal_cell.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/cp437.h"
 
 namespace quire {
@@ -89,10 +92,13 @@ CellLook LookForAttr(uint8_t attr, ColourDepth depth,
 
 int ColourPairs::PairFor(int fg, int bg, bool* fresh) {
   *fresh = false;
-  if (fg == TerminalColour(7) && bg == TerminalColour(0)) return 0;
-  uint8_t& pair = pair_[(bg & 15) * 16 + (fg & 15)];
+  if (normal_in_terminal_colours_ && fg == TerminalColour(7) &&
+      bg == TerminalColour(0))
+    return 0;
+  uint16_t& pair = pair_[(bg & 15) * 16 + (fg & 15)];
   if (pair == 0) {
-    pair = static_cast<uint8_t>(next_++);
+    if (next_ >= available_) return 0;
+    pair = static_cast<uint16_t>(next_++);
     *fresh = true;
   }
   return pair;
@@ -100,6 +106,16 @@ int ColourPairs::PairFor(int fg, int bg, bool* fresh) {
 
 CellGlyph GlyphFor(uint8_t b) {
   return CellGlyph{Cp437Glyph(b), AcsFor(b), Cp437AsciiFallback(b)};
+}
+
+bool BackgroundIsLight(const char* colorfgbg) {
+  if (colorfgbg == nullptr) return false;
+  const char* last = std::strrchr(colorfgbg, ';');
+  if (last == nullptr) return false;
+  char* end = nullptr;
+  long bg = std::strtol(last + 1, &end, 10);
+  if (end == last + 1 || *end != '\0') return false;
+  return bg == 7 || bg == 15;
 }
 
 }  // namespace quire

@@ -46,9 +46,17 @@ CellLook LookForAttr(uint8_t attr, ColourDepth depth, bool bright_backgrounds);
 /// with one clear-to-end-of-line even where the terminal does not erase in
 /// the current background. Every other combination takes the next number,
 /// so n colours need n * n pairs with pair 0.
+///
+/// Where the terminal's own colours are not grey on black (a light
+/// background), grey on black takes a number like the others, so that it
+/// shows as the PC showed it; a combination that finds no free pair left
+/// then falls back to pair 0.
 class ColourPairs {
  public:
   ColourPairs() = default;
+  ColourPairs(bool normal_in_terminal_colours, int pairs_available)
+      : normal_in_terminal_colours_(normal_in_terminal_colours),
+        available_(pairs_available) {}
 
   /// The pair that shows terminal colour `fg` on `bg` (both below 16).
   /// `*fresh` is set when the number was handed out just now and must be
@@ -56,9 +64,16 @@ class ColourPairs {
   int PairFor(int fg, int bg, bool* fresh);
 
  private:
-  uint8_t pair_[256] = {};  // by bg * 16 + fg; 0 while not handed out
+  bool normal_in_terminal_colours_ = true;
+  int available_ = 1 << 16;
+  uint16_t pair_[256] = {};  // by bg * 16 + fg; 0 while not handed out
   int next_ = 1;
 };
+
+/// Whether a COLORFGBG value ("fg;bg", or "fg;default;bg", as terminals
+/// set it) says that the terminal's own background is light (grey or
+/// white). Unset, empty or unreadable values say nothing: false.
+bool BackgroundIsLight(const char* colorfgbg);
 
 /// How a terminal shows one code page 437 byte.
 struct CellGlyph {
