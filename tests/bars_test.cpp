@@ -15,9 +15,9 @@ TEST(NumberText, PadsAndNeverCuts) {
 }
 
 TEST(Bars, TopBar) {
-  BookSpec spec;
-  spec.title = "A Title";
-  TestViewer none(spec);
+  BookSpec book;
+  book.title = "A Title";
+  TestViewer none(book);
   ASSERT_TRUE(none.viewer.StartViewer());
   std::string want = "A Title";
   want.resize(64, ' ');
@@ -26,8 +26,8 @@ TEST(Bars, TopBar) {
   EXPECT_EQ(none.Attr(80, 1), 0x70);
 
   // One section: Menu is offered although M does nothing then.
-  spec.sections = {{"Only", 1}};
-  TestViewer one(spec);
+  book.sections = {{"Only", 1}};
+  TestViewer one(book);
   ASSERT_TRUE(one.viewer.StartViewer());
   EXPECT_EQ(one.Row(1).substr(64), " <I>nfo, <M>enu ");
 }
@@ -44,10 +44,10 @@ TEST(Bars, BottomBarByOutputRights) {
                {3, "<P>rint, <T>o file,"},
                {7, ""}};
   for (const Case& c : cases) {
-    BookSpec spec;
-    spec.output_rights = c.rights;
-    spec.lines = {"only line"};
-    TestViewer t(spec);
+    BookSpec book;
+    book.output_rights = c.rights;
+    book.lines = {"only line"};
+    TestViewer t(book);
     ASSERT_TRUE(t.viewer.StartViewer());
     std::string keys = c.keys;
     keys.resize(19, ' ');
@@ -69,9 +69,9 @@ TEST(Bars, PositionField) {
       {10000, 9978, "10000 100%"},  // five digits fill 4..8
   };
   for (const Case& c : cases) {
-    BookSpec spec;
-    spec.lines.assign(c.lines, "");
-    TestViewer t(spec);
+    BookSpec book;
+    book.lines.assign(c.lines, "");
+    TestViewer t(book);
     ASSERT_TRUE(t.viewer.StartViewer());
     t.viewer.view().MoveTo(c.first_line);
     t.viewer.bars().DrawPosition();
@@ -81,10 +81,10 @@ TEST(Bars, PositionField) {
 }
 
 TEST(Bars, SectionFieldFollowsTheFirstLineInView) {
-  BookSpec spec;
-  spec.lines = NumberedLines(100);
-  spec.sections = {{"Intro", 5}, {"Middle part", 30}, {"End", 60}};
-  TestViewer t(spec);
+  BookSpec book;
+  book.lines = NumberedLines(100);
+  book.sections = {{"Intro", 5}, {"Middle part", 30}, {"End", 60}};
+  TestViewer t(book);
   ASSERT_TRUE(t.viewer.StartViewer());
   // Titles padded to 11: the field is 13 wide, centred in 23..64.
   auto field = [&] { return t.console.TextAt(37, 1, 13); };
@@ -103,8 +103,8 @@ TEST(Bars, SectionFieldFollowsTheFirstLineInView) {
 }
 
 TEST(Bars, WriteCentredAttr) {
-  BookSpec spec;
-  TestViewer t(spec);
+  BookSpec book;
+  TestViewer t(book);
   ASSERT_TRUE(t.viewer.StartViewer());
   Bars& bars = t.viewer.bars();
   bars.WriteCentredAttr(23, 64, 5, 0x4F, "0123456789");
@@ -118,8 +118,8 @@ TEST(Bars, WriteCentredAttr) {
 }
 
 TEST(Bars, WriteAtCursorMovesTheCursor) {
-  BookSpec spec;
-  TestViewer t(spec);
+  BookSpec book;
+  TestViewer t(book);
   ASSERT_TRUE(t.viewer.StartViewer());
   t.viewer.windows().MoveCursor(10, 8);
   t.viewer.text_console().set_text_attr(0x1F);

@@ -20,9 +20,9 @@ class ColourOptionTest : public ::testing::TestWithParam<OptionCase> {};
 
 TEST_P(ColourOptionTest, ChoosesTheScheme) {
   const OptionCase& c = GetParam();
-  BookSpec spec;
-  spec.colour_scheme = c.header_scheme;
-  TestViewer t(spec, 25, c.monochrome, c.args);
+  BookSpec book;
+  book.colour_scheme = c.header_scheme;
+  TestViewer t(book, 25, c.monochrome, c.args);
   ASSERT_EQ(t.viewer.StartViewer(), c.accepted);
   if (!c.accepted) {
     EXPECT_EQ(t.viewer.exit_message(), "\nValid colours 0..18\n");
@@ -59,9 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Colours, AltCStepsFromTheHeaderScheme) {
-  BookSpec spec;
-  spec.colour_scheme = 17;
-  TestViewer t(spec, 25, false, {"5"});
+  BookSpec book;
+  book.colour_scheme = 17;
+  TestViewer t(book, 25, false, {"5"});
   ASSERT_TRUE(t.viewer.StartViewer());
   EXPECT_EQ(t.viewer.colours().NormalAttr(), kColourSchemes[5].normal);
   const uint8_t order[] = {18, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
@@ -81,9 +81,9 @@ TEST(Colours, AltCStepsFromTheHeaderScheme) {
 }
 
 TEST(Colours, MonochromeDisplay) {
-  BookSpec spec;
-  spec.colour_scheme = 4;
-  TestViewer t(spec, 25, true);
+  BookSpec book;
+  book.colour_scheme = 4;
+  TestViewer t(book, 25, true);
   ASSERT_TRUE(t.viewer.StartViewer());
   EXPECT_EQ(t.viewer.colours().AdapterKind(), kAdapterMonochrome);
   EXPECT_EQ(t.viewer.colours().PromptAttr(), 0x0F);
@@ -95,9 +95,9 @@ TEST(Colours, MonochromeDisplay) {
 }
 
 TEST(Colours, VideoSetupOnColour) {
-  BookSpec spec;
-  spec.colour_scheme = 7;
-  TestViewer t(spec, 43);
+  BookSpec book;
+  book.colour_scheme = 7;
+  TestViewer t(book, 43);
   ASSERT_TRUE(t.viewer.StartViewer());
   const Colours& c = t.viewer.colours();
   EXPECT_EQ(c.ScreenRows(), 43);

@@ -14,11 +14,11 @@ std::vector<uint8_t> Cells(const VideoMemory& v) {
 }
 
 TEST(InfoBox, ShowsTheLinesThenRestoresEveryCell) {
-  BookSpec spec;
-  spec.lines = NumberedLines(40);
-  spec.info_lines = {"First", std::string(58, 'm'), "", "Last"};
-  spec.colour_scheme = 5;
-  TestViewer t(spec);
+  BookSpec book;
+  book.lines = NumberedLines(40);
+  book.info_lines = {"First", std::string(58, 'm'), "", "Last"};
+  book.colour_scheme = 5;
+  TestViewer t(book);
   ASSERT_TRUE(t.viewer.StartViewer());
   // A recoloured stretch under the box (as a search hit leaves it).
   t.viewer.writer().SetAttrRun(20, 12, 0x30, 5);
@@ -56,9 +56,9 @@ TEST(InfoBox, ShowsTheLinesThenRestoresEveryCell) {
 }
 
 TEST(InfoBox, EmptyOnMonochrome) {
-  BookSpec spec;
-  spec.lines = NumberedLines(40);
-  TestViewer t(spec, 25, true);
+  BookSpec book;
+  book.lines = NumberedLines(40);
+  TestViewer t(book, 25, true);
   ASSERT_TRUE(t.viewer.StartViewer());
   const std::vector<uint8_t> before = Cells(t.console.video());
   t.console.QueueKeys({PlainKey('i'), PlainKey('x'), PlainKey('Q')});

@@ -34,9 +34,9 @@ class NavigationTest : public ::testing::TestWithParam<NavCase> {};
 
 TEST_P(NavigationTest, MovesTheView) {
   const NavCase& c = GetParam();
-  BookSpec spec;
-  spec.lines = NumberedLines(c.lines);
-  TestViewer t(spec, c.rows);
+  BookSpec book;
+  book.lines = NumberedLines(c.lines);
+  TestViewer t(book, c.rows);
   ASSERT_TRUE(t.viewer.StartViewer());
   t.viewer.view().MoveTo(c.start_line);
   t.viewer.page().DrawPage();
@@ -78,9 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeyLoop, PgDnShowsTheRestAndBlankRows) {
-  BookSpec spec;
-  spec.lines = NumberedLines(30);
-  TestViewer t(spec);
+  BookSpec book;
+  book.lines = NumberedLines(30);
+  TestViewer t(book);
   ASSERT_TRUE(t.viewer.StartViewer());
   Press(t, {Ext(scan::kPgDn)});
   EXPECT_EQ(Trimmed(t.Row(9)), "Line 30");
@@ -89,9 +89,9 @@ TEST(KeyLoop, PgDnShowsTheRestAndBlankRows) {
 }
 
 TEST(KeyLoop, DownScrollsTheWindowAndDrawsOneRow) {
-  BookSpec spec;
-  spec.lines = NumberedLines(60);
-  TestViewer t(spec);
+  BookSpec book;
+  book.lines = NumberedLines(60);
+  TestViewer t(book);
   ASSERT_TRUE(t.viewer.StartViewer());
   // A mark that only a scroll (not a redraw) carries up one row.
   t.viewer.writer().WriteAttrText(70, 10, 0x07, "mark");
@@ -108,9 +108,9 @@ TEST(KeyLoop, DownScrollsTheWindowAndDrawsOneRow) {
 }
 
 TEST(KeyLoop, SidewaysLimits) {
-  BookSpec spec;
-  spec.lines = {std::string(200, 'x')};
-  TestViewer t(spec);
+  BookSpec book;
+  book.lines = {std::string(200, 'x')};
+  TestViewer t(book);
   ASSERT_TRUE(t.viewer.StartViewer());
   auto& h = t.viewer.view().hScroll;
   h = 185;
@@ -137,10 +137,10 @@ TEST(KeyLoop, SidewaysLimits) {
 TEST(KeyLoop, PlainLettersAreNotMovements) {
   // "H" and "P" have the codes of Up and PgDn: only the flag tells them
   // apart.
-  BookSpec spec;
-  spec.lines = NumberedLines(60);
-  spec.output_rights = 0;
-  TestViewer t(spec);
+  BookSpec book;
+  book.lines = NumberedLines(60);
+  book.output_rights = 0;
+  TestViewer t(book);
   ASSERT_TRUE(t.viewer.StartViewer());
   t.viewer.view().MoveTo(5);
   Press(t, {PlainKey('H'), PlainKey('p'), PlainKey('O')});
@@ -148,9 +148,9 @@ TEST(KeyLoop, PlainLettersAreNotMovements) {
 }
 
 TEST(KeyLoop, LowerCaseQEndsAndExtendedQDoesNot) {
-  BookSpec spec;
-  spec.lines = NumberedLines(60);
-  TestViewer t(spec);
+  BookSpec book;
+  book.lines = NumberedLines(60);
+  TestViewer t(book);
   ASSERT_TRUE(t.viewer.StartViewer());
   // Extended 51h (PgDn) is "Q" by code; it pages instead of quitting.
   t.console.QueueKeys({Ext(0x51), PlainKey('q'), Ext(scan::kPgDn)});
@@ -172,9 +172,9 @@ TEST(KeyLoop, QuitQuestion) {
                             {PlainKey(keys::kEsc), false}};
   for (const Answer& a : answers) {
     SCOPED_TRACE("answer " + std::to_string(a.key.code));
-    BookSpec spec;
-    spec.lines = NumberedLines(40);
-    TestViewer t(spec);
+    BookSpec book;
+    book.lines = NumberedLines(40);
+    TestViewer t(book);
     RecordingConsole& console = t.console;
     Viewer& viewer = t.viewer;
     ASSERT_TRUE(viewer.StartViewer());
@@ -214,10 +214,10 @@ TEST(KeyLoop, QuitQuestion) {
 }
 
 TEST(KeyLoop, EscWithSectionsOpensTheMenuInsteadOfAsking) {
-  BookSpec spec;
-  spec.lines = NumberedLines(40);
-  spec.sections = {{"One", 1}, {"Two", 20}};
-  TestViewer t(spec);
+  BookSpec book;
+  book.lines = NumberedLines(40);
+  book.sections = {{"One", 1}, {"Two", 20}};
+  TestViewer t(book);
   t.console.QueueKey(PlainKey(keys::kEsc));  // the menu at start-up
   ASSERT_TRUE(t.viewer.StartViewer());
   // Y means nothing in the menu; Esc closes it.
@@ -227,9 +227,9 @@ TEST(KeyLoop, EscWithSectionsOpensTheMenuInsteadOfAsking) {
 }
 
 TEST(KeyLoop, QRestoresTheScreen) {
-  BookSpec spec;
-  spec.lines = NumberedLines(40);
-  TestViewer t(spec);
+  BookSpec book;
+  book.lines = NumberedLines(40);
+  TestViewer t(book);
   t.viewer.text_console().set_text_attr(0x1E);  // found at start-up
   t.console.QueueKey(PlainKey('Q'));
   EXPECT_EQ(t.viewer.RunViewer(), 0);
@@ -244,9 +244,9 @@ TEST(KeyLoop, QRestoresTheScreen) {
 }
 
 TEST(KeyLoop, BadColourArgumentEndsBeforeDrawing) {
-  BookSpec spec;
-  spec.lines = NumberedLines(40);
-  TestViewer t(spec, 25, false, {"19"});
+  BookSpec book;
+  book.lines = NumberedLines(40);
+  TestViewer t(book, 25, false, {"19"});
   t.viewer.writer().WriteAttrText(1, 3, 0x07, "earlier output");
   EXPECT_EQ(t.viewer.RunViewer(), 0);
   EXPECT_EQ(t.viewer.exit_message(), "\nValid colours 0..18\n");
@@ -255,9 +255,9 @@ TEST(KeyLoop, BadColourArgumentEndsBeforeDrawing) {
 }
 
 TEST(KeyLoop, ResizeRedrawsForTheNewHeightAndKeepsThePosition) {
-  BookSpec spec;
-  spec.lines = NumberedLines(100);
-  TestViewer t(spec);
+  BookSpec book;
+  book.lines = NumberedLines(100);
+  TestViewer t(book);
   ASSERT_TRUE(t.viewer.StartViewer());
   t.viewer.view().MoveTo(40);
   t.console.set_terminal_rows(30);

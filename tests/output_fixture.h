@@ -16,9 +16,9 @@
 namespace quire {
 
 struct OutputRig {
-  explicit OutputRig(const BookSpec& spec, int rows = 25)
+  explicit OutputRig(const BookSpec& book, int rows = 25)
       : rows(rows),
-        t(spec, rows),
+        t(book, rows),
         port(t.printer),
         range(t.viewer.search().range()),
         chooser(t.viewer.output_range()),
@@ -26,7 +26,7 @@ struct OutputRig {
         printing(t.viewer.printing()) {
     // A book of two or more sections opens on its section menu: take the
     // first section.
-    if (spec.sections.size() >= 2) t.console.QueueKey(PlainKey(keys::kEnter));
+    if (book.sections.size() >= 2) t.console.QueueKey(PlainKey(keys::kEnter));
     t.viewer.StartViewer();
     t.console.ClearScreens();
   }

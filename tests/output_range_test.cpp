@@ -8,10 +8,10 @@ namespace quire {
 namespace {
 
 BookSpec SectionedBook(int lines, std::vector<SectionSpec> sections) {
-  BookSpec spec;
-  spec.lines = NumberedLines(lines);
-  spec.sections = std::move(sections);
-  return spec;
+  BookSpec book;
+  book.lines = NumberedLines(lines);
+  book.sections = std::move(sections);
+  return book;
 }
 
 TEST(OutputRange, EachAnswerGivesItsLines) {
@@ -82,10 +82,10 @@ TEST(OutputKeys, TAndPFollowTheOutputRights) {
       {3, true, true},   {7, false, false},
   };
   for (const Case& c : cases) {
-    BookSpec spec;
-    spec.lines = NumberedLines(5);
-    spec.output_rights = c.rights;
-    OutputRig rig(spec);
+    BookSpec book;
+    book.lines = NumberedLines(5);
+    book.output_rights = c.rights;
+    OutputRig rig(book);
     rig.Esc();
     rig.t.viewer.DispatchKey(PlainKey('T'));
     EXPECT_EQ(rig.Asked(kRangePrompt), c.file) << int{c.rights};

@@ -122,11 +122,11 @@ class DrawLineTest : public ::testing::TestWithParam<WalkCase> {};
 
 TEST_P(DrawLineTest, PaintsTheWholeRow) {
   const WalkCase& c = GetParam();
-  BookSpec spec;
-  spec.left_margin = static_cast<uint8_t>(c.margin);
-  spec.phrase_coded = c.phrase_coded ? 1 : 0;
-  spec.lines = {c.stored, "next"};
-  TestViewer t(spec);
+  BookSpec book;
+  book.left_margin = static_cast<uint8_t>(c.margin);
+  book.phrase_coded = c.phrase_coded ? 1 : 0;
+  book.lines = {c.stored, "next"};
+  TestViewer t(book);
   ASSERT_TRUE(t.viewer.StartViewer());
   // Something on the row first, so a column the walk misses shows.
   t.viewer.writer().WriteAttrText(1, 5, 0x5A, std::string(80, '#'));
@@ -155,9 +155,9 @@ INSTANTIATE_TEST_SUITE_P(Walk, DrawLineTest, ::testing::ValuesIn(WalkCases()),
                          });
 
 TEST(DrawLine, LineAboveCountIsBlankWithoutMark) {
-  BookSpec spec;
-  spec.lines = {"one"};
-  TestViewer t(spec);
+  BookSpec book;
+  book.lines = {"one"};
+  TestViewer t(book);
   ASSERT_TRUE(t.viewer.StartViewer());
   t.viewer.writer().WriteAttrText(1, 7, 0x5A, std::string(80, '#'));
   t.viewer.view().hScroll = 12;
@@ -168,9 +168,9 @@ TEST(DrawLine, LineAboveCountIsBlankWithoutMark) {
 }
 
 TEST(DrawLine, LongRunScrolledByOneStaysInItsRow) {
-  BookSpec spec;
-  spec.lines = {std::string("\x1b\x1f" "A\xff", 4)};
-  TestViewer t(spec);
+  BookSpec book;
+  book.lines = {std::string("\x1b\x1f" "A\xff", 4)};
+  TestViewer t(book);
   ASSERT_TRUE(t.viewer.StartViewer());
   t.viewer.writer().WriteAttrText(1, 6, 0x5A, std::string(80, '#'));
   t.viewer.view().hScroll = 1;

@@ -102,13 +102,13 @@ class PrintTest : public ::testing::Test {
 };
 
 TEST_F(PrintTest, LaserStreamWithEmphasisAndPlainLineDrawing) {
-  BookSpec spec;
-  spec.lines = {
+  BookSpec book;
+  book.lines = {
       "\x06"
       "B\x05 \x10I\x11 \x03U\x04",
       "\xDA\xC4\xC2\xBF", "\xB3 \xC1\xBA",
       "\xC9\xCD\xBB\xC0\xC8\xD9\xBC\xC5\xCE\xCC\xB9\xC3\xB4", "end"};
-  OutputRig rig(spec);
+  OutputRig rig(book);
   Job(rig, 'H', "15", 'N', 'Y');  // three text lines a page
   rig.printing.Print();
   EXPECT_EQ(OnlyJob(rig), "\x1b&l15P" + Header(1) +
@@ -124,14 +124,14 @@ TEST_F(PrintTest, LaserStreamWithEmphasisAndPlainLineDrawing) {
 }
 
 TEST_F(PrintTest, DotMatrixStreamWithBreaksAndMargin) {
-  BookSpec spec;
-  spec.left_margin = 2;
-  spec.lines = {"\x0cTop",  // a form feed ejects even at the top
+  BookSpec book;
+  book.left_margin = 2;
+  book.lines = {"\x0cTop",  // a form feed ejects even at the top
                 "a~b",      // "~" after a printed line breaks there
                 "-C-not printed",
                 "\x06"
                 "E\x05\xC4"};
-  OutputRig rig(spec);
+  OutputRig rig(book);
   Job(rig, 'E', "26");
   rig.printing.Print();
   EXPECT_EQ(OnlyJob(rig),
@@ -148,10 +148,10 @@ TEST_F(PrintTest, DotMatrixStreamWithBreaksAndMargin) {
 }
 
 TEST_F(PrintTest, TildeAtPageTopOrBeforeFirstSectionDoesNothing) {
-  BookSpec spec;
-  spec.lines = {"~top", "x~y", "Start", "p~q"};
-  spec.sections = {{"Only", 3}};
-  OutputRig rig(spec);
+  BookSpec book;
+  book.lines = {"~top", "x~y", "Start", "p~q"};
+  book.sections = {{"Only", 3}};
+  OutputRig rig(book);
   Job(rig, 'H', "20");
   rig.printing.Print();
   EXPECT_EQ(OnlyJob(rig), "\x1b&l20P" + Header(1) + "top" + kCrLf + "xy" +
@@ -188,9 +188,9 @@ TEST_F(PrintTest, FullPagesAndOneLineRange) {
 }
 
 TEST_F(PrintTest, EscStopsAtTheNextLineLeavingThePageOpen) {
-  BookSpec spec;
-  spec.lines = NumberedLines(100);
-  OutputRig rig(spec);
+  BookSpec book;
+  book.lines = NumberedLines(100);
+  OutputRig rig(book);
   Job(rig, 'E', "66");
   rig.t.console.set_key_delay_polls(3);
   rig.Keys({PlainKey('z'), ExtendedKey(27)});  // any key, then scan code 27
@@ -206,9 +206,9 @@ TEST_F(PrintTest, EscStopsAtTheNextLineLeavingThePageOpen) {
 }
 
 TEST_F(PrintTest, PauseAfterEachPageAsksAndNoStops) {
-  BookSpec spec;
-  spec.lines = NumberedLines(5);
-  OutputRig rig(spec);
+  BookSpec book;
+  book.lines = NumberedLines(5);
+  OutputRig rig(book);
   Job(rig, 'H', "13", 'Y');  // one text line a page
   // The answers to the pause question, which the job's key test must not
   // take for keys pressed while printing.
@@ -229,9 +229,9 @@ TEST_F(PrintTest, PauseAfterEachPageAsksAndNoStops) {
 }
 
 TEST_F(PrintTest, PageLengthIsAskedAgainUntilValid) {
-  BookSpec spec;
-  spec.lines = {"x"};
-  OutputRig rig(spec);
+  BookSpec book;
+  book.lines = {"x"};
+  OutputRig rig(book);
   rig.Keys({PlainKey(keys::kEnter)});  // Epson
   for (const char* answer : {"12", "abc", "250", "199"}) {
     rig.Keys({PlainKey('W')});
@@ -261,15 +261,15 @@ TEST_F(PrintTest, PageLengthIsAskedAgainUntilValid) {
 }
 
 TEST_F(PrintTest, EscAtAnyQuestionPrintsNothing) {
-  BookSpec spec;
-  spec.lines = {"x"};
+  BookSpec book;
+  book.lines = {"x"};
   const std::vector<std::vector<KeyEvent>> scripts = {
       {PlainKey(keys::kEsc)},
       {PlainKey('H'), PlainKey(keys::kEsc)},
       {PlainKey('H'), PlainKey('W'), PlainKey(keys::kEsc)},
   };
   for (const auto& script : scripts) {
-    OutputRig rig(spec);
+    OutputRig rig(book);
     for (KeyEvent key : script)
       rig.Keys({key});
     rig.printing.Print();
@@ -280,9 +280,9 @@ TEST_F(PrintTest, EscAtAnyQuestionPrintsNothing) {
 }
 
 TEST_F(PrintTest, NotReadyRingsAndSaysSo) {
-  BookSpec spec;
-  spec.lines = {"x"};
-  OutputRig rig(spec);
+  BookSpec book;
+  book.lines = {"x"};
+  OutputRig rig(book);
   rig.port.ready = false;
   rig.Esc();
   rig.printing.Print();
@@ -293,9 +293,9 @@ TEST_F(PrintTest, NotReadyRingsAndSaysSo) {
 }
 
 TEST_F(PrintTest, JobTheSpoolerRefusesIsReported) {
-  BookSpec spec;
-  spec.lines = {"x"};
-  OutputRig rig(spec);
+  BookSpec book;
+  book.lines = {"x"};
+  OutputRig rig(book);
   rig.port.end_job_error = "Print job refused: queue full";
   Job(rig, 'H', "66");
   rig.t.console.set_key_delay_polls(1000);  // for the message, not the job
@@ -316,10 +316,10 @@ TEST_F(PrintTest, JobIsNamedByTheTitleAsText) {
       {"   ", "quire"},
   };
   for (const Case& c : cases) {
-    BookSpec spec;
-    spec.title = c.title;
-    spec.lines = {"x"};
-    OutputRig rig(spec);
+    BookSpec book;
+    book.title = c.title;
+    book.lines = {"x"};
+    OutputRig rig(book);
     Job(rig, 'E', "66");
     rig.printing.Print();
     ASSERT_EQ(rig.port.titles.size(), 1u) << c.title;
@@ -328,9 +328,9 @@ TEST_F(PrintTest, JobIsNamedByTheTitleAsText) {
 }
 
 TEST_F(PrintTest, BannerDuringTheJob) {
-  BookSpec spec;
-  spec.lines = NumberedLines(3);
-  OutputRig rig(spec);
+  BookSpec book;
+  book.lines = NumberedLines(3);
+  OutputRig rig(book);
   Job(rig, 'H', "66");
   rig.t.console.set_key_delay_polls(1);
   rig.Keys({PlainKey('q')});  // read during the job: shows the screen then

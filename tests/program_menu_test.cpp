@@ -16,9 +16,9 @@ namespace {
 constexpr uint8_t kBar = 0x30;
 
 BookSpec Book(std::vector<std::string> lines) {
-  BookSpec spec;
-  spec.lines = std::move(lines);
-  return spec;
+  BookSpec book;
+  book.lines = std::move(lines);
+  return book;
 }
 
 /// Lines 1..40 with program lines where `programs` says.
@@ -31,11 +31,11 @@ std::vector<std::string> LinesWith(
 }
 
 TEST(ProgramMenuTest, WhichLinesAreProgramLines) {
-  BookSpec spec =
+  BookSpec book =
       Book({"[X:true]Run", "[x:true]lower", "\x1b\x07[\x01\x07X\x01", "plain",
             "\x01[X:true]literal"});
-  spec.phrase_coded = 1;  // so that 01h marks a literal line
-  TestViewer t(spec);
+  book.phrase_coded = 1;  // so that 01h marks a literal line
+  TestViewer t(book);
   ProgramMenu& menu = t.viewer.program_menu();
   EXPECT_TRUE(menu.IsProgramLine(1));
   EXPECT_FALSE(menu.IsProgramLine(2));  // lower-case x

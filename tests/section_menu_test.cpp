@@ -74,14 +74,14 @@ constexpr const char* kHelp = SectionPickList::kHelpText;
 
 // Five sections over 200 lines.
 BookSpec FiveSections() {
-  BookSpec spec;
-  spec.lines = NumberedLines(200);
-  spec.sections = {{"Opening", 1},
+  BookSpec book;
+  book.lines = NumberedLines(200);
+  book.sections = {{"Opening", 1},
                    {"Second", 40},
                    {"Third", 120},
                    {"Fourth", 150},
                    {"Fifth", 190}};
-  return spec;
+  return book;
 }
 
 bool ShowsMenu(const VideoMemory& screen) {
@@ -182,9 +182,9 @@ TEST(SectionMenu, KeysThatOpenItFromThePage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    BookSpec spec = FiveSections();
-    spec.sections.resize(c.sections);
-    TestViewer rig(spec);
+    BookSpec book = FiveSections();
+    book.sections.resize(c.sections);
+    TestViewer rig(book);
     if (c.sections > 1) rig.console.QueueKey(PlainKey(keys::kEsc));
     rig.viewer.StartViewer();
     const int at_start = MenusShown(rig.console);
@@ -242,9 +242,9 @@ TEST(SectionMenu, ScreenColoursByStyleAndDisplay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    BookSpec spec = FiveSections();
-    spec.menu_style = c.style;
-    TestViewer rig(spec, 25, c.monochrome);
+    BookSpec book = FiveSections();
+    book.menu_style = c.style;
+    TestViewer rig(book, 25, c.monochrome);
     rig.console.QueueKeys({ExtendedKey(scan::kDown), PlainKey(keys::kEsc)});
     rig.viewer.StartViewer();
     const VideoMemory& s = rig.console.screens()[0];
@@ -261,9 +261,9 @@ TEST(SectionMenu, ScreenColoursByStyleAndDisplay) {
 }
 
 TEST(SectionMenu, SwitchesBrightBackgroundsOnAtEveryOpening) {
-  BookSpec spec = FiveSections();
-  spec.menu_style = 9;  // white on light blue: bit 7 set
-  TestViewer rig(spec);
+  BookSpec book = FiveSections();
+  book.menu_style = 9;  // white on light blue: bit 7 set
+  TestViewer rig(book);
   rig.console.QueueKey(PlainKey(keys::kEsc));
   rig.viewer.StartViewer();
   Colours& colours = rig.viewer.colours();
@@ -277,15 +277,15 @@ TEST(SectionMenu, SwitchesBrightBackgroundsOnAtEveryOpening) {
 }
 
 TEST(SectionMenu, SectionStartsOutsideTheBookKeepTheViewInside) {
-  BookSpec spec;
-  spec.lines = NumberedLines(30);
-  spec.sections = {{"Fine", 5}, {"Zero", 0}, {"Past the end", 999}};
+  BookSpec book;
+  book.lines = NumberedLines(30);
+  book.sections = {{"Fine", 5}, {"Zero", 0}, {"Past the end", 999}};
   struct Case {
     int downs;
     uint16_t first_line;
   } cases[] = {{0, 5}, {1, 1}, {2, 30}};
   for (const Case& c : cases) {
-    TestViewer rig(spec);
+    TestViewer rig(book);
     for (int i = 0; i < c.downs; ++i)
       rig.console.QueueKey(ExtendedKey(scan::kDown));
     rig.console.QueueKey(PlainKey(keys::kEnter));
@@ -296,9 +296,9 @@ TEST(SectionMenu, SectionStartsOutsideTheBookKeepTheViewInside) {
 }
 
 TEST(SectionMenu, TitlesArePaddedToOneWidthForTheBar) {
-  BookSpec spec = FiveSections();
-  spec.sections = {{"Intro   ", 1}, {"Second part", 40}, {"   ", 120}};
-  TestViewer rig(spec);
+  BookSpec book = FiveSections();
+  book.sections = {{"Intro   ", 1}, {"Second part", 40}, {"   ", 120}};
+  TestViewer rig(book);
   rig.console.QueueKeys({ExtendedKey(scan::kEnd), PlainKey(keys::kEsc)});
   rig.viewer.StartViewer();
   const ManuscriptHeader& h = rig.viewer.header();

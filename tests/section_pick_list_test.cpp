@@ -154,14 +154,14 @@ TEST(ShadeStrip, ByMenuStyle) {
 
 // A book of `n` sections "Section 01".. over 200 lines.
 BookSpec BookOfSections(int n) {
-  BookSpec spec;
-  spec.lines = NumberedLines(200);
+  BookSpec book;
+  book.lines = NumberedLines(200);
   for (int i = 1; i <= n; ++i) {
     std::string title =
         "Section " + std::string(i < 10 ? "0" : "") + std::to_string(i);
-    spec.sections.push_back({title, static_cast<uint16_t>(i)});
+    book.sections.push_back({title, static_cast<uint16_t>(i)});
   }
-  return spec;
+  return book;
 }
 
 // The items that carry `attr` on `screen`, under `layout`.
@@ -175,12 +175,12 @@ std::vector<int> ItemsIn(const VideoMemory& screen, const PickLayout& layout,
 }
 
 TEST(SectionPickList, DrawsFrameBannerItemsAndHelp) {
-  BookSpec spec;
-  spec.lines = NumberedLines(30);
-  spec.menu_style = 1;  // white on blue, black-on-cyan bar, gradient strips
-  spec.banner_lines = {"Welcome", "to the book"};
-  spec.sections = {{"One", 1}, {"Two", 10}, {"Three", 20}};
-  TestViewer rig(spec);
+  BookSpec book;
+  book.lines = NumberedLines(30);
+  book.menu_style = 1;  // white on blue, black-on-cyan bar, gradient strips
+  book.banner_lines = {"Welcome", "to the book"};
+  book.sections = {{"One", 1}, {"Two", 10}, {"Three", 20}};
+  TestViewer rig(book);
   rig.console.QueueKey(PlainKey(keys::kEsc));
   rig.viewer.StartViewer();
   ASSERT_EQ(rig.console.screens().size(), 1u);
@@ -289,11 +289,11 @@ TEST(SectionPickList, KeysMoveTheHighlight) {
 }
 
 TEST(SectionPickList, ThreeColumnsCutLongTitlesForTheRestOfTheRun) {
-  BookSpec spec = BookOfSections(34);
-  spec.sections[4].title = "A title of thirty characters.";  // 29 + "."
-  spec.sections[4].title += ".";
-  ASSERT_EQ(spec.sections[4].title.size(), 30u);
-  TestViewer rig(spec);
+  BookSpec book = BookOfSections(34);
+  book.sections[4].title = "A title of thirty characters.";  // 29 + "."
+  book.sections[4].title += ".";
+  ASSERT_EQ(book.sections[4].title.size(), 30u);
+  TestViewer rig(book);
   rig.console.QueueKey(PlainKey(keys::kEsc));
   rig.viewer.StartViewer();
 

@@ -8,9 +8,9 @@ namespace quire {
 namespace {
 
 TEST(PrepareSectionTitles, TrimsThenPadsToTheLongest) {
-  BookSpec spec;
-  spec.sections = {{"Alpha   ", 1}, {"Beta gamma!", 1}, {"    ", 1}};
-  auto image = BuildImage(spec);
+  BookSpec book;
+  book.sections = {{"Alpha   ", 1}, {"Beta gamma!", 1}, {"    ", 1}};
+  auto image = BuildImage(book);
   EXPECT_EQ(PrepareSectionTitles(image->header), 11);
   EXPECT_EQ(image->header.sectionTitle(1), "Alpha      ");
   EXPECT_EQ(image->header.sectionTitle(2), "Beta gamma!");
@@ -18,8 +18,8 @@ TEST(PrepareSectionTitles, TrimsThenPadsToTheLongest) {
 }
 
 TEST(PrepareSectionTitles, NoSections) {
-  BookSpec spec;
-  auto image = BuildImage(spec);
+  BookSpec book;
+  auto image = BuildImage(book);
   EXPECT_EQ(PrepareSectionTitles(image->header), 0);
 }
 

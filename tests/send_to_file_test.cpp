@@ -34,9 +34,9 @@ TEST(FileLineBytes, MapsMarksAndBreaks) {
 }
 
 BookSpec MixedBook() {
-  BookSpec spec;
-  spec.left_margin = 2;
-  spec.lines = {
+  BookSpec book;
+  book.left_margin = 2;
+  book.lines = {
       "first\x06second\x05",
       "-C-screen only",
       "\x00-\x01"
@@ -47,7 +47,7 @@ BookSpec MixedBook() {
       std::string(255, 'w'),
       "",
   };
-  return spec;
+  return book;
 }
 
 TEST(SendToFile, WritesTheLinesAsTheFileFormatSays) {
@@ -84,9 +84,9 @@ TEST(SendToFile, WritesTheLinesAsTheFileFormatSays) {
 
 TEST(SendToFile, OneLineRangeGivesThreeLines) {
   ScratchDir dir;
-  BookSpec spec;
-  spec.lines = NumberedLines(40);
-  OutputRig rig(spec);
+  BookSpec book;
+  book.lines = NumberedLines(40);
+  OutputRig rig(book);
   rig.t.viewer.view().MoveTo(40);
   rig.Keys({PlainKey('C')});
   rig.Text(dir.File("one"));
@@ -115,9 +115,9 @@ TEST(SendToFile, OverwriteQuestionGuardsAnExistingFile) {
     const std::string old = "old contents\r\nstay\x1a";
     WriteWholeFile(name, old);
     if (c.unreadable) chmod(name.c_str(), 0);
-    BookSpec spec;
-    spec.lines = {"new"};
-    OutputRig rig(spec);
+    BookSpec book;
+    book.lines = {"new"};
+    OutputRig rig(book);
     rig.Keys({PlainKey('W')});
     rig.Text(name);
     rig.Enter();
@@ -147,9 +147,9 @@ TEST(SendToFile, NameThatCannotBeCreatedIsReported) {
       {"/dev/full", true},  // a device is not a file to send text to
   };
   for (const Case& c : cases) {
-    BookSpec spec;
-    spec.lines = {"text"};
-    OutputRig rig(spec);
+    BookSpec book;
+    book.lines = {"text"};
+    OutputRig rig(book);
     rig.Keys({PlainKey('W')});
     rig.Text(c.name);
     rig.Enter();
@@ -189,9 +189,9 @@ class FileSizeLimit {
 
 TEST(SendToFile, WriteFailureIsReportedAndKeepsWhatWasWritten) {
   ScratchDir dir;
-  BookSpec spec;
-  spec.lines = NumberedLines(400);
-  OutputRig rig(spec);
+  BookSpec book;
+  book.lines = NumberedLines(400);
+  OutputRig rig(book);
   std::string name = dir.File("full");
   rig.Keys({PlainKey('W')});
   rig.Text(name);
@@ -211,9 +211,9 @@ TEST(SendToFile, WriteFailureIsReportedAndKeepsWhatWasWritten) {
 
 TEST(SendToFile, FailureSeenOnlyAtCloseIsReported) {
   ScratchDir dir;
-  BookSpec spec;
-  spec.lines = NumberedLines(3);  // fits in the buffer: goes out at close
-  OutputRig rig(spec);
+  BookSpec book;
+  book.lines = NumberedLines(3);  // fits in the buffer: goes out at close
+  OutputRig rig(book);
   rig.Keys({PlainKey('W')});
   rig.Text(dir.File("small"));
   rig.Enter();
@@ -229,9 +229,9 @@ TEST(SendToFile, FailureSeenOnlyAtCloseIsReported) {
 
 TEST(SendToFile, EscWhileWritingRemovesTheFile) {
   ScratchDir dir;
-  BookSpec spec;
-  spec.lines = NumberedLines(300);
-  OutputRig rig(spec);
+  BookSpec book;
+  book.lines = NumberedLines(300);
+  OutputRig rig(book);
   std::string name = dir.File("gone");
   rig.Keys({PlainKey('W')});
   rig.Text(name);
@@ -246,9 +246,9 @@ TEST(SendToFile, EscWhileWritingRemovesTheFile) {
 
 TEST(SendToFile, CancelledNameLeavesTheLastOne) {
   ScratchDir dir;
-  BookSpec spec;
-  spec.lines = {"a"};
-  OutputRig rig(spec);
+  BookSpec book;
+  book.lines = {"a"};
+  OutputRig rig(book);
   rig.Keys({PlainKey('W')});
   rig.Text(dir.File("first"));
   rig.Enter();

@@ -37,34 +37,34 @@ std::vector<std::string> NumberedLines(int n) {
   return lines;
 }
 
-std::unique_ptr<ManuscriptImage> BuildImage(const BookSpec& spec) {
+std::unique_ptr<ManuscriptImage> BuildImage(const BookSpec& book) {
   std::vector<uint8_t> b(ManuscriptImage::kSize, 0);
   std::fill(b.begin(), b.begin() + H::kSize, H::kFiller);
 
   b[H::kReservedOffset] = 1;
-  b[H::kLeftMarginOffset] = spec.left_margin;
-  b[H::kColourSchemeOffset] = spec.colour_scheme;
-  PutString(b, H::kTitleOffset, H::kTitleMax, spec.title);
-  b[H::kBannerLineCountOffset] = static_cast<uint8_t>(spec.banner_lines.size());
-  for (size_t k = 0; k < spec.banner_lines.size(); ++k)
+  b[H::kLeftMarginOffset] = book.left_margin;
+  b[H::kColourSchemeOffset] = book.colour_scheme;
+  PutString(b, H::kTitleOffset, H::kTitleMax, book.title);
+  b[H::kBannerLineCountOffset] = static_cast<uint8_t>(book.banner_lines.size());
+  for (size_t k = 0; k < book.banner_lines.size(); ++k)
     PutString(b, H::kBannerLinesOffset + k * H::kBannerLineSlot,
-              H::kBannerLineMax, spec.banner_lines[k]);
-  b[H::kMenuStyleOffset] = spec.menu_style;
-  b[H::kSectionCountOffset] = static_cast<uint8_t>(spec.sections.size());
-  b[H::kSectionStartCountOffset] = static_cast<uint8_t>(spec.sections.size());
-  for (size_t i = 0; i < spec.sections.size(); ++i) {
+              H::kBannerLineMax, book.banner_lines[k]);
+  b[H::kMenuStyleOffset] = book.menu_style;
+  b[H::kSectionCountOffset] = static_cast<uint8_t>(book.sections.size());
+  b[H::kSectionStartCountOffset] = static_cast<uint8_t>(book.sections.size());
+  for (size_t i = 0; i < book.sections.size(); ++i) {
     PutString(b, H::kSectionTitlesOffset + i * H::kSectionTitleSlot,
-              H::kSectionTitleMax, spec.sections[i].title);
-    PutWord(b, H::kSectionStartsOffset + 2 * i, spec.sections[i].first_line);
+              H::kSectionTitleMax, book.sections[i].title);
+    PutWord(b, H::kSectionStartsOffset + 2 * i, book.sections[i].first_line);
   }
-  b[H::kPhraseCodedOffset] = spec.phrase_coded;
-  b[H::kInfoLineCountOffset] = static_cast<uint8_t>(spec.info_lines.size());
-  for (size_t k = 0; k < spec.info_lines.size(); ++k)
+  b[H::kPhraseCodedOffset] = book.phrase_coded;
+  b[H::kInfoLineCountOffset] = static_cast<uint8_t>(book.info_lines.size());
+  for (size_t k = 0; k < book.info_lines.size(); ++k)
     PutString(b, H::kInfoLinesOffset + k * H::kInfoLineSlot, H::kInfoLineMax,
-              spec.info_lines[k]);
-  b[H::kOutputRightsOffset] = spec.output_rights;
+              book.info_lines[k]);
+  b[H::kOutputRightsOffset] = book.output_rights;
 
-  std::vector<std::string> lines = spec.lines;
+  std::vector<std::string> lines = book.lines;
   if (lines.empty()) lines.emplace_back();
   const uint16_t count = static_cast<uint16_t>(lines.size());
   PutWord(b, H::kLineIndexOffset, count);
@@ -84,10 +84,10 @@ std::unique_ptr<ManuscriptImage> BuildImage(const BookSpec& spec) {
   return image;
 }
 
-TestViewer::TestViewer(const BookSpec& spec, int rows, bool monochrome,
+TestViewer::TestViewer(const BookSpec& book, int rows, bool monochrome,
                        std::vector<std::string> args)
     : console(rows, monochrome),
-      image(BuildImage(spec)),
+      image(BuildImage(book)),
       viewer(console, *image, std::move(args), nullptr, &printer) {}
 
 }  // namespace quire

@@ -1,9 +1,9 @@
 // Shared fixtures for the unit tests: a small book image built in memory
 // from a description, and a Viewer over a HeadlessConsole.
 //
-//   BookSpec spec;
-//   spec.lines = NumberedLines(30);
-//   TestViewer t(spec);            // 25 rows, colour
+//   BookSpec book;
+//   book.lines = NumberedLines(30);
+//   TestViewer t(book);            // 25 rows, colour
 //   t.viewer.StartViewer();
 //   t.console.QueueKeys({ExtendedKey(scan::kPgDn), PlainKey('Q')});
 //   t.viewer.KeyLoop();
@@ -49,10 +49,10 @@ struct BookSpec {
 /// "Line 1" .. "Line n".
 std::vector<std::string> NumberedLines(int n);
 
-/// The two blocks of `spec`, laid out as the binder lays them out (lines
+/// The two blocks of `book`, laid out as the binder lays them out (lines
 /// one after the other from offset 0, unused header bytes 49h). On the
 /// heap: the image is 101,458 bytes.
-std::unique_ptr<ManuscriptImage> BuildImage(const BookSpec& spec);
+std::unique_ptr<ManuscriptImage> BuildImage(const BookSpec& book);
 
 /// A HeadlessConsole that keeps a copy of the screen (cells, cursor, mode
 /// flags) each time a key is read, so a test can see what a box or a
@@ -75,10 +75,10 @@ class RecordingConsole : public HeadlessConsole {
 /// The characters of `row` from `col` in a recorded screen.
 std::string TextAt(const VideoMemory& screen, int col, int row, int count);
 
-/// A Viewer on a RecordingConsole of `rows` rows over the book of `spec`.
+/// A Viewer on a RecordingConsole of `rows` rows over the book of `book`.
 /// Nothing is drawn until the test calls StartViewer (or RunViewer).
 struct TestViewer {
-  explicit TestViewer(const BookSpec& spec, int rows = 25,
+  explicit TestViewer(const BookSpec& book, int rows = 25,
                       bool monochrome = false,
                       std::vector<std::string> args = {});
 
