@@ -106,6 +106,10 @@ void CursesConsole::PlainKeyWait(const std::string& text, uint8_t attr) {
     if (read(in_fd_, buf, sizeof buf) <= 0) break;
   }
   if (have_modes) tcsetattr(in_fd_, TCSANOW, &saved);
+  // The answered prompt goes: the terminal's own screen keeps the program's
+  // output, and what the shell writes later starts on a clean row.
+  std::fputs("\r\033[2K", out_);
+  std::fflush(out_);
 }
 
 }  // namespace quire

@@ -109,6 +109,11 @@ no_swap_files || e2e_fail "the swap file is still there after the run"
 e2e_keys q
 [ "$(e2e_wait_exit)" = 0 ] || e2e_fail "the viewer did not end with 0"
 e2e_modes_restored || e2e_fail "terminal modes not restored"
+# The shell's screen keeps the program's output, not the answered prompt
+# under whatever the shell writes next.
+e2e_wait_for "command ended" || e2e_fail "the wrapper did not go on"
+e2e_screen | grep -q "^probe one ran" || e2e_fail "the program's output is gone"
+e2e_screen | grep -q "Press any key" && e2e_fail "the answered prompt stays on the shell's screen"
 e2e_stop
 
 # --- three program lines: the bar starts on the first, moves and wraps
