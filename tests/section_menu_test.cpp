@@ -164,6 +164,28 @@ TEST(SectionMenu, EscKeepsThePageAndTheNextOpeningStartsOnTheLastItem) {
   EXPECT_EQ(v.hScroll, 2);
 }
 
+TEST(SectionMenu, ATerminalResizedUnderTheMenuGetsTheMenuAtItsNewHeight) {
+  for (const int rows : {40, 24}) {
+    TestViewer rig(FiveSections());
+    rig.console.set_terminal_rows(rows);  // taller or shorter than drawn
+    rig.console.QueueKeys({ExtendedKey(scan::kDown), PlainKey(keys::kEsc)});
+    rig.viewer.StartViewer();
+    ASSERT_EQ(rig.console.screens().size(), 2u);
+    const VideoMemory& resized = rig.console.screens()[1];
+    ASSERT_EQ(resized.rows(), rows);
+    EXPECT_TRUE(ShowsMenu(resized)) << rows;
+    EXPECT_EQ(resized.CharAt(1, rows), 0xC0) << "frame corner, " << rows;
+    // The key that came with the resize still moves the highlight.
+    const PickLayout& l = rig.viewer.section_menu().pick_list().layout();
+    EXPECT_TRUE(AttrRun(resized, l.ItemColumn(2), l.ItemRow(2), 6, 0x30));
+    // Nothing of the old frame is left on a taller screen.
+    if (rows > 25) {
+      EXPECT_NE(resized.CharAt(1, 25), 0xC0);
+    }
+    EXPECT_NE(rig.console.RowText(rows).find("<Q>uit"), std::string::npos);
+  }
+}
+
 TEST(SectionMenu, KeysThatOpenItFromThePage) {
   struct Case {
     const char* what;

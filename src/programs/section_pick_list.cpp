@@ -235,6 +235,13 @@ PickOutcome SectionPickList::RunSectionPickList(const MenuColours& colours,
   PickOutcome outcome;
   for (;;) {
     KeyEvent key = keyboard_.ReadKeyEvent();
+    if (const int rows = resize_hook_ ? resize_hook_() : 0; rows > 0) {
+      screen_rows = rows;
+      windows_.FillRect(1, 1, VideoMemory::kColumns, screen_rows,
+                        colours.fore, colours.back, ' ');
+      Arrange(screen_rows);
+      DrawList(colours, screen_rows, current);
+    }
     // Scan codes are upper-cased as well: Alt-F1 (68h) acts as Up (48h).
     const uint8_t code = Keyboard::UpperCaseCode(key.code);
     DrawSectionItem(current, attr);

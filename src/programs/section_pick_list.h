@@ -6,7 +6,9 @@
 #define QUIRE_PROGRAMS_SECTION_PICK_LIST_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace quire {
 
@@ -96,6 +98,13 @@ class SectionPickList {
   /// The layout of the last opening.
   const PickLayout& layout() const { return layout_; }
 
+  /// Called after every key: takes on a new terminal height and returns
+  /// the new row count, or 0 when the height is unchanged. The list is then
+  /// drawn again over the whole new screen.
+  void set_resize_hook(std::function<int()> hook) {
+    resize_hook_ = std::move(hook);
+  }
+
  private:
   /// Works out the layout, cutting the titles for three columns.
   void Arrange(int screen_rows);
@@ -113,6 +122,7 @@ class SectionPickList {
   uint8_t& title_width_;
   PickLayout layout_;
   int count_ = 0;
+  std::function<int()> resize_hook_;
 };
 
 }  // namespace quire

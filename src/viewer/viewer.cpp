@@ -65,6 +65,15 @@ Viewer::Viewer(Console& console, ManuscriptImage& image,
   swap_executor_.InitSwapModule();
   swap_executor_.UseEms = true;
   program_runner_.set_hooks(swap_executor_.Hooks());
+  // The section menu follows a new terminal height at once; the page
+  // behind it is drawn when the menu closes.
+  section_menu_.pick_list().set_resize_hook([this] {
+    if (!console_.SizeChanged()) return 0;
+    console_.AdoptTerminalSize();
+    text_console_.ResetWindow();
+    colours_.VideoSetup();
+    return colours_.ScreenRows();
+  });
 }
 
 int Viewer::RunViewer() {
