@@ -326,6 +326,14 @@ TEST(QuireBindTest, CommandBindsAndDumpsAnExecutable) {
     ++files;
   }
   EXPECT_EQ(files, 3);  // every.txt, book, bad.txt
+  // Nor does a bind replace what is not a regular file (a pipe here; a
+  // device such as /dev/null alike).
+  std::string pipe = (dir / "pipe").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(run({source, "-o", pipe, "--viewer", "/proc/self/exe"}), 1);
+  EXPECT_NE(err.str().find("not a regular file"), std::string::npos);
+  ASSERT_EQ(lstat(pipe.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 
   EXPECT_EQ(run({"--version"}), 0);
   EXPECT_TRUE(out.str().starts_with("quire-bind "));

@@ -66,6 +66,13 @@ bool ReadWholeFile(const std::string& path, std::string* out,
 
 bool WriteExecutable(const std::string& path, std::string_view bytes,
                      std::string* err) {
+  // The rename would put the book in place of a device, a pipe or a
+  // socket (of /dev/null, say) instead of writing into it.
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    *err = path + ": not a regular file; a book replaces only a regular file";
+    return false;
+  }
   size_t slash = path.find_last_of('/');
   std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
