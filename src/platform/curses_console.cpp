@@ -107,6 +107,17 @@ bool CursesConsole::Start(std::string* err) {
     return false;
   }
   set_term(screen_);
+  // Everything is drawn by cursor positioning; without it (TERM=dumb) the
+  // screen would be a scribble.
+  if (StringCap("cup") == nullptr) {
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    *err = "quire cannot use the terminal type \"" + std::string(term) +
+           "\": it cannot move the cursor";
+    if (options_.handle_signals) UninstallTerminalSignals();
+    return false;
+  }
   raw();
   noecho();
   nonl();

@@ -251,4 +251,14 @@ fi
 e2e_keys C-q
 e2e_stop
 
+# --- a terminal that cannot place the cursor: refused, not scribbled on ----
+E2E_TERM=dumb
+e2e_start 80 25 "$QUIRE_BUILD/quire"
+[ "$(e2e_wait_exit)" = 1 ] || e2e_fail "dumb terminal: not refused"
+e2e_wait_for 'type "dumb": it cannot move the cursor' 3 ||
+  e2e_fail "dumb terminal: no reason given"
+e2e_screen | grep -q "Select with arrow keys" && e2e_fail "dumb terminal: drawn on"
+e2e_modes_restored || e2e_fail "dumb terminal: terminal modes not restored"
+e2e_stop
+
 e2e_finish
