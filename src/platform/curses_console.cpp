@@ -139,6 +139,7 @@ bool CursesConsole::Start(std::string* err) {
     std::abort();
 #endif
   });
+  alternate_screen_ = StringCap("smcup") != nullptr;
   cursor_style_ = StringCap("Ss");
   cursor_style_reset_ = StringCap("Se");
   SetUpColours();
@@ -517,6 +518,7 @@ void CursesConsole::RunExitCleanups() {
 
 void CursesConsole::GiveTerminalBack() {
   if (ended_ || screen_ == nullptr) return;
+  if (suspend_depth_ == 0) PresentBeforeLeaving();
   ended_ = true;
   if (suspend_depth_ > 0) return;  // already given back
   ResetCursorStyle();
@@ -554,7 +556,13 @@ void CursesConsole::ExitNow(int status) {
   std::exit(status);
 }
 
+void CursesConsole::PresentBeforeLeaving() {
+  // Nothing drawn yet: the terminal's screen is still the user's own.
+  if (!alternate_screen_ && shadow_valid_) Present();
+}
+
 void CursesConsole::Suspend() {
+  if (suspend_depth_ == 0 && !ended_) PresentBeforeLeaving();
   if (suspend_depth_++ > 0 || ended_) return;
   ResetCursorStyle();
   cursor_drawn_ = false;

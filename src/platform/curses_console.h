@@ -121,6 +121,10 @@ class CursesConsole : public Console {
   FILE* in_file_ = nullptr;
   screen* screen_ = nullptr;
   bool ended_ = false;
+  /// Where the terminal has no screen of its own to go back to, shows the
+  /// last state of the video memory (the cleared screen) before curses
+  /// lets go, so the page does not stay under what comes next.
+  void PresentBeforeLeaving();
   int suspend_depth_ = 0;
 
   VideoMemory video_;
@@ -161,6 +165,8 @@ class CursesConsole : public Console {
   // The terminal's cursor-style strings (DECSCUSR), when it has them.
   const char* cursor_style_ = nullptr;
   const char* cursor_style_reset_ = nullptr;
+  /// The terminal keeps the viewer's screen apart from its own (smcup).
+  bool alternate_screen_ = false;
   int style_to_send_ = -1;
   bool style_sent_ = false;
   std::vector<std::function<void()>> cleanups_;

@@ -251,6 +251,21 @@ fi
 e2e_keys C-q
 e2e_stop
 
+# --- a terminal without a screen of its own to go back to ------------------
+# (the Linux console): the page is cleared on the way out, not left under
+# whatever the shell writes next.
+E2E_TERM=linux
+e2e_start 80 25 "$QUIRE_BUILD/quire"
+e2e_wait_for "Select with arrow keys" || e2e_fail "linux: no section menu"
+e2e_keys Escape
+e2e_wait_for "<Q>uit" || e2e_fail "linux: no page"
+e2e_keys q
+[ "$(e2e_wait_exit)" = 0 ] || e2e_fail "linux: the viewer did not end with 0"
+e2e_wait_for "command ended" 3 || e2e_fail "linux: the wrapper did not go on"
+e2e_screen | grep -qE "<Q>uit|quire manual" && e2e_fail "linux: the page stays on the screen"
+e2e_modes_restored || e2e_fail "linux: terminal modes not restored"
+e2e_stop
+
 # --- a terminal that cannot place the cursor: refused, not scribbled on ----
 E2E_TERM=dumb
 e2e_start 80 25 "$QUIRE_BUILD/quire"
