@@ -349,7 +349,7 @@ void CursesConsole::PlaceCursor(const CursorState& wanted) {
 
 void CursesConsole::Present() {
   if (ended_ || suspend_depth_ > 0) return;
-  HandleSignals();
+  if (!leaving_) HandleSignals();
   last_present_ms_ = NowMs();
   if (TooSmall()) {
     if (!notice_shown_) DrawNotice();
@@ -558,7 +558,10 @@ void CursesConsole::ExitNow(int status) {
 
 void CursesConsole::PresentBeforeLeaving() {
   // Nothing drawn yet: the terminal's screen is still the user's own.
-  if (!alternate_screen_ && shadow_valid_) Present();
+  if (alternate_screen_ || !shadow_valid_ || leaving_) return;
+  leaving_ = true;
+  Present();
+  leaving_ = false;
 }
 
 void CursesConsole::Suspend() {

@@ -167,6 +167,9 @@ class CursesConsole : public Console {
   const char* cursor_style_reset_ = nullptr;
   /// The terminal keeps the viewer's screen apart from its own (smcup).
   bool alternate_screen_ = false;
+  /// Inside PresentBeforeLeaving: a pending ending signal is already on
+  /// its way out and must not be handled again from Present().
+  bool leaving_ = false;
   int style_to_send_ = -1;
   bool style_sent_ = false;
   std::vector<std::function<void()>> cleanups_;

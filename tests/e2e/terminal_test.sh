@@ -265,6 +265,11 @@ e2e_wait_for "command ended" 3 || e2e_fail "linux: the wrapper did not go on"
 e2e_screen | grep -qE "<Q>uit|quire manual" && e2e_fail "linux: the page stays on the screen"
 e2e_modes_restored || e2e_fail "linux: terminal modes not restored"
 e2e_stop
+# A signal on the way out there is handled once, not again while leaving.
+start_probe
+kill -TERM "$(cat "$log.pid")"
+check_given_back 143 "SIGTERM (linux)"
+e2e_stop
 
 # --- a terminal that cannot place the cursor: refused, not scribbled on ----
 E2E_TERM=dumb
