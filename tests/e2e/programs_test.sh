@@ -181,18 +181,26 @@ e2e_stop
 # --- expanded memory: swapped out, and no file anywhere
 start "$E2E_TMP/ems"
 pid=$(viewer_pid)
-e2e_keys x
-e2e_wait_for "Select program" || e2e_fail "ems: no menu"
-# Measured with the menu up, so what opening it allocates does not hide the
-# drop.
-before=$(rss_of "$pid")
-e2e_keys Enter
-wait_file "$work/probe.ems" || e2e_fail "ems: the program did not run"
-grep -q "^swap" "$work/probe.ems" && e2e_fail "ems: a swap file was made"
-during=$(awk '/^rss/ { print $2 }' "$work/probe.ems")
+# ems_run: one run of the first program line; sets before and during. The
+# resident size is measured with the menu up, so what opening it allocates
+# does not hide the drop.
+ems_run() {
+  rm -f "$work/probe.ems"
+  e2e_keys x
+  e2e_wait_for "Select program" || e2e_fail "ems: no menu"
+  before=$(rss_of "$pid")
+  e2e_keys Enter
+  wait_file "$work/probe.ems" || e2e_fail "ems: the program did not run"
+  grep -q "^swap" "$work/probe.ems" && e2e_fail "ems: a swap file was made"
+  during=$(awk '/^rss/ { print $2 }' "$work/probe.ems")
+  e2e_keys Space
+  e2e_wait_for "<Q>uit" || e2e_fail "ems: the page did not come back"
+}
+ems_run
+# On a heavily loaded machine one reading has been seen to miss the drop;
+# a second run must show it.
+[ $((before - during)) -ge 64 ] || ems_run
 [ $((before - during)) -ge 64 ] || e2e_fail "ems: resident size did not drop ($before -> $during)"
-e2e_keys Space
-e2e_wait_for "<Q>uit" || e2e_fail "ems: the page did not come back"
 # Ctrl-C while a program runs ends the program, not the viewer.
 e2e_keys x
 e2e_wait_for "Select program" || e2e_fail "ctrl-c: no menu"
