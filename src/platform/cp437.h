@@ -27,6 +27,9 @@ uint8_t Cp437ByteForTyped(char32_t glyph);
 /// letters with accents lose them, frames become + - |, shades #.
 char Cp437AsciiFallback(uint8_t b);
 
+/// Appends the UTF-8 form of code point `c` to `out`.
+void AppendUtf8(char32_t c, std::string* out);
+
 /// `bytes` in UTF-8, every byte as the glyph it shows (00h a blank), so
 /// that no control code is left: for names that other programs take as
 /// text, such as the title of a print job.

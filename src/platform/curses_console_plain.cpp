@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/curses_console.h"
 #include "platform/terminal_cell.h"
 #include "platform/terminal_signals.h"
@@ -18,19 +19,6 @@
 namespace quire {
 
 namespace {
-
-void AppendUtf8(char32_t c, std::string* out) {
-  if (c < 0x80) {
-    out->push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 /// The SGR sequence for a PC attribute: foreground, bright as bold, and the
 /// background without its bright bit.
@@ -44,15 +32,12 @@ std::string SgrFor(uint8_t attr) {
 }  // namespace
 
 std::string CursesConsole::PlainGlyphs(const std::string& text) const {
+  // Control bytes would act on the terminal: their glyphs, or blanks.
+  if (utf8_) return Cp437ToUtf8(text);
   std::string out;
-  for (unsigned char b : text) {
-    CellGlyph glyph = GlyphFor(b);
-    // Control bytes would act on the terminal: their glyphs, or blanks.
-    if (utf8_)
-      AppendUtf8(glyph.unicode, &out);
-    else
-      out.push_back(b >= 0x20 && b < 0x7F ? static_cast<char>(b) : glyph.ascii);
-  }
+  for (unsigned char b : text)
+    out.push_back(b >= 0x20 && b < 0x7F ? static_cast<char>(b)
+                                        : GlyphFor(b).ascii);
   return out;
 }
 

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cp437.h"
+
 namespace quire {
 
 /// One character of a source line: its code point and 1-based column.
@@ -23,8 +25,6 @@ struct SourceChar {
 bool DecodeUtf8(std::string_view line, std::vector<SourceChar>* out,
                 int* badColumn);
 
-/// Appends the UTF-8 form of `code` to `out`.
-void AppendUtf8(char32_t code, std::string* out);
 
 class Cp437Text {
  public:
