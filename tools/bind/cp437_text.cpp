@@ -71,10 +71,6 @@ Cp437Text::Cp437Text() {
       glyphs_[b] = Cp437Glyph(static_cast<uint8_t>(b));
 }
 
-bool Cp437Text::IsControlGlyph(char32_t code) const {
-  return code >= 0x80 && Cp437ControlByteFor(code) != 0;
-}
-
 bool Cp437Text::ToByte(char32_t code, uint8_t* byte) const {
   if (code < 0x80) {
     *byte = static_cast<uint8_t>(code);

@@ -41,10 +41,6 @@ class Cp437Text {
   /// range, U+0000 for 00h, iconv's answer for 80h..FFh.
   char32_t GlyphFor(uint8_t b) const { return glyphs_[b]; }
 
-  /// True when `code` is one of the control-range glyphs (not a raw
-  /// control code).
-  bool IsControlGlyph(char32_t code) const;
-
  private:
   char32_t glyphs_[256];
 };
