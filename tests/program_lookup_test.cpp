@@ -1,5 +1,6 @@
-// Finding programs as execvp does: PATH only for bare names, as written
-// for names with "/", ".com" and ".exe" for names without a dot.
+// Finding programs as execvp does: PATH only for bare names (relative and
+// empty entries where they stand), as written for names with "/", ".com"
+// and ".exe" for names without a dot.
 #include "platform/program_lookup.h"
 
 #include <sys/stat.h>
@@ -25,7 +26,15 @@ class ProgramLookupTest : public ::testing::Test {
   }
   std::string Find(const std::string& name, const std::string& path) {
     std::string found;
-    return FindProgram(name, path.c_str(), &found) ? found : "(none)";
+    switch (FindProgram(name, path.c_str(), &found)) {
+      case LookupResult::kFound:
+        return found;
+      case LookupResult::kNotExecutable:
+        return "(refused) " + found;
+      case LookupResult::kNotFound:
+        break;
+    }
+    return "(none)";
   }
   TempDir dir_;
 };
@@ -45,6 +54,8 @@ TEST_F(ProgramLookupTest, SearchOrder) {
   Exe("b/dir");
   dir_.Write("a/data", "not a program", 0644);
   Exe("b/data");
+  dir_.Write("a/text", "not a program either", 0644);
+  dir_.Write("b/text", "nor this", 0644);
   Exe("b/Case");
 
   const std::string path = a + ":" + b;
@@ -59,7 +70,8 @@ TEST_F(ProgramLookupTest, SearchOrder) {
       {"game", b + "/game.exe"},  // then ".exe"
       {"note.txt", "(none)"},     // a dotted name gets no extension
       {"dir", b + "/dir"},        // a directory is never found
-      {"data", b + "/data"},      // nor a file that cannot be run
+      {"data", b + "/data"},      // a later file that can be run wins
+      {"text", "(refused) " + a + "/text"},  // only one that cannot be run
       {"case", "(none)"},         // names are case-sensitive
       {"missing", "(none)"},
       {"", "(none)"},
@@ -68,14 +80,48 @@ TEST_F(ProgramLookupTest, SearchOrder) {
     EXPECT_EQ(Find(c.name, path), c.expect) << c.name;
 }
 
-TEST_F(ProgramLookupTest, EmptyAndRelativeEntriesAreSkipped) {
+// Runs the body with the current directory changed, and changes back.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& dir) {
+    char buf[4096];
+    if (getcwd(buf, sizeof buf) != nullptr) old_ = buf;
+    EXPECT_EQ(chdir(dir.c_str()), 0);
+  }
+  ~InDirectory() { EXPECT_EQ(chdir(old_.c_str()), 0); }
+
+ private:
+  std::string old_;
+};
+
+TEST_F(ProgramLookupTest, RelativeAndEmptyEntriesCountFromTheCurrentDirectory) {
   const std::string b = dir_ / "b";
-  Exe("b/x");
-  // The test's current directory may hold anything: a bare name must not
-  // be looked for there, nor below it.
-  EXPECT_EQ(SearchDirectories((":.:rel/dir::" + b + ":").c_str()),
-            std::vector<std::string>{b});
-  EXPECT_EQ(Find("x", ":" + b), b + "/x");
+  Exe("here");
+  Exe("a/rel");
+  Exe("b/rel");
+  Exe("b/here");
+  dir_.Write("a/noexec", "data", 0644);
+  Exe("b/noexec");
+  const std::string list = ":.:a::" + b + ":";
+  EXPECT_EQ(SearchDirectories(list.c_str()),
+            (std::vector<std::string>{"", ".", "a", "", b, ""}));
+  InDirectory in(dir_.path());
+  struct Case {
+    const char* name;
+    std::string path, expect;
+  } cases[] = {
+      {"rel", "a:" + b, "a/rel"},      // a relative entry, in its place
+      {"rel", b + ":a", b + "/rel"},   // ...and only there
+      {"here", "", "./here"},          // an empty PATH is the current dir
+      {"here", ":" + b, "./here"},     // a leading empty entry
+      {"here", b + ":", b + "/here"},  // a trailing one comes last
+      {"here", b, b + "/here"},        // never tried first or added
+      {"here", dir_ / "a", "(none)"},
+      {"noexec", "a:" + b, b + "/noexec"},
+      {"noexec", "a", "(refused) a/noexec"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Find(c.name, c.path), c.expect) << c.name << " in " << c.path;
 }
 
 TEST_F(ProgramLookupTest, NameWithSlashIsTakenAsWritten) {
@@ -93,7 +139,7 @@ TEST_F(ProgramLookupTest, UnsetPathUsesTheSystemDefault) {
   std::vector<std::string> dirs = SearchDirectories(nullptr);
   ASSERT_FALSE(dirs.empty());
   std::string found;
-  EXPECT_TRUE(FindProgram("sh", nullptr, &found));
+  EXPECT_EQ(FindProgram("sh", nullptr, &found), LookupResult::kFound);
 }
 
 }  // namespace

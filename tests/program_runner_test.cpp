@@ -112,6 +112,12 @@ TEST_F(ProgramRunnerTest, NotFoundRunsNothing) {
   // Written with a "/", it runs as written.
   runner_->RunProgram(dir_ / "work/local", "", true);
   EXPECT_EQ(runner_->RunResult(), 0);
+  // Found along PATH but not executable: "Cannot execute", nothing run.
+  dir_.Write("bin/data", "text", 0644);
+  rec_.calls.clear();
+  runner_->RunProgram("data", "", false);
+  EXPECT_TRUE(rec_.calls.empty());
+  EXPECT_EQ(runner_->RunResult(), 5);
 }
 
 TEST_F(ProgramRunnerTest, SwapFileDigitIsRaisedPastExistingFilesAndStays) {

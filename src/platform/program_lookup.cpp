@@ -15,11 +15,8 @@ std::vector<std::string> SplitPath(const std::string& list) {
   size_t start = 0;
   for (;;) {
     const size_t colon = list.find(':', start);
-    std::string entry = list.substr(
-        start, colon == std::string::npos ? std::string::npos : colon - start);
-    // An empty or relative entry would search the current directory (or a
-    // place below it) for a bare name: left out.
-    if (!entry.empty() && entry[0] == '/') dirs.push_back(std::move(entry));
+    dirs.push_back(list.substr(
+        start, colon == std::string::npos ? std::string::npos : colon - start));
     if (colon == std::string::npos) break;
     start = colon + 1;
   }
@@ -32,27 +29,26 @@ bool LastComponentHasDot(const std::string& name) {
   return name.find('.', from) != std::string::npos;
 }
 
+bool IsFileNotDirectory(const std::string& path) {
+  struct stat st;
+  return path.size() < PATH_MAX && stat(path.c_str(), &st) == 0 &&
+         !S_ISDIR(st.st_mode);
+}
+
+// One try of `name` along `dirs`. A file that cannot be run is remembered
+// in `*refused` (the first one only) and the search goes on.
 bool FindAlong(const std::string& name, const std::vector<std::string>& dirs,
-               bool as_written, std::string* found) {
-  if (as_written) {
-    // As written, any file that is not a directory is the one meant; if it
-    // cannot be run, starting it says why.
-    struct stat st;
-    if (name.size() < PATH_MAX && stat(name.c_str(), &st) == 0 &&
-        !S_ISDIR(st.st_mode)) {
-      *found = name;
-      return true;
-    }
-    return false;
-  }
+               std::string* found, std::string* refused) {
   for (const std::string& dir : dirs) {
-    std::string candidate = JoinPath(dir, name);
+    // An empty entry is the current directory; "./" keeps the name a path.
+    std::string candidate = JoinPath(dir.empty() ? "." : dir, name);
     // A path too long to open is no match; nothing is cut to make it fit.
-    if (candidate.size() >= PATH_MAX) continue;
-    if (IsRunnableFile(candidate)) {
+    if (!IsFileNotDirectory(candidate)) continue;
+    if (access(candidate.c_str(), X_OK) == 0) {
       *found = std::move(candidate);
       return true;
     }
+    if (refused->empty()) *refused = std::move(candidate);
   }
   return false;
 }
@@ -70,21 +66,35 @@ std::vector<std::string> SearchDirectories(const char* path_env) {
 }
 
 bool IsRunnableFile(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-  return access(path.c_str(), X_OK) == 0;
+  return IsFileNotDirectory(path) && access(path.c_str(), X_OK) == 0;
 }
 
-bool FindProgram(const std::string& name, const char* path_env,
-                 std::string* found) {
-  if (name.empty()) return false;
-  const bool as_written = name.find('/') != std::string::npos;
-  std::vector<std::string> dirs;
-  if (!as_written) dirs = SearchDirectories(path_env);
-  if (FindAlong(name, dirs, as_written, found)) return true;
-  if (LastComponentHasDot(name)) return false;
-  return FindAlong(name + ".com", dirs, as_written, found) ||
-         FindAlong(name + ".exe", dirs, as_written, found);
+LookupResult FindProgram(const std::string& name, const char* path_env,
+                         std::string* found) {
+  if (name.empty()) return LookupResult::kNotFound;
+  std::vector<std::string> tries = {name};
+  if (!LastComponentHasDot(name)) {
+    tries.push_back(name + ".com");
+    tries.push_back(name + ".exe");
+  }
+  if (name.find('/') != std::string::npos) {
+    // As written, any file that is not a directory is the one meant; if it
+    // cannot be run, starting it says why.
+    for (const std::string& t : tries) {
+      if (IsFileNotDirectory(t)) {
+        *found = t;
+        return LookupResult::kFound;
+      }
+    }
+    return LookupResult::kNotFound;
+  }
+  const std::vector<std::string> dirs = SearchDirectories(path_env);
+  std::string refused;
+  for (const std::string& t : tries)
+    if (FindAlong(t, dirs, found, &refused)) return LookupResult::kFound;
+  if (refused.empty()) return LookupResult::kNotFound;
+  *found = std::move(refused);
+  return LookupResult::kNotExecutable;
 }
 
 }  // namespace quire

@@ -57,11 +57,18 @@ void ProgramRunner::RunProgram(const std::string& name,
                                const std::string& params, bool no_swap) {
   const char* path_env = path_env_ ? *path_env_ : std::getenv("PATH");
   std::string found;
-  if (!FindProgram(name, path_env, &found)) {
-    // A bare name is never tried in the current directory, so a name not
-    // found along PATH (or an empty one) runs nothing.
-    run_result_ = run_code::kNotFound;
-    return;
+  switch (FindProgram(name, path_env, &found)) {
+    case LookupResult::kFound:
+      break;
+    case LookupResult::kNotExecutable:
+      run_result_ = run_code::kAccessDenied;
+      return;
+    case LookupResult::kNotFound:
+      // A bare name is never tried in the current directory unless PATH
+      // names it, so a name not found along PATH (or an empty one) runs
+      // nothing.
+      run_result_ = run_code::kNotFound;
+      return;
   }
   const std::string swap_path = SwapPath();
   if (no_swap || !hooks_.SwapPrepare) {
