@@ -50,17 +50,19 @@ TEST(RunChildProgramTest, ChildSeesItsArgumentsDescriptorsAndSignals) {
                     "\n"
                     "ign=$(grep SigIgn /proc/$$/status | cut -f2)\n"
                     "blk=$(grep SigBlk /proc/$$/status | cut -f2)\n"
-                    "echo \"\nint-quit-ignored=$(( 0x$ign & 6 )) blocked=$(( "
+                    "echo \"\nint-quit-xfsz-ignored=$(( 0x$ign & 0x1000006 )) "
+                    "blocked=$(( "
                     "0x$blk ))\" >> " +
                     out +
                     "\n"
                     "exit 3\n",
                 0755);
-  // A descriptor left open without close-on-exec, and SIGINT ignored and
-  // SIGQUIT blocked here: none of it may reach the child.
+  // A descriptor left open without close-on-exec, and SIGINT and SIGXFSZ
+  // ignored and SIGQUIT blocked here: none of it may reach the child.
   const int leaked = open("/dev/null", O_RDONLY);
   ASSERT_GE(leaked, 3);
   signal(SIGINT, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
   sigset_t block;
   sigemptyset(&block);
   sigaddset(&block, SIGQUIT);
@@ -71,12 +73,14 @@ TEST(RunChildProgramTest, ChildSeesItsArgumentsDescriptorsAndSignals) {
       << "the child's own exit status is no failure";
   close(leaked);
   signal(SIGINT, SIG_DFL);
+  signal(SIGXFSZ, SIG_DFL);
   sigprocmask(SIG_UNBLOCK, &block, nullptr);
   const std::string got = ReadFile(out);
   EXPECT_NE(got.find("3:one:two:three\n"), std::string::npos) << got;
   // ls itself opens one descriptor for the directory it lists (3).
   EXPECT_NE(got.find("\n0 1 2 3 \n"), std::string::npos) << got;
-  EXPECT_NE(got.find("int-quit-ignored=0 blocked=0"), std::string::npos) << got;
+  EXPECT_NE(got.find("int-quit-xfsz-ignored=0 blocked=0"), std::string::npos)
+      << got;
 }
 
 /// A console that ends the process on an ending signal, as the terminal

@@ -5,10 +5,16 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "output/text_file.h"
 #include "output_fixture.h"
+#include "platform/terminal_signals.h"
 
 namespace quire {
 namespace {
@@ -167,6 +173,146 @@ TEST(SendToFile, NameThatCannotBeCreatedIsReported) {
   EXPECT_EQ(ReadWholeFile(dir.File("plain")), "x");
 }
 
+// The overwrite question is about the file the name leads to then; what
+// the name leads to when the answer comes must be that same regular file,
+// or nothing is written anywhere.
+TEST(SendToFile, WritesOnlyTheFileTheQuestionWasAbout) {
+  struct Case {
+    const char* what;
+    bool name_is_link;  // at the question: a link to "target"
+    std::function<void(const std::string& name, const ScratchDir& dir)> swap;
+    bool written;
+  };
+  auto plant_link = [](const std::string& name, const ScratchDir& dir) {
+    unlink(name.c_str());
+    ASSERT_EQ(symlink(dir.File("victim").c_str(), name.c_str()), 0);
+  };
+  const Case cases[] = {
+      {"unchanged", false, nullptr, true},
+      {"an existing link is followed", true, nullptr, true},
+      {"a link planted meanwhile", false, plant_link, false},
+      {"a link turned elsewhere", true, plant_link, false},
+      {"a new file under the name", false,
+       [](const std::string& name, const ScratchDir&) {
+         // It may get the freed inode; its birth time tells it apart, as
+         // long as it is not born in the same clock tick as the first.
+         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+         unlink(name.c_str());
+         WriteWholeFile(name, "newcomer");
+       },
+       false},
+      {"a directory", false,
+       [](const std::string& name, const ScratchDir&) {
+         unlink(name.c_str());
+         ASSERT_EQ(mkdir(name.c_str(), 0755), 0);
+       },
+       false},
+      {"a FIFO", false,
+       [](const std::string& name, const ScratchDir&) {
+         unlink(name.c_str());
+         ASSERT_EQ(mkfifo(name.c_str(), 0644), 0);
+       },
+       false},
+      {"gone", false,
+       [](const std::string& name, const ScratchDir&) { unlink(name.c_str()); },
+       false},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    const std::string name = dir.File("out"), target = dir.File("target");
+    WriteWholeFile(target, "target's own");
+    WriteWholeFile(dir.File("victim"), "victim's own");
+    if (c.name_is_link)
+      ASSERT_EQ(symlink(target.c_str(), name.c_str()), 0);
+    else
+      WriteWholeFile(name, "name's own");
+    struct stat before;
+    BookSpec book;
+    book.lines = {"new"};
+    OutputRig rig(book);
+    rig.Keys({PlainKey('W')});
+    rig.Text(name);
+    rig.Enter();
+    if (c.swap) {
+      rig.t.console.QueueAction([&] {
+        c.swap(name, dir);
+        lstat(name.c_str(), &before);
+      });
+    } else {
+      lstat(name.c_str(), &before);
+    }
+    rig.Keys({PlainKey('Y')});
+    if (!c.written) rig.Esc();  // closes the message
+    rig.send.Run();
+    EXPECT_TRUE(rig.Asked(kOverwritePrompt)) << c.what;
+    EXPECT_EQ(rig.Asked("  Cannot create " + name + ".  Press Esc."),
+              !c.written)
+        << c.what;
+    EXPECT_EQ(rig.t.console.keys_left(), 0u) << c.what;
+    EXPECT_EQ(ReadWholeFile(dir.File("victim")), "victim's own") << c.what;
+    const std::string reached = c.name_is_link ? target : name;
+    if (c.written) {
+      EXPECT_EQ(ReadWholeFile(reached), "\r\n\r\nnew\r\n") << c.what;
+      continue;
+    }
+    EXPECT_EQ(ReadWholeFile(target), "target's own") << c.what;
+    // Whatever took the name is as it was: same file, same size.
+    struct stat after;
+    if (lstat(name.c_str(), &after) == 0) {
+      EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
+      EXPECT_EQ(after.st_size, before.st_size) << c.what;
+    } else {
+      EXPECT_EQ(std::string(c.what), "gone");
+    }
+  }
+}
+
+TEST(SendToFile, LinkLeadingNowhereCannotBeCreated) {
+  ScratchDir dir;
+  const std::string name = dir.File("dangling");
+  ASSERT_EQ(symlink(dir.File("nowhere").c_str(), name.c_str()), 0);
+  BookSpec book;
+  book.lines = {"text"};
+  OutputRig rig(book);
+  rig.Keys({PlainKey('W')});
+  rig.Text(name);
+  rig.Enter();
+  rig.Esc();  // closes the message
+  rig.send.Run();
+  EXPECT_FALSE(rig.Asked(kOverwritePrompt));
+  EXPECT_TRUE(rig.Asked("  Cannot create " + name + ".  Press Esc."));
+  EXPECT_EQ(ReadWholeFile(dir.File("nowhere")), "<missing>");
+  EXPECT_EQ(rig.t.console.keys_left(), 0u);
+}
+
+// Esc removes the name only while it is the file written; through a link
+// the file stays, and the reader is told that it holds part of the text.
+TEST(SendToFile, EscThroughALinkSaysThePartlyWrittenFileStays) {
+  ScratchDir dir;
+  const std::string name = dir.File("link"), target = dir.File("target");
+  WriteWholeFile(target, "old");
+  ASSERT_EQ(symlink(target.c_str(), name.c_str()), 0);
+  BookSpec book;
+  book.lines = NumberedLines(300);
+  OutputRig rig(book);
+  rig.Keys({PlainKey('W')});
+  rig.Text(name);
+  rig.Enter();
+  rig.Keys({PlainKey('Y')});
+  rig.t.console.set_key_delay_polls(5);
+  rig.Esc();  // stops the writing
+  rig.Esc();  // closes the message
+  rig.send.Run();
+  EXPECT_TRUE(rig.Asked("  " + name + kPartlyWritten + ".  Press Esc."));
+  const std::string left = ReadWholeFile(target);
+  EXPECT_EQ(left.substr(0, 12), "\r\n\r\nLine 1\r\n");
+  EXPECT_LT(left.size(), 300u * 8);
+  struct stat st;
+  EXPECT_EQ(lstat(name.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(rig.t.console.keys_left(), 0u);
+}
+
 // Makes writes past `bytes` fail as on a full disk (EFBIG), even for root.
 class FileSizeLimit {
  public:
@@ -207,6 +353,33 @@ TEST(SendToFile, WriteFailureIsReportedAndKeepsWhatWasWritten) {
   std::string written = ReadWholeFile(name);
   EXPECT_EQ(written.size(), 1500u);
   EXPECT_EQ(written.substr(0, 14), "\r\n\r\nLine 1\r\nLi");
+}
+
+// The viewer's own signal set-up, not the test's: past the file size limit
+// the write fails and is reported, and the viewer lives on.
+TEST(SendToFileDeathTest, FileSizeLimitIsAWriteErrorNotTheEnd) {
+  ScratchDir dir;
+  EXPECT_EXIT(
+      {
+        signal(SIGXFSZ, SIG_DFL);
+        InstallTerminalSignals();
+        rlimit limit;
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1500;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        BookSpec book;
+        book.lines = NumberedLines(400);
+        OutputRig rig(book);
+        rig.Keys({PlainKey('W')});
+        rig.Text(dir.File("big"));
+        rig.Enter();
+        rig.t.console.set_key_delay_polls(1000);
+        rig.Esc();
+        rig.send.Run();
+        _exit(rig.Asked("  File write error.  Press Esc.") ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(ReadWholeFile(dir.File("big")).size(), 1500u);
 }
 
 TEST(SendToFile, FailureSeenOnlyAtCloseIsReported) {
@@ -265,18 +438,21 @@ TEST(TextFile, RemovesOnlyTheFileItWrote) {
   ScratchDir dir;
   std::string name = dir.File("f");
   TextFile file;
-  ASSERT_EQ(file.CreateNew(name), TextFile::CreateResult::Created);
-  EXPECT_EQ(TextFile().CreateNew(name), TextFile::CreateResult::Exists);
+  TextFile::Identity existing;
+  ASSERT_EQ(file.CreateNew(name, &existing), TextFile::CreateResult::Created);
+  EXPECT_EQ(TextFile().CreateNew(name, &existing),
+            TextFile::CreateResult::Exists);
   ASSERT_TRUE(file.Write("partial"));
   // Something else takes the name meanwhile.
   ASSERT_EQ(rename(name.c_str(), dir.File("moved").c_str()), 0);
   WriteWholeFile(name, "someone else's");
-  file.CloseAndRemove(name);
+  EXPECT_TRUE(file.CloseAndRemove(name));
   EXPECT_EQ(ReadWholeFile(name), "someone else's");
 
   TextFile again;
-  ASSERT_TRUE(again.OpenAndEmpty(name));
-  again.CloseAndRemove(name);
+  ASSERT_EQ(again.CreateNew(name, &existing), TextFile::CreateResult::Exists);
+  ASSERT_TRUE(again.OpenAndEmpty(name, existing));
+  EXPECT_TRUE(again.CloseAndRemove(name));
   EXPECT_EQ(ReadWholeFile(name), "<missing>");
 }
 
@@ -284,7 +460,8 @@ TEST(TextFile, WritesInBlocksOfTheBuffer) {
   ScratchDir dir;
   std::string name = dir.File("b");
   TextFile file;
-  ASSERT_EQ(file.CreateNew(name), TextFile::CreateResult::Created);
+  TextFile::Identity existing;
+  ASSERT_EQ(file.CreateNew(name, &existing), TextFile::CreateResult::Created);
   ASSERT_TRUE(file.Write(std::string(TextFile::kBufferBytes - 1, 'a')));
   EXPECT_EQ(ReadWholeFile(name).size(), 0u);
   ASSERT_TRUE(file.Write("bc"));

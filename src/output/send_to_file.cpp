@@ -67,7 +67,8 @@ void SendToFile::Run() {
   // Create the file only if the name is free; an existing one is emptied
   // only after the reader said yes.
   TextFile file;
-  TextFile::CreateResult created = file.CreateNew(name);
+  TextFile::Identity existing;
+  TextFile::CreateResult created = file.CreateNew(name, &existing);
   if (created == TextFile::CreateResult::Exists) {
     bars_.DrawBars();
     uint8_t key = dialogues_.AskKey(kOverwritePrompt,
@@ -75,8 +76,10 @@ void SendToFile::Run() {
                                     /*blank_first=*/false);
     bars_.DrawBars();
     if (key == keys::kEsc || key == 'N') return;
-    created = file.OpenAndEmpty(name) ? TextFile::CreateResult::Created
-                                      : TextFile::CreateResult::Failed;
+    // Only the file the question was about is emptied and written.
+    created = file.OpenAndEmpty(name, existing)
+                  ? TextFile::CreateResult::Created
+                  : TextFile::CreateResult::Failed;
   }
   if (created != TextFile::CreateResult::Created) {
     dialogues_.ShowMessage(kCannotCreate + name);
@@ -111,9 +114,15 @@ void SendToFile::Run() {
     if (keyboard_.KeyWaiting()) {
       KeyEvent key = keyboard_.ReadKeyEvent();
       if (key == PlainKey(keys::kEsc)) {
-        file.CloseAndRemove(name);
+        const bool removed = file.CloseAndRemove(name);
         bars_.DrawBars();
         page_.DrawPage();
+        // Reached through a link, the file is not removed: say that it now
+        // holds only part of the text.
+        if (!removed) {
+          dialogues_.ShowMessage(name + kPartlyWritten);
+          bars_.DrawBars();
+        }
         return;
       }
     }

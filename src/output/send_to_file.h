@@ -27,6 +27,9 @@ inline constexpr const char* kOverwritePrompt =
 inline constexpr const char* kSendingNotice = " . . . sending text to ";
 inline constexpr const char* kCannotCreate = "Cannot create ";
 inline constexpr const char* kFileWriteError = "File write error";
+/// After the name when Esc stopped the writing of a file reached through a
+/// link, which therefore stays.
+inline constexpr const char* kPartlyWritten = " holds only part of the text";
 
 /// The bytes of one book line in the file, after `margin`: emphasis-on
 /// codes as "<", emphasis-off codes as ">", a form feed as a blank, "~"

@@ -28,6 +28,11 @@ bool HeadlessConsole::KeyWaiting() {
 
 KeyEvent HeadlessConsole::ReadKey() {
   Present();
+  while (!actions_.empty() && actions_.front().first <= keys_taken_) {
+    std::function<void()> action = std::move(actions_.front().second);
+    actions_.pop_front();
+    action();
+  }
   if (keys_.empty()) {
     if (++dry_reads_ > kMaxDryReads) {
       std::fprintf(stderr, "headless console: the key script ran out\n");
@@ -39,6 +44,7 @@ KeyEvent HeadlessConsole::ReadKey() {
   }
   KeyEvent key = keys_.front();
   keys_.pop_front();
+  ++keys_taken_;
   return key;
 }
 
@@ -90,6 +96,10 @@ void HeadlessConsole::PlainKeyWait(const std::string& text, uint8_t) {
 
 void HeadlessConsole::QueueKeys(std::initializer_list<KeyEvent> keys) {
   for (const KeyEvent& key : keys) keys_.push_back(key);
+}
+
+void HeadlessConsole::QueueAction(std::function<void()> action) {
+  actions_.emplace_back(keys_taken_ + keys_.size(), std::move(action));
 }
 
 void HeadlessConsole::QueueText(std::string_view text) {

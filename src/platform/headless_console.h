@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/console.h"
@@ -47,6 +48,10 @@ class HeadlessConsole : public Console {
   void QueueKeys(std::initializer_list<KeyEvent> keys);
   /// Queues each byte of `text` as a plain key.
   void QueueText(std::string_view text);
+  /// Queues `action` to run when the keys queued so far have been taken
+  /// and the next one is asked for: a change of the world in the middle of
+  /// a dialogue.
+  void QueueAction(std::function<void()> action);
   size_t keys_left() const { return keys_.size(); }
   /// Keys that KeyWaiting() reports only after this many more polls, to
   /// test code that looks for Esc while it works.
@@ -74,6 +79,9 @@ class HeadlessConsole : public Console {
  private:
   VideoMemory video_;
   std::deque<KeyEvent> keys_;
+  size_t keys_taken_ = 0;
+  // Actions by the number of keys taken before they run.
+  std::deque<std::pair<size_t, std::function<void()>>> actions_;
   int terminal_rows_;
   bool monochrome_;
   int presents_ = 0;

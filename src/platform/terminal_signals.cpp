@@ -39,6 +39,9 @@ sigset_t HandledSignals() {
 }  // namespace
 
 void InstallTerminalSignals() {
+  // A write past the file size limit fails with EFBIG and is reported as
+  // a write error, rather than ending the viewer.
+  signal(SIGXFSZ, SIG_IGN);
   struct sigaction action = {};
   action.sa_handler = NoteSignal;
   action.sa_mask = HandledSignals();
@@ -57,6 +60,7 @@ void UninstallTerminalSignals() {
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   sigaction(SIGWINCH, &action, nullptr);
+  sigaction(SIGXFSZ, &action, nullptr);
   for (int s : kEndSignals) {
     struct sigaction old = {};
     sigaction(s, nullptr, &old);

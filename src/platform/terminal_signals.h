@@ -8,7 +8,8 @@
 namespace quire {
 
 /// Installs the handlers (without SA_RESTART, so blocking calls return
-/// EINTR); the previous ones come back with UninstallTerminalSignals().
+/// EINTR) and ignores SIGXFSZ, so that a write past the file size limit
+/// fails as a write; UninstallTerminalSignals() undoes both.
 void InstallTerminalSignals();
 void UninstallTerminalSignals();
 
