@@ -92,9 +92,9 @@ class EndingConsole : public HeadlessConsole {
   }
 };
 
-/// True once `pid` has ended (gone, or a zombie), within a few seconds.
-bool ProcessEnds(pid_t pid) {
-  for (int i = 0; i < 100; ++i) {
+/// True once `pid` has ended (gone, or a zombie) within `seconds`.
+bool ProcessEnds(pid_t pid, int seconds = 3) {
+  for (int i = 0; i < seconds * 33; ++i) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string pid_field, comm, state;
     if (!(stat >> pid_field >> comm >> state) || state == "Z") return true;
@@ -103,15 +103,19 @@ bool ProcessEnds(pid_t pid) {
   return false;
 }
 
+// A program that ignores SIGTERM, with a child of its own that ignores it
+// too, sends the viewer SIGTERM: the viewer passes it on, waits its grace
+// time and kills the program's group, and only then ends.
 TEST(RunChildProgramDeathTest, AnEndingSignalWhileWaitingEndsTheChildToo) {
   TempDir dir;
-  const std::string pid_file = dir / "pid";
-  // The program sends the viewer SIGTERM and then sleeps on.
+  const std::string pids = dir / "pids";
   const std::string script =
       dir.Write("term-parent",
-                "#!/bin/sh\necho $$ > " + pid_file +
-                    "\nkill -TERM $PPID\nexec sleep 30\n",
+                "#!/bin/sh\ntrap '' TERM\nsleep 30 &\necho $$ $! > " + pids +
+                    ".tmp\nmv " + pids + ".tmp " + pids +
+                    "\nkill -TERM $PPID\nwait\nwait\n",
                 0755);
+  const auto start = std::chrono::steady_clock::now();
   EXPECT_EXIT(
       {
         InstallTerminalSignals();
@@ -120,12 +124,58 @@ TEST(RunChildProgramDeathTest, AnEndingSignalWhileWaitingEndsTheChildToo) {
         _exit(1);  // the wait ended without the signal being acted on
       },
       ::testing::ExitedWithCode(42), "");
-  pid_t child = 0;
-  std::ifstream(pid_file) >> child;
+  const auto took = std::chrono::steady_clock::now() - start;
+  pid_t program = 0, child = 0;
+  std::ifstream(pids) >> program >> child;
+  ASSERT_GT(program, 0);
   ASSERT_GT(child, 0);
-  const bool ended = ProcessEnds(child);
-  if (!ended) kill(child, SIGKILL);
-  EXPECT_TRUE(ended) << "the program outlived the viewer";
+  // Both are gone when the viewer has ended, not merely soon after.
+  const bool ended = ProcessEnds(program, 1) && ProcessEnds(child, 1);
+  if (!ended) {
+    kill(program, SIGKILL);
+    kill(child, SIGKILL);
+  }
+  EXPECT_TRUE(ended) << "the program or its child outlived the viewer";
+  // The grace time was given, and not much more.
+  EXPECT_GE(took, std::chrono::milliseconds(kChildGraceMs));
+  EXPECT_LT(took, std::chrono::milliseconds(kChildGraceMs + 3000));
+}
+
+TEST(RunChildProgramTest, ReportsHowTheProgramEnded) {
+  TempDir dir;
+  struct Case {
+    const char* body;
+    bool signalled;
+    int code;
+  } cases[] = {
+      {"exit 0", false, 0},
+      {"exit 7", false, 7},
+      {"kill -9 $$", true, 9},
+  };
+  HeadlessConsole console;
+  for (const Case& c : cases) {
+    const std::string script =
+        dir.Write("end", std::string("#!/bin/sh\n") + c.body + "\n", 0755);
+    ChildEnd end;
+    EXPECT_EQ(RunChildProgram(script, "end", "", console, &end), 0) << c.body;
+    EXPECT_TRUE(end.ran) << c.body;
+    EXPECT_EQ(end.signalled, c.signalled) << c.body;
+    EXPECT_EQ(end.code, c.code) << c.body;
+    EXPECT_EQ(end.Failed(), c.signalled || c.code != 0) << c.body;
+  }
+  // Its own process group: the group it reports is its pid.
+  const std::string out = dir / "group";
+  const std::string script =
+      dir.Write("group",
+                "#!/bin/sh\ncut -d' ' -f5 /proc/$$/stat > " + out +
+                    "\necho $$ >> " + out + "\n",
+                0755);
+  ASSERT_EQ(RunChildProgram(script, "group", "", console), 0);
+  std::ifstream in(out);
+  std::string group, pid;
+  in >> group >> pid;
+  EXPECT_EQ(group, pid);
+  EXPECT_NE(group, std::to_string(getpgrp()));
 }
 
 TEST(RunChildProgramTest, FailuresToStartAsDosCodes) {

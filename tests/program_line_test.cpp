@@ -11,34 +11,31 @@ TEST(ParseProgramLineTest, Table) {
     const char* line;
     bool complete;
     const char* name;
-    const char* shown;
     const char* params;
     bool no_pause, no_swap;
   } cases[] = {
-      {"[X:edit]", true, "edit", "EDIT", "", false, false},
-      {"[X -s -p:tool a b]Label", true, "tool", "TOOL", "a b", true, true},
-      {"[X:edit   ]", true, "edit", "EDIT", "", false, false},
-      {"[X -P:edit  notes.txt]Edit the notes", true, "edit", "EDIT",
-       "notes.txt", true, false},
-      {"[X-S:ls -l]", true, "ls", "LS", "-l", false, true},
-      {"[X -q -S:run]", true, "run", "RUN", "", false, true},  // q: no effect
-      {"[X -S -P -S:run]", true, "run", "RUN", "", true,
-       true},  // third: skipped
-      {"[X anything here:./setup --fast]Setup", true, "./setup", "./SETUP",
-       "--fast", false, false},
-      {"[X:Mixed.Case]", true, "Mixed.Case", "MIXED.CASE", "", false, false},
-      {"[X: lead]", true, "", "", "lead", false, false},
-      {"[X:a]b]", true, "a", "A", "", false, false},  // the first "]" ends it
-      {"[X:]x]", true, "]x", "]X", "", false,
-       false},  // "]" from the second char
+      {"[X:edit]", true, "edit", "", false, false},
+      {"[X -s -p:tool a b]Label", true, "tool", "a b", true, true},
+      {"[X:edit   ]", true, "edit", "", false, false},
+      {"[X -P:edit  notes.txt]Edit the notes", true, "edit", "notes.txt", true,
+       false},
+      {"[X-S:ls -l]", true, "ls", "-l", false, true},
+      {"[X -q -S:run]", true, "run", "", false, true},    // q: no effect
+      {"[X -S -P -S:run]", true, "run", "", true, true},  // third: skipped
+      {"[X anything here:./setup --fast]Setup", true, "./setup", "--fast",
+       false, false},
+      {"[X:Mixed.Case]", true, "Mixed.Case", "", false, false},
+      {"[X: lead]", true, "", "lead", false, false},
+      {"[X:a]b]", true, "a", "", false, false},  // the first "]" ends it
+      {"[X:]x]", true, "]x", "", false, false},  // "]" from the second char
       // Malformed: nothing to run, and nothing read past the end.
-      {"[X", false, "", "", "", false, false},
-      {"[X -", false, "", "", "", false, false},
-      {"[X -P", false, "", "", "", true, false},
-      {"[X no colon]", false, "", "", "", false, false},
-      {"[X:", false, "", "", "", false, false},
-      {"[X:]", false, "", "", "", false, false},
-      {"[X:date", false, "", "", "", false, false},
+      {"[X", false, "", "", false, false},
+      {"[X -", false, "", "", false, false},
+      {"[X -P", false, "", "", true, false},
+      {"[X no colon]", false, "", "", false, false},
+      {"[X:", false, "", "", false, false},
+      {"[X:]", false, "", "", false, false},
+      {"[X:date", false, "", "", false, false},
   };
   for (const Case& c : cases) {
     // A copy with no spare capacity, so ASan sees any read past the end.
@@ -49,7 +46,6 @@ TEST(ParseProgramLineTest, Table) {
     EXPECT_EQ(cmd.NoSwapOption, c.no_swap) << c.line;
     if (!c.complete) continue;
     EXPECT_EQ(cmd.name, c.name) << c.line;
-    EXPECT_EQ(cmd.shown_name, c.shown) << c.line;
     EXPECT_EQ(cmd.params, c.params) << c.line;
   }
 }

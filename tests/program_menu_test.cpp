@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/key_event.h"
+#include "temp_dir.h"
 #include "test_util.h"
 
 namespace quire {
@@ -86,10 +87,11 @@ TEST(ProgramMenuTest, OneProgramLineRunsAtOnceAndWaitsForAKey) {
   EXPECT_EQ(t.viewer.program_runner().RunResult(), 0);
   EXPECT_EQ(t.console.suspends(), 1);
   EXPECT_FALSE(t.console.suspended());
-  ASSERT_EQ(t.console.plain_lines().size(), 2u);
-  EXPECT_EQ(t.console.plain_lines()[0], "Executing TRUE");
-  EXPECT_EQ(t.console.plain_lines()[1],
-            "Press any key to return to text viewer");
+  // A cleared screen, then "Executing" and the name as written.
+  EXPECT_EQ(
+      t.console.plain_lines(),
+      (std::vector<std::string>{"\f", "Executing true",
+                                "Press any key to return to text viewer"}));
   // No help line was shown, and the reader is where they were.
   for (const VideoMemory& screen : t.console.screens())
     EXPECT_NE(TextAt(screen, 1, 25, 7), " Select");
@@ -113,8 +115,38 @@ TEST(ProgramMenuTest, NoPauseReturnsAtOnceButAFailureStillWaits) {
   ASSERT_FALSE(f.console.screens().empty());
   const VideoMemory& shown = f.console.screens()[1];
   EXPECT_NE(TextAt(shown, 1, 10, 80)
-                .find("QUIRE-NO-SUCH-PROGRAM not found.  Press any key."),
+                .find("quire-no-such-program not found.  Press any key."),
             std::string::npos);
+}
+
+// A program that ran but failed: its end is told above the return prompt,
+// which then waits even for a line with -P.
+TEST(ProgramMenuTest, AFailingProgramSaysSoAndTheReturnPromptWaits) {
+  TempDir bin;
+  bin.Write("fails", "#!/bin/sh\nexit 7\n", 0755);
+  bin.Write("Killed", "#!/bin/sh\nkill -9 $$\n", 0755);
+  struct Case {
+    const char* line;
+    const char* name;
+    const char* told;
+  } cases[] = {
+      {"[X -P:fails]", "fails", "quire: fails ended with status 7"},
+      {"[X:Killed]", "Killed", "quire: Killed was killed by signal 9"},
+  };
+  for (const Case& c : cases) {
+    TestViewer t(Book({c.line}));
+    t.viewer.program_runner().set_path_env_for_test(bin.path().c_str());
+    t.viewer.StartViewer();
+    t.console.QueueKeys({PlainKey('X'), PlainKey(' '), PlainKey('Q')});
+    t.viewer.KeyLoop();
+    EXPECT_EQ(t.viewer.program_runner().RunResult(), 0) << c.line;
+    EXPECT_EQ(t.console.plain_lines(),
+              (std::vector<std::string>{
+                  "\f", std::string("Executing ") + c.name, c.told,
+                  "Press any key to return to text viewer"}))
+        << c.line;
+    EXPECT_EQ(t.console.keys_left(), 0u) << c.line;
+  }
 }
 
 TEST(ProgramMenuTest, FailureScreens) {
@@ -122,13 +154,19 @@ TEST(ProgramMenuTest, FailureScreens) {
     const char* line;
     std::vector<std::string> rows;  // from row 10
   } cases[] = {
-      {"[X:quire-no-such-program]",
-       {"QUIRE-NO-SUCH-PROGRAM not found.  Press any key."}},
+      {"[X:quire-no-such-Program]",
+       {"quire-no-such-Program not found.  Press any key."}},
       {"[X:/]", {"/ not found.  Press any key."}},  // a directory
-      {"[X:/dev/null]", {"Cannot execute /DEV/NULL   Press any key."}},
+      {"[X:/dev/null]", {"Cannot execute /dev/null   Press any key."}},
+      // Found along PATH, but not executable.
+      {"[X:quire-data-file]",
+       {"Cannot execute quire-data-file   Press any key."}},
   };
+  TempDir bin;
+  bin.Write("quire-data-file", "not a program", 0644);
   for (const Case& c : cases) {
     TestViewer t(Book({c.line}));
+    t.viewer.program_runner().set_path_env_for_test(bin.path().c_str());
     t.viewer.StartViewer();
     t.console.QueueKeys({PlainKey('X'), PlainKey(' '), PlainKey('Q')});
     t.viewer.KeyLoop();
@@ -179,7 +217,7 @@ TEST(ProgramMenuTest, BarMovesBetweenThreeProgramLinesAndWraps) {
   EXPECT_EQ(TextAt(screens[1], 1, 25, 80), kProgramMenuHelp);
   EXPECT_EQ(screens[1].AttrAt(1, 25), 0x4E);
   EXPECT_EQ(screens[2].AttrAt(1, 4), normal);  // the old line recoloured
-  EXPECT_NE(TextAt(screens[6], 1, 10, 80).find("QUIRE-NO-SUCH-A not found."),
+  EXPECT_NE(TextAt(screens[6], 1, 10, 80).find("quire-no-such-a not found."),
             std::string::npos);
 }
 

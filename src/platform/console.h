@@ -72,12 +72,15 @@ class Console {
   /// here, through the exit clean-ups; a resize is taken.
   virtual void HandlePendingSignals() = 0;
 
+  /// While suspended: clears the plain terminal's screen (not its
+  /// scrollback) and puts its cursor on the top line.
+  virtual void ClearPlainScreen() = 0;
   /// While suspended: writes `text` (code page 437) and a line end on the
   /// plain terminal, at its cursor.
   virtual void WritePlainLine(const std::string& text) = 0;
   /// While suspended: shows `text` (code page 437) centred in columns
   /// 1..80 of the plain terminal's bottom row in `attr`, then waits for one
-  /// key, which is not interpreted.
+  /// key, which is not interpreted, with the cursor hidden.
   virtual void PlainKeyWait(const std::string& text, uint8_t attr) = 0;
 };
 

@@ -58,6 +58,7 @@ class CursesConsole : public Console {
   [[noreturn]] void ExitNow(int status) override;
   void HandlePendingSignals() override { HandleSignals(); }
   // The plain terminal while suspended (curses_console_plain.cpp).
+  void ClearPlainScreen() override;
   void WritePlainLine(const std::string& text) override;
   void PlainKeyWait(const std::string& text, uint8_t attr) override;
 

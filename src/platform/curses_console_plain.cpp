@@ -20,6 +20,9 @@ namespace quire {
 
 namespace {
 
+constexpr const char* kHideCursor = "\033[?25l";
+constexpr const char* kShowCursor = "\033[?25h";
+
 /// The SGR sequence for a PC attribute: foreground, bright as bold, and the
 /// background without its bright bit.
 std::string SgrFor(uint8_t attr) {
@@ -41,6 +44,14 @@ std::string CursesConsole::PlainGlyphs(const std::string& text) const {
   return out;
 }
 
+void CursesConsole::ClearPlainScreen() {
+  // Home, then erase the whole display; ED 3, which would erase the
+  // scrollback too, is not sent.
+  std::fflush(out_);
+  std::fputs("\033[H\033[2J", out_);
+  std::fflush(out_);
+}
+
 void CursesConsole::WritePlainLine(const std::string& text) {
   std::fflush(out_);
   std::string line = PlainGlyphs(text) + "\r\n";
@@ -55,9 +66,11 @@ void CursesConsole::PlainKeyWait(const std::string& text, uint8_t attr) {
     rows = ws.ws_row;
   const int width = static_cast<int>(text.size());
   const int col = width >= 80 ? 1 : 1 + (80 - width) / 2;
+  // The cursor is hidden while the prompt waits (DECTCEM) and shown again
+  // on every way out of the wait.
   std::string out = "\r\n\033[" + std::to_string(rows) + ";" +
                     std::to_string(col) + "H" + SgrFor(attr) +
-                    PlainGlyphs(text) + "\033[0m";
+                    PlainGlyphs(text) + "\033[0m" + kHideCursor;
   std::fputs(out.c_str(), out_);
   std::fflush(out_);
 
@@ -78,7 +91,11 @@ void CursesConsole::PlainKeyWait(const std::string& text, uint8_t attr) {
     WaitResult r = WaitForInput(in_fd_, -1);
     if (r == WaitResult::kSignal) {
       if (have_modes) tcsetattr(in_fd_, TCSANOW, &saved);
+      std::fputs(kShowCursor, out_);
+      std::fflush(out_);
       HandleSignals();  // an ending signal ends the process here
+      std::fputs(kHideCursor, out_);
+      std::fflush(out_);
       if (have_modes) tcsetattr(in_fd_, TCSANOW, &raw);
       continue;
     }
@@ -94,6 +111,7 @@ void CursesConsole::PlainKeyWait(const std::string& text, uint8_t attr) {
   // The answered prompt goes: the terminal's own screen keeps the program's
   // output, and what the shell writes later starts on a clean row.
   std::fputs("\r\033[2K", out_);
+  std::fputs(kShowCursor, out_);
   std::fflush(out_);
 }
 

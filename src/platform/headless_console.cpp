@@ -84,6 +84,10 @@ void HeadlessConsole::ExitNow(int status) {
   std::exit(status);
 }
 
+void HeadlessConsole::ClearPlainScreen() {
+  plain_lines_.push_back("\f");
+}
+
 void HeadlessConsole::WritePlainLine(const std::string& text) {
   plain_lines_.push_back(text);
 }

@@ -39,6 +39,8 @@ class HeadlessConsole : public Console {
   [[noreturn]] void ExitNow(int status) override;
   /// No signals are handled here, so none are ever pending.
   void HandlePendingSignals() override {}
+  /// Recorded in plain_lines() as "\f".
+  void ClearPlainScreen() override;
   void WritePlainLine(const std::string& text) override;
   /// Records `text` and takes the next scripted key.
   void PlainKeyWait(const std::string& text, uint8_t attr) override;
@@ -70,7 +72,8 @@ class HeadlessConsole : public Console {
   int suspends() const { return suspends_; }
   bool suspended() const { return suspend_depth_ > 0; }
   /// What was written on the plain terminal while suspended, one entry per
-  /// WritePlainLine or PlainKeyWait (the latter's text), oldest first.
+  /// ClearPlainScreen ("\f"), WritePlainLine or PlainKeyWait (the latter's
+  /// text), oldest first.
   const std::vector<std::string>& plain_lines() const { return plain_lines_; }
   int plain_key_waits() const { return plain_key_waits_; }
   /// Runs the exit clean-ups as a real way out would.

@@ -1,11 +1,14 @@
 #include "platform/process.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/console.h"
@@ -38,33 +41,129 @@ class IgnoreInterrupts {
   struct sigaction old_quit_ = {};
 };
 
-/// Waits for `pid` to end. An ending signal noted meanwhile is passed on to
-/// the child, then the console acts on it (which ends the viewer): the
-/// program must not outlive the viewer on the terminal.
-void WaitForChild(pid_t pid, Console& console) {
+/// The controlling terminal, when the viewer's process group is its
+/// foreground group: a program the viewer starts is then given the
+/// terminal. -1 otherwise (no terminal, or the viewer in the background).
+class ForegroundTerminal {
+ public:
+  ForegroundTerminal() {
+    fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd_ >= 0 && tcgetpgrp(fd_) != getpgrp()) {
+      close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~ForegroundTerminal() {
+    if (fd_ >= 0) close(fd_);
+  }
+  ForegroundTerminal(const ForegroundTerminal&) = delete;
+  ForegroundTerminal& operator=(const ForegroundTerminal&) = delete;
+
+  int fd() const { return fd_; }
+
+  /// Makes `group` the foreground group. SIGTTOU is held off: a process
+  /// of a background group that sets the foreground would get it.
+  void GiveTo(pid_t group) const {
+    if (fd_ < 0) return;
+    sigset_t ttou, old;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &old);
+    tcsetpgrp(fd_, group);
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+  }
+  void TakeBack() const { GiveTo(getpgrp()); }
+
+ private:
+  int fd_ = -1;
+};
+
+/// True when a job-control shell can go on with the viewer once it has
+/// stopped: its parent is in the same session but another process group.
+/// Otherwise nothing would ever continue a stopped viewer.
+bool ShellCanContinueViewer() {
+  const pid_t parent = getppid();
+  return parent > 1 && getpgid(parent) != getpgrp() &&
+         getsid(parent) == getsid(0);
+}
+
+/// True once `pid` has ended (not reaped: its pid and its process group
+/// stay reserved until the wait), polling for at most `ms`.
+bool EndsWithin(pid_t pid, int pidfd, int ms) {
+  constexpr int kStepMs = 20;
+  for (int waited = 0;; waited += kStepMs) {
+    siginfo_t info = {};
+    if (waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == pid)
+      return true;
+    if (waited >= ms) return false;
+    if (pidfd >= 0) {
+      struct pollfd pfd = {pidfd, POLLIN, 0};
+      poll(&pfd, 1, std::min(kStepMs, ms - waited));
+    } else {
+      usleep(kStepMs * 1000);
+    }
+  }
+}
+
+/// The viewer is ending by `signal`: the program's whole group gets it
+/// (and SIGCONT, in case it was stopped), has a grace time to end, and is
+/// then killed, so that nothing it started stays on the terminal.
+void EndProgramGroup(pid_t pid, int pidfd, int signal) {
+  kill(-pid, signal);
+  kill(-pid, SIGCONT);
+  EndsWithin(pid, pidfd, kChildGraceMs);
+  // The leader is not reaped yet, so the group's number is still its own.
+  kill(-pid, SIGKILL);
+  int status;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+/// The program stopped (Ctrl-Z): stop the viewer too where a shell can go
+/// on with it, then give the program the terminal again and let it go on.
+void ContinueStoppedProgram(pid_t pid, const ForegroundTerminal& tty) {
+  tty.TakeBack();
+  if (ShellCanContinueViewer()) raise(SIGSTOP);
+  tty.GiveTo(pid);
+  kill(-pid, SIGCONT);
+}
+
+/// Waits for `pid` to end and notes how in `*end`. An ending signal noted
+/// meanwhile ends the program's group first; then the console acts on it
+/// (which ends the viewer): the program must not outlive the viewer on the
+/// terminal.
+void WaitForChild(pid_t pid, const ForegroundTerminal& tty, Console& console,
+                  ChildEnd* end) {
   // A descriptor that becomes readable when the child ends (Linux 5.3+).
   const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-  bool passed_on = false;
+  // A stop is not seen on the pidfd: the wait wakes up now and then to
+  // look for one.
+  constexpr int kStopCheckMs = 250;
   for (;;) {
-    // With a pidfd the wait sleeps in ppoll below; without one (or once
-    // the signal has been passed on) waitpid blocks, and a signal ends it
-    // with EINTR.
-    const bool poll_pidfd = pidfd >= 0 && !passed_on;
     int status;
-    const pid_t r = waitpid(pid, &status, poll_pidfd ? WNOHANG : 0);
-    if (r == pid) break;
+    const pid_t r = waitpid(pid, &status, WNOHANG | WUNTRACED);
+    if (r == pid && WIFSTOPPED(status)) {
+      ContinueStoppedProgram(pid, tty);
+      continue;
+    }
+    if (r == pid) {
+      end->ran = true;
+      end->signalled = WIFSIGNALED(status);
+      end->code = end->signalled ? WTERMSIG(status) : WEXITSTATUS(status);
+      break;
+    }
     if (r < 0 && errno != EINTR) break;  // ECHILD: nothing left to wait for
-    if (!passed_on) {
-      if (int signal = PendingEndSignal()) {
-        kill(pid, signal);
-        passed_on = true;
-        console.HandlePendingSignals();
-        continue;
-      }
+    if (int signal = PendingEndSignal()) {
+      EndProgramGroup(pid, pidfd, signal);
+      tty.TakeBack();
+      if (pidfd >= 0) close(pidfd);
+      console.HandlePendingSignals();
+      return;  // only a console that does not end the process gets here
     }
     // A signal that came just before the wait ends it at once. An ending
-    // one goes round the loop to the child first; a resize is taken here.
-    if (poll_pidfd && WaitForInput(pidfd, -1) == WaitResult::kSignal &&
+    // one goes round the loop to the program first; a resize is taken here.
+    if (WaitForInput(pidfd, kStopCheckMs) == WaitResult::kSignal &&
         PendingEndSignal() == 0)
       console.HandlePendingSignals();
   }
@@ -109,7 +208,11 @@ std::vector<std::string> SplitArguments(const std::string& params) {
 }
 
 uint16_t RunChildProgram(const std::string& path, const std::string& argv0,
-                         const std::string& params, Console& console) {
+                         const std::string& params, Console& console,
+                         ChildEnd* end) {
+  ChildEnd ignored;
+  if (end == nullptr) end = &ignored;
+  *end = ChildEnd();
   std::vector<std::string> words = SplitArguments(params);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(argv0.c_str()));
@@ -132,8 +235,18 @@ uint16_t RunChildProgram(const std::string& path, const std::string& argv0,
   sigemptyset(&empty);
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setsigmask(&attr, &empty);
-  posix_spawnattr_setflags(&attr,
-                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  // A group of its own (numbered by its pid), so that ending it reaches
+  // everything it started.
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF |
+                                      POSIX_SPAWN_SETSIGMASK |
+                                      POSIX_SPAWN_SETPGROUP);
+  ForegroundTerminal tty;
+  // The child takes the terminal itself, before it runs a single
+  // instruction of the program: a program that reads at once never finds
+  // itself in the background.
+  if (tty.fd() >= 0)
+    posix_spawn_file_actions_addtcsetpgrp_np(&actions, tty.fd());
   // Everything the viewer opens is close-on-exec already; this makes sure
   // of it for descriptors a library may have opened without the flag.
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
@@ -144,10 +257,12 @@ uint16_t RunChildProgram(const std::string& path, const std::string& argv0,
     pid_t pid;
     const int rc =
         posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ);
-    if (rc != 0)
+    if (rc != 0) {
       code = RunCodeForErrno(rc);
-    else
-      WaitForChild(pid, console);
+    } else {
+      WaitForChild(pid, tty, console, end);
+      tty.TakeBack();
+    }
   }
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);

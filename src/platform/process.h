@@ -1,8 +1,12 @@
 // Starting a program and waiting for it. The program runs with
 // posix_spawn, without a shell: the parameter text is split at blanks into
 // its arguments. It gets the viewer's environment and descriptors 0, 1 and
-// 2 only, and starts with default SIGINT and SIGQUIT and an empty signal
-// mask; the viewer ignores SIGINT and SIGQUIT only while it waits.
+// 2 only, and starts with default SIGINT, SIGQUIT and SIGXFSZ and an empty
+// signal mask, in a process group of its own. When the viewer is the
+// terminal's foreground group, that group becomes the foreground while the
+// program runs (so a Ctrl-C typed reaches the program and everything it
+// started, not the viewer) and the viewer's own comes back after; the
+// viewer ignores SIGINT and SIGQUIT while it waits.
 #ifndef QUIRE_PLATFORM_PROCESS_H_
 #define QUIRE_PLATFORM_PROCESS_H_
 
@@ -30,13 +34,32 @@ uint16_t RunCodeForErrno(int error);
 /// `params` split at blanks (spaces and tabs); runs of blanks separate.
 std::vector<std::string> SplitArguments(const std::string& params);
 
+/// How a program that ran came to its end.
+struct ChildEnd {
+  bool ran = false;
+  /// Ended by a signal (its number in `code`), else exited with `code`.
+  bool signalled = false;
+  int code = 0;
+  bool Failed() const { return ran && (signalled || code != 0); }
+};
+
+/// How long a program gets to end after the viewer passed an ending
+/// signal on to it, before its process group is killed.
+inline constexpr int kChildGraceMs = 2000;
+
 /// Starts `path` with arguments `argv0` and the words of `params`, then
 /// waits for it to end. Returns 0 when it ran (whatever its own exit
-/// status), otherwise the DOS code of the failure to start it. An ending
-/// signal (SIGTERM, SIGHUP) that arrives while waiting is passed on to the
-/// program and then handled by `console`, which ends the viewer.
+/// status, which goes to `*end` when given), otherwise the DOS code of the
+/// failure to start it. An ending signal (SIGTERM, SIGHUP, SIGQUIT) that
+/// arrives while waiting is passed on to the program's process group; the
+/// program gets kChildGraceMs to end, then the group is killed (SIGKILL),
+/// the terminal's foreground is taken back, and `console` handles the
+/// signal, which ends the viewer. A program stopped from the terminal
+/// (Ctrl-Z) stops the viewer with it where a job-control shell can go on
+/// with both, and is let go on at once otherwise.
 uint16_t RunChildProgram(const std::string& path, const std::string& argv0,
-                         const std::string& params, Console& console);
+                         const std::string& params, Console& console,
+                         ChildEnd* end = nullptr);
 
 }  // namespace quire
 

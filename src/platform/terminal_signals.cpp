@@ -16,7 +16,7 @@ namespace {
 volatile sig_atomic_t g_pending_signals = 0;
 
 constexpr int kResizeBit = 1;
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 void NoteSignal(int signal) {
   // Runs with every handled signal blocked (sa_mask), so no other handler

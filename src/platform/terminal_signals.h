@@ -1,5 +1,6 @@
 // The signals a terminal console reacts to: a resize (SIGWINCH) and the
-// ends that must still give the terminal back (SIGTERM, SIGHUP, SIGINT).
+// ends that must still give the terminal back (SIGTERM, SIGHUP, SIGINT,
+// SIGQUIT).
 // The handlers only note the signal; the console acts on it at its next
 // wait or poll, outside the handler. Blocking waits wake up for them.
 #ifndef QUIRE_PLATFORM_TERMINAL_SIGNALS_H_
@@ -16,7 +17,8 @@ void UninstallTerminalSignals();
 /// True once if a resize was signalled since the last call.
 bool TakeResizeSignal();
 
-/// The first ending signal received (SIGTERM, SIGHUP, SIGINT), or 0.
+/// The first ending signal received (SIGTERM, SIGHUP, SIGINT, SIGQUIT), or
+/// 0.
 int PendingEndSignal();
 
 enum class WaitResult { kReady, kTimeout, kSignal };

@@ -42,7 +42,6 @@ ProgramCommand ParseProgramLine(const std::string& line) {
     const size_t rest = command.find_first_not_of(' ', space);
     if (rest != std::string::npos) cmd.params = command.substr(rest);
   }
-  cmd.shown_name = Keyboard::UpperCaseText(cmd.name);
   cmd.complete = true;
   return cmd;
 }

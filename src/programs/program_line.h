@@ -17,10 +17,9 @@ struct ProgramCommand {
   /// False when the line has no ":" after its options or no "]" after the
   /// command's first character: such a line runs nothing.
   bool complete = false;
-  /// The program name exactly as written (it is looked up that way) and
-  /// the same upper-cased (a..z only), as the messages show it.
+  /// The program name exactly as written: it is looked up and shown that
+  /// way (file names have case).
   std::string name;
-  std::string shown_name;
   /// Everything after the first space of the command, leading spaces
   /// removed; nothing is cut.
   std::string params;

@@ -33,6 +33,13 @@ constexpr char kPressAnyKey[] = "Press any key.";
 
 }  // namespace
 
+std::string ChildEndLine(const std::string& name, const ChildEnd& end) {
+  if (end.signalled)
+    return "quire: " + name + " was killed by signal " +
+           std::to_string(end.code);
+  return "quire: " + name + " ended with status " + std::to_string(end.code);
+}
+
 ProgramMenu::ProgramMenu(Console& console, ScreenWriter& writer,
                          Windows& windows, Keyboard& keyboard,
                          const LineDecoder& decoder, ViewState& view,
@@ -136,7 +143,9 @@ void ProgramMenu::RunProgramLine(const std::string& line) {
 
   restore_screen_();
   console_.Suspend();
-  console_.WritePlainLine("Executing " + cmd.shown_name);
+  // The program gets a cleared screen, with "Executing" on its top line.
+  console_.ClearPlainScreen();
+  console_.WritePlainLine("Executing " + cmd.name);
   runner_.RunProgram(cmd.name, cmd.params, cmd.NoSwapOption);
 
   if (runner_.RunResult() != run_code::kRan) {
@@ -151,7 +160,7 @@ void ProgramMenu::RunProgramLine(const std::string& line) {
     };
     switch (runner_.RunResult()) {
       case run_code::kNotFound:
-        centred(kMessageRow, cmd.shown_name + " not found.  " + kPressAnyKey);
+        centred(kMessageRow, cmd.name + " not found.  " + kPressAnyKey);
         break;
       case run_code::kNoMemory:
         centred(kMessageRow, "Not enough memory to run program.");
@@ -162,7 +171,7 @@ void ProgramMenu::RunProgramLine(const std::string& line) {
         break;
       default:
         centred(kMessageRow,
-                "Cannot execute " + cmd.shown_name + "   " + kPressAnyKey);
+                "Cannot execute " + cmd.name + "   " + kPressAnyKey);
         break;
     }
     keyboard_.ReadKeyEvent();
@@ -170,8 +179,13 @@ void ProgramMenu::RunProgramLine(const std::string& line) {
   }
 
   windows_.HideCursor();
+  // A program that failed says so, and its output then stays in view until
+  // the key even when the line asked for no pause.
+  const ChildEnd& end = runner_.LastChildEnd();
+  if (end.Failed()) console_.WritePlainLine(ChildEndLine(cmd.name, end));
   // The program's output stays in view until the key.
-  if (!cmd.NoPauseOption) console_.PlainKeyWait(kReturnPrompt, kReturnAttr);
+  if (!cmd.NoPauseOption || end.Failed())
+    console_.PlainKeyWait(kReturnPrompt, kReturnAttr);
   console_.Resume();
   if (console_.SizeChanged()) console_.AdoptTerminalSize();
   colours_.VideoSetup();

@@ -14,6 +14,7 @@
 namespace quire {
 
 class Bars;
+struct ChildEnd;
 class Colours;
 class Console;
 class Keyboard;
@@ -23,6 +24,10 @@ class ProgramRunner;
 class ScreenWriter;
 struct ViewState;
 class Windows;
+
+/// The line that tells of a program that failed: "quire: NAME ended with
+/// status 7" or "quire: NAME was killed by signal 9".
+std::string ChildEndLine(const std::string& name, const ChildEnd& end);
 
 /// The help line over the bottom bar while a program is chosen (80
 /// characters).

@@ -55,6 +55,7 @@ std::string ProgramRunner::SwapPath() {
 
 void ProgramRunner::RunProgram(const std::string& name,
                                const std::string& params, bool no_swap) {
+  child_end_ = ChildEnd();
   const char* path_env = path_env_ ? *path_env_ : std::getenv("PATH");
   std::string found;
   switch (FindProgram(name, path_env, &found)) {

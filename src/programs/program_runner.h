@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/process.h"
 #include "programs/swap_executor.h"
 
 namespace quire {
@@ -37,6 +38,12 @@ class ProgramRunner {
 
   /// 0 ran; 1 the executor ran nothing; 2, 5, 8, 11 DOS codes.
   uint16_t RunResult() const { return run_result_; }
+
+  /// How the program of the last run ended (`ran` false when none ran).
+  /// The child runners fill it in through LastChildEndSink(), which each
+  /// RunProgram empties first.
+  const ChildEnd& LastChildEnd() const { return child_end_; }
+  ChildEnd* LastChildEndSink() { return &child_end_; }
 
   /// "lxswap1.$$$"; its seventh character is the digit 1..9, which only
   /// goes up while the viewer runs. On disk the name is hidden (a leading
@@ -69,6 +76,7 @@ class ProgramRunner {
   ChildRunner run_child_;
   SwapHooks hooks_;
   uint16_t run_result_ = 0;
+  ChildEnd child_end_;
   std::string swap_file_name_ = "lxswap1.$$$";
   std::optional<const char*> path_env_;
   std::string cwd_;

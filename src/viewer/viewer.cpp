@@ -29,27 +29,27 @@ Viewer::Viewer(Console& console, ManuscriptImage& image,
       colours_(console, writer_, windows_, text_console_, image_),
       page_(writer_, text_console_, image_, decoder_, colours_, view_),
       bars_(writer_, windows_, text_console_, image_, colours_, view_),
-      info_box_(writer_, windows_, text_console_, keyboard_, image_,
-                colours_),
+      info_box_(writer_, windows_, text_console_, keyboard_, image_, colours_),
       dialogue_host_(colours_, bars_),
-      dialogues_(writer_, windows_, text_console_, keyboard_,
-                 dialogue_host_),
-      section_menu_(colours_, writer_, windows_, keyboard_, bars_, page_,
-                    view_, image_.header, dialogues_, title_width_),
+      dialogues_(writer_, windows_, text_console_, keyboard_, dialogue_host_),
+      section_menu_(colours_, writer_, windows_, keyboard_, bars_, page_, view_,
+                    image_.header, dialogues_, title_width_),
       search_(console, writer_, windows_, keyboard_, dialogues_, image_,
               decoder_, view_, page_, bars_, colours_),
-      swap_executor_(console, swap_region,
-                     [&console](const std::string& path,
-                                const std::string& name,
-                                const std::string& params) {
-                       return RunChildProgram(path, name, params, console);
-                     }),
-      program_runner_(swap_region,
-                      [&console](const std::string& path,
-                                 const std::string& name,
-                                 const std::string& params) {
-                        return RunChildProgram(path, name, params, console);
-                      }),
+      swap_executor_(
+          console, swap_region,
+          [this, &console](const std::string& path, const std::string& name,
+                           const std::string& params) {
+            return RunChildProgram(path, name, params, console,
+                                   program_runner_.LastChildEndSink());
+          }),
+      program_runner_(
+          swap_region,
+          [this, &console](const std::string& path, const std::string& name,
+                           const std::string& params) {
+            return RunChildProgram(path, name, params, console,
+                                   program_runner_.LastChildEndSink());
+          }),
       program_menu_(console, writer_, windows_, keyboard_, decoder_, view_,
                     colours_, page_, bars_, program_runner_,
                     [this] { RestoreScreen(); }),

@@ -88,7 +88,7 @@ before=$(rss_of "$pid")
 e2e_keys x
 e2e_wait_for "Press any key to return to text viewer" ||
   e2e_fail "no return prompt after the run"
-e2e_screen | grep -q "^Executing ./PROBE" || e2e_fail "no Executing line"
+e2e_row 1 | grep -q "^Executing ./probe *$" || e2e_fail "no Executing line on the top line"
 e2e_screen | grep -q "^probe one ran" || e2e_fail "the program's output is not in view"
 e2e_row 25 | grep -q "^ *Press any key to return to text viewer *$" ||
   e2e_fail "the prompt is not on the bottom row"
@@ -149,7 +149,7 @@ bar_on 4 || e2e_fail "Down on the third did not wrap to the first"
 e2e_keys Down
 bar_on 7 || e2e_fail "Down did not reach the second"
 e2e_keys Enter
-e2e_wait_for "QUIRE-E2E-MISSING-B not found.  Press any key." ||
+e2e_wait_for "quire-e2e-missing-b not found.  Press any key." ||
   e2e_fail "no not-found message"
 e2e_keys Space
 e2e_wait_for "Second" || e2e_fail "the page did not come back"

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# How programs end, in a real terminal: "Executing" stands on the top line
+# of a cleared screen with the name as written; a program that fails says
+# so above the return prompt, which hides the cursor and waits even with
+# -P; a program that ignores SIGTERM, and its child, are gone soon after
+# the viewer is sent SIGTERM, and the terminal is given back only then;
+# SIGQUIT gives the terminal back like SIGTERM.
+. "$(dirname "$0")/lib.sh"
+
+work="$E2E_TMP/work"
+mkdir -p "$work"
+
+cat >"$work/fails" <<'EOS'
+#!/bin/sh
+echo "fails: some output"
+exit 7
+EOS
+cat >"$work/Stubborn" <<'EOS'
+#!/bin/sh
+trap '' TERM
+sleep 60 &
+echo "$$ $!" >"$PWD/stubborn.tmp"
+mv "$PWD/stubborn.tmp" "$PWD/stubborn.pids"
+echo "stubborn: running"
+wait
+wait
+EOS
+chmod 755 "$work/fails" "$work/Stubborn"
+
+bind() {  # bind OUT: the book read from stdin
+  cat >"$E2E_TMP/src.txt"
+  "$QUIRE_BUILD/quire-bind" --viewer "$QUIRE_BUILD/quire_unbound" \
+    "$E2E_TMP/src.txt" -o "$1" || { echo "cannot bind a test book"; exit 1; }
+}
+{ echo ".title Programs"; echo "Line 1"; echo "[X -P:./fails]Fails"
+  echo "Line 3"; } | bind "$E2E_TMP/fails"
+{ echo ".title Programs"; echo "Line 1"; echo "[X:./Stubborn]Stubborn"
+  echo "Line 3"; } | bind "$E2E_TMP/stubborn"
+
+start() {  # start BOOK: in the work directory, after some shell output
+  e2e_start 80 25 env -C "$work" sh -c 'echo "earlier shell output"; exec "$0"' "$1"
+  e2e_wait_for "Programs" || e2e_fail "$1 did not start"
+}
+viewer_pid() {  # the viewer: the child of the pane's shell
+  local pane s pid comm state ppid rest
+  pane=$(e2e_tmux display -p -t e2e '#{pane_pid}')
+  for s in /proc/[0-9]*/stat; do
+    { read -r pid comm state ppid rest <"$s"; } 2>/dev/null || continue
+    [ "$ppid" = "$pane" ] && [ "$comm" != "(sleep)" ] && { echo "$pid"; return; }
+  done
+}
+alive() { [ -d "/proc/$1" ] && ! grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null; }
+
+# --- a failing program: a cleared screen, its status, the prompt waits
+start "$E2E_TMP/fails"
+for run in 1 2; do
+  e2e_keys x
+  e2e_wait_for "Press any key to return to text viewer" ||
+    e2e_fail "run $run: no return prompt after a failed -P run"
+  [ "$(e2e_row 1)" = "Executing ./fails" ] ||
+    e2e_fail "run $run: top line is \"$(e2e_row 1)\""
+  [ "$(e2e_row 2)" = "fails: some output" ] || e2e_fail "run $run: row 2 is \"$(e2e_row 2)\""
+  [ "$(e2e_row 3)" = "quire: ./fails ended with status 7" ] ||
+    e2e_fail "run $run: no status line: \"$(e2e_row 3)\""
+  e2e_screen | grep -q "earlier shell output" && e2e_fail "run $run: the screen was not cleared"
+  [ "$(e2e_screen | grep -c "fails: some output")" = 1 ] ||
+    e2e_fail "run $run: an earlier run's output is still in view"
+  [ "$(e2e_pane '#{cursor_flag}')" = 0 ] || e2e_fail "run $run: the cursor shows at the prompt"
+  e2e_keys Space
+  e2e_wait_for "<Q>uit" || e2e_fail "run $run: the viewer did not come back"
+done
+e2e_keys q
+[ "$(e2e_wait_exit)" = 0 ] || e2e_fail "the viewer did not end with 0"
+e2e_stop
+
+# --- SIGTERM while a program that ignores it runs: all of it ends
+start "$E2E_TMP/stubborn"
+pid=$(viewer_pid)
+e2e_keys x
+for ((i = 0; i < 200; i++)); do [ -s "$work/stubborn.pids" ] && break; sleep 0.05; done
+read -r program child <"$work/stubborn.pids" || e2e_fail "the program did not run"
+e2e_wait_for "stubborn: running" || e2e_fail "no output of the program"
+kill -TERM "$pid"
+status=$(e2e_wait_exit 8)
+[ "$status" = 143 ] || e2e_fail "SIGTERM: status $status, want 143"
+# The viewer ended only after the program and its child had.
+alive "$program" && e2e_fail "the program outlived the viewer"
+alive "$child" && e2e_fail "the program's child outlived the viewer"
+kill -KILL "$program" "$child" 2>/dev/null
+e2e_modes_restored || e2e_fail "SIGTERM: terminal modes not restored"
+e2e_stop
+
+# --- SIGQUIT while the page shows: the terminal comes back
+start "$E2E_TMP/fails"
+pid=$(viewer_pid)
+kill -QUIT "$pid"
+status=$(e2e_wait_exit)
+[ "$status" = 131 ] || e2e_fail "SIGQUIT: status $status, want 131"
+e2e_modes_restored || e2e_fail "SIGQUIT: terminal modes not restored"
+[ "$(e2e_pane '#{alternate_on}')" = 0 ] || e2e_fail "SIGQUIT: the viewer's screen is left"
+e2e_wait_for "command ended" || e2e_fail "SIGQUIT: the wrapper did not go on"
+e2e_stop
+
+e2e_finish
