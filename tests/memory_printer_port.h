@@ -3,8 +3,10 @@
 #ifndef QUIRE_TESTS_MEMORY_PRINTER_PORT_H_
 #define QUIRE_TESTS_MEMORY_PRINTER_PORT_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/printer_port.h"
@@ -30,6 +32,13 @@ class MemoryPrinterPort : public PrinterPort {
   bool EndJob(std::string* err) override {
     if (!open_) return false;
     open_ = false;
+    // A printer that keeps the job waiting asks the cancel test meanwhile.
+    for (int i = 0; i < waits && cancelled_; ++i) {
+      if (cancelled_()) {
+        err->clear();
+        return false;
+      }
+    }
     if (!end_job_error.empty()) {
       *err = end_job_error;
       return false;
@@ -39,6 +48,12 @@ class MemoryPrinterPort : public PrinterPort {
     return true;
   }
 
+  void SetCancelTest(std::function<bool()> cancelled) override {
+    cancelled_ = std::move(cancelled);
+  }
+
+  /// How often EndJob asks the cancel test, as a slow printer would.
+  int waits = 0;
   /// What PrinterReady answers.
   bool ready = true;
   /// When not empty, EndJob fails with this reason.
@@ -50,6 +65,7 @@ class MemoryPrinterPort : public PrinterPort {
 
  private:
   bool open_ = false;
+  std::function<bool()> cancelled_;
   std::string current_;
   std::string current_title_;
 };

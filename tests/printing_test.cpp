@@ -305,6 +305,23 @@ TEST_F(PrintTest, JobTheSpoolerRefusesIsReported) {
   EXPECT_EQ(rig.t.console.keys_left(), 0u);
 }
 
+// Esc while the printer keeps the finished job waiting ends the job: it is
+// not printed, and there is nothing to tell.
+TEST_F(PrintTest, EscWhileThePrinterTakesTheJobEndsIt) {
+  BookSpec book;
+  book.lines = {"x"};
+  OutputRig rig(book);
+  rig.port.waits = 3;
+  Job(rig, 'H', "66");
+  rig.t.console.set_key_delay_polls(1);  // not seen by the line's key test
+  rig.Esc();
+  rig.printing.Print();
+  EXPECT_TRUE(rig.port.jobs.empty());
+  EXPECT_EQ(rig.t.console.keys_left(), 0u);
+  for (const std::string& row : rig.BottomRows())
+    EXPECT_EQ(row.find("Press Esc."), std::string::npos) << row;
+}
+
 TEST_F(PrintTest, JobIsNamedByTheTitleAsText) {
   struct Case {
     std::string title, job_name;

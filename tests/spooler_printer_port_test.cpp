@@ -3,15 +3,23 @@
 #include <cups/cups.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/cups_library.h"
+#include "temp_dir.h"
 
 namespace quire {
 namespace {
@@ -103,6 +111,116 @@ TEST(SpoolerPrinterPort, MissingSocketIsNotReadyAndJobIsReported) {
   std::string err;
   EXPECT_FALSE(port.EndJob(&err));
   EXPECT_FALSE(err.empty());
+}
+
+// A stand-in for a spooler that never finishes an answer: on a Unix socket
+// it takes every connection, reads whatever comes, and answers one byte
+// every `gap`, without end.
+class TricklingSpooler {
+ public:
+  explicit TricklingSpooler(std::chrono::milliseconds gap) : gap_(gap) {
+    path_ = dir_ / "spooler.sock";
+    listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr = {};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path_.c_str());
+    EXPECT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr),
+              0);
+    EXPECT_EQ(listen(listener_, 8), 0);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~TricklingSpooler() {
+    stop_ = true;
+    thread_.join();
+    close(listener_);
+  }
+  TricklingSpooler(const TricklingSpooler&) = delete;
+  TricklingSpooler& operator=(const TricklingSpooler&) = delete;
+
+  const std::string& path() const { return path_; }
+  int connections() const { return connections_; }
+
+ private:
+  void Serve() {
+    const std::string answer =
+        "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\n"
+        "Content-Length: 100000\r\n\r\n" +
+        std::string(100000, '\x01');
+    struct Client {
+      int fd;
+      size_t sent;
+    };
+    std::vector<Client> clients;
+    while (!stop_) {
+      pollfd pfd = {listener_, POLLIN, 0};
+      if (poll(&pfd, 1, static_cast<int>(gap_.count())) > 0) {
+        int fd =
+            accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd >= 0) {
+          clients.push_back({fd, 0});
+          ++connections_;
+        }
+      }
+      char sink[65536];
+      for (Client& c : clients) {
+        while (recv(c.fd, sink, sizeof sink, 0) > 0) {
+        }
+        if (c.sent < answer.size() &&
+            send(c.fd, &answer[c.sent], 1, MSG_NOSIGNAL) == 1)
+          ++c.sent;
+      }
+    }
+    for (Client& c : clients)
+      close(c.fd);
+  }
+
+  TempDir dir_;
+  std::string path_;
+  std::chrono::milliseconds gap_;
+  int listener_ = -1;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> connections_{0};
+  std::thread thread_;
+};
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+// A spooler that answers a byte at a time holds neither the readiness test
+// nor a job beyond its deadline; Esc ends a job that waits on it at once.
+TEST(SpoolerPrinterPort, TricklingSpoolerIsCutOffByTheDeadline) {
+  TricklingSpooler spooler(std::chrono::milliseconds(150));
+  SpoolerServerScope server(spooler.path().c_str());
+  SpoolerPrinterPort port;
+
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(port.PrinterReady());
+  double took = SecondsSince(start);
+  EXPECT_GT(spooler.connections(), 0);
+  EXPECT_LT(took, 3.0) << "readiness";
+
+  port.BeginJob("trickle");
+  port.Write("abc");
+  std::string err;
+  start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(port.EndJob(&err));
+  took = SecondsSince(start);
+  EXPECT_EQ(err, "Print job failed: the print spooler did not answer in time");
+  EXPECT_LT(took, 5.0) << "job";
+
+  int asked = 0;
+  port.SetCancelTest([&] { return ++asked >= 2; });
+  port.BeginJob("cancelled");
+  port.Write("abc");
+  err = "unchanged";
+  start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(port.EndJob(&err));
+  took = SecondsSince(start);
+  EXPECT_EQ(err, "");  // the reader's own Esc: nothing to tell
+  EXPECT_GE(asked, 2);
+  EXPECT_LT(took, 1.5) << "cancelled job";
 }
 
 // Without the spooler library the port is never ready, and a job says

@@ -191,11 +191,18 @@ void Printing::Print() {
     for (int i = page_length_ - kPageHeaderLines - lines_on_page_; i > 0; --i)
       Send(kLineEnd);
   }
-  // Whatever stopped the job, what was produced goes to the printer.
+  // Whatever stopped the job, what was produced goes to the printer. Esc
+  // while the printer takes it ends the job there, as Esc while printing
+  // does (other keys are thrown away).
+  port_.SetCancelTest([this] {
+    return keyboard_.KeyWaiting() &&
+           keyboard_.ReadKeyEvent().code == keys::kEsc;
+  });
   std::string err;
   bool submitted = port_.EndJob(&err);
+  port_.SetCancelTest(nullptr);
   bars_.DrawBars();
-  if (!submitted) dialogues_.ShowMessage(err);
+  if (!submitted && !err.empty()) dialogues_.ShowMessage(err);
 }
 
 bool Printing::AskJob() {

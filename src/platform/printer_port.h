@@ -4,6 +4,7 @@
 #ifndef QUIRE_PLATFORM_PRINTER_PORT_H_
 #define QUIRE_PLATFORM_PRINTER_PORT_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,7 +15,8 @@ class PrinterPort {
   virtual ~PrinterPort() = default;
 
   /// True when the printer can take a job now. Answers quickly (within
-  /// about a second) even when the printer cannot be reached at all.
+  /// about two seconds) even when the printer cannot be reached at all or
+  /// answers without end.
   virtual bool PrinterReady() = 0;
 
   /// Starts a job named `title`; the bytes of following Write calls belong
@@ -26,8 +28,16 @@ class PrinterPort {
   virtual bool Write(std::string_view bytes) = 0;
 
   /// Hands what the job holds to the printer, as one job. False, with the
-  /// reason in `*err`, when the job could not be created or completed.
+  /// reason in `*err`, when the job could not be created or completed;
+  /// false with `*err` empty when the cancel test said stop, in which case
+  /// nothing of the job is printed.
   virtual bool EndJob(std::string* err) = 0;
+
+  /// A test that EndJob asks now and then while it waits for the printer
+  /// (the reader's Esc); true ends the job. Empty: nothing to ask.
+  virtual void SetCancelTest(std::function<bool()> cancelled) {
+    (void)cancelled;
+  }
 };
 
 }  // namespace quire

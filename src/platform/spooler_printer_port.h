@@ -6,6 +6,7 @@
 #ifndef QUIRE_PLATFORM_SPOOLER_PRINTER_PORT_H_
 #define QUIRE_PLATFORM_SPOOLER_PRINTER_PORT_H_
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,8 +48,12 @@ class SpoolerPrinterPort : public PrinterPort {
   void BeginJob(std::string_view title) override;
   bool Write(std::string_view bytes) override;
   /// Submits the gathered bytes. The spooler prints a job only once it is
-  /// complete, so gathering costs the printer nothing.
+  /// complete, so gathering costs the printer nothing. Each step of the
+  /// exchange has a deadline of a few seconds; a job that fails or is
+  /// cancelled after it was created is cancelled at the spooler too.
   bool EndJob(std::string* err) override;
+  /// Asked whenever the spooler keeps the job waiting a moment.
+  void SetCancelTest(std::function<bool()> cancelled) override;
 
  private:
   /// The spooler's library, loaded on first use; nullptr with `*err` when
@@ -60,6 +65,7 @@ class SpoolerPrinterPort : public PrinterPort {
   std::string title_;
   std::string bytes_;
   bool open_ = false;
+  std::function<bool()> cancelled_;
 };
 
 }  // namespace quire
