@@ -74,6 +74,15 @@ class ForegroundTerminal {
   }
   void TakeBack() const { GiveTo(getpgrp()); }
 
+  /// True once the terminal has hung up (its window closed). The hang-up
+  /// signal then goes to the foreground group, the program's, and not to
+  /// the viewer.
+  bool HungUp() const {
+    if (fd_ < 0) return false;
+    struct pollfd pfd = {fd_, 0, 0};
+    return poll(&pfd, 1, 0) == 1 && (pfd.revents & POLLHUP) != 0;
+  }
+
  private:
   int fd_ = -1;
 };
@@ -154,6 +163,8 @@ void WaitForChild(pid_t pid, const ForegroundTerminal& tty, Console& console,
       break;
     }
     if (r < 0 && errno != EINTR) break;  // ECHILD: nothing left to wait for
+    // The viewer ends with its terminal, as if the hang-up had reached it.
+    if (PendingEndSignal() == 0 && tty.HungUp()) raise(SIGHUP);
     if (int signal = PendingEndSignal()) {
       EndProgramGroup(pid, pidfd, signal);
       tty.TakeBack();

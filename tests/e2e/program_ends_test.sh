@@ -3,7 +3,8 @@
 # of a cleared screen with the name as written; a program that fails says
 # so above the return prompt, which hides the cursor and waits even with
 # -P; a program that ignores SIGTERM, and its child, are gone soon after
-# the viewer is sent SIGTERM, and the terminal is given back only then;
+# the viewer is sent SIGTERM, and the terminal is given back only then; a
+# closed terminal ends the viewer and a program that ignores the hang-up;
 # SIGQUIT gives the terminal back like SIGTERM.
 . "$(dirname "$0")/lib.sh"
 
@@ -25,7 +26,17 @@ echo "stubborn: running"
 wait
 wait
 EOS
-chmod 755 "$work/fails" "$work/Stubborn"
+cat >"$work/deaf" <<'EOS'
+#!/bin/sh
+trap '' TERM HUP
+sleep 60 &
+echo "$$ $!" >"$PWD/deaf.tmp"
+mv "$PWD/deaf.tmp" "$PWD/deaf.pids"
+echo "deaf: running"
+wait
+wait
+EOS
+chmod 755 "$work/fails" "$work/Stubborn" "$work/deaf"
 
 bind() {  # bind OUT: the book read from stdin
   cat >"$E2E_TMP/src.txt"
@@ -36,6 +47,8 @@ bind() {  # bind OUT: the book read from stdin
   echo "Line 3"; } | bind "$E2E_TMP/fails"
 { echo ".title Programs"; echo "Line 1"; echo "[X:./Stubborn]Stubborn"
   echo "Line 3"; } | bind "$E2E_TMP/stubborn"
+{ echo ".title Programs"; echo "Line 1"; echo "[X:./deaf]Deaf"
+  echo "Line 3"; } | bind "$E2E_TMP/deaf"
 
 start() {  # start BOOK: in the work directory, after some shell output
   e2e_start 80 25 env -C "$work" sh -c 'echo "earlier shell output"; exec "$0"' "$1"
@@ -87,7 +100,28 @@ status=$(e2e_wait_exit 8)
 alive "$program" && e2e_fail "the program outlived the viewer"
 alive "$child" && e2e_fail "the program's child outlived the viewer"
 kill -KILL "$program" "$child" 2>/dev/null
+# The wrapper reads the modes after it has noted the status.
+e2e_wait_for "command ended" || e2e_fail "SIGTERM: the wrapper did not go on"
 e2e_modes_restored || e2e_fail "SIGTERM: terminal modes not restored"
+e2e_stop
+
+# --- the terminal closes while a program that ignores the hang-up runs:
+# the viewer ends, and the program with it
+start "$E2E_TMP/deaf"
+pid=$(viewer_pid)
+e2e_keys x
+for ((i = 0; i < 200; i++)); do [ -s "$work/deaf.pids" ] && break; sleep 0.05; done
+read -r program child <"$work/deaf.pids" || e2e_fail "hang-up: the program did not run"
+e2e_wait_for "deaf: running" || e2e_fail "hang-up: no output of the program"
+e2e_tmux kill-session -t e2e
+for ((i = 0; i < 100; i++)); do
+  alive "$pid" || alive "$program" || alive "$child" || break
+  sleep 0.05
+done
+alive "$pid" && e2e_fail "hang-up: the viewer lives on"
+alive "$program" && e2e_fail "hang-up: the program lives on"
+alive "$child" && e2e_fail "hang-up: the program's child lives on"
+kill -KILL "$pid" "$program" "$child" 2>/dev/null
 e2e_stop
 
 # --- SIGQUIT while the page shows: the terminal comes back
@@ -96,9 +130,9 @@ pid=$(viewer_pid)
 kill -QUIT "$pid"
 status=$(e2e_wait_exit)
 [ "$status" = 131 ] || e2e_fail "SIGQUIT: status $status, want 131"
-e2e_modes_restored || e2e_fail "SIGQUIT: terminal modes not restored"
-[ "$(e2e_pane '#{alternate_on}')" = 0 ] || e2e_fail "SIGQUIT: the viewer's screen is left"
 e2e_wait_for "command ended" || e2e_fail "SIGQUIT: the wrapper did not go on"
+e2e_modes_restored || { diff "$E2E_TMP/stty.before" "$E2E_TMP/stty.after"; e2e_fail "SIGQUIT: terminal modes not restored"; }
+[ "$(e2e_pane '#{alternate_on}')" = 0 ] || e2e_fail "SIGQUIT: the viewer's screen is left"
 e2e_stop
 
 e2e_finish
