@@ -236,8 +236,7 @@ bool SpoolerPrinterPort::EndJob(std::string* err) {
   const char* title = title_.empty() ? "quire" : title_.c_str();
   spooler.Step(kJobStepSeconds);
   int job = cups->cupsCreateJob(http, dest->name, title, 0, nullptr);
-  if (job == 0 || spooler.stopped())
-    return stopped("Print job refused: " + LastSpoolerError(*cups));
+  if (job == 0) return stopped("Print job refused: " + LastSpoolerError(*cups));
   // From here on a failure cancels the job, so that no half-sent job
   // waits in the queue. The connection may be of no use by then: the
   // cancel goes over a fresh one, with a short deadline of its own.
@@ -255,6 +254,7 @@ bool SpoolerPrinterPort::EndJob(std::string* err) {
     }
     return false;
   };
+  if (spooler.stopped()) return fail(LastSpoolerError(*cups));
   spooler.Step(kJobStepSeconds);
   if (cups->cupsStartDocument(http, dest->name, job, title, CUPS_FORMAT_RAW,
                               1) != HTTP_STATUS_CONTINUE ||
