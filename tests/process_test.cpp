@@ -39,30 +39,31 @@ TEST(SplitArgumentsTest, RunsOfBlanksSeparate) {
 TEST(RunChildProgramTest, ChildSeesItsArgumentsDescriptorsAndSignals) {
   TempDir dir;
   const std::string out = dir / "out";
-  const std::string script =
-      dir.Write("probe",
-                "#!/bin/sh\n"
-                "echo \"$#:$1:$2:$3\" > " +
-                    out +
-                    "\n"
-                    "ls /proc/self/fd | sort -n | tr '\\n' ' ' >> " +
-                    out +
-                    "\n"
-                    "ign=$(grep SigIgn /proc/$$/status | cut -f2)\n"
-                    "blk=$(grep SigBlk /proc/$$/status | cut -f2)\n"
-                    "echo \"\nint-quit-xfsz-ignored=$(( 0x$ign & 0x1000006 )) "
-                    "blocked=$(( "
-                    "0x$blk ))\" >> " +
-                    out +
-                    "\n"
-                    "exit 3\n",
-                0755);
-  // A descriptor left open without close-on-exec, and SIGINT and SIGXFSZ
-  // ignored and SIGQUIT blocked here: none of it may reach the child.
+  const std::string script = dir.Write(
+      "probe",
+      "#!/bin/sh\n"
+      "echo \"$#:$1:$2:$3\" > " +
+          out +
+          "\n"
+          "ls /proc/self/fd | sort -n | tr '\\n' ' ' >> " +
+          out +
+          "\n"
+          "ign=$(grep SigIgn /proc/$$/status | cut -f2)\n"
+          "blk=$(grep SigBlk /proc/$$/status | cut -f2)\n"
+          "echo \"\nint-quit-pipe-xfsz-ignored=$(( 0x$ign & 0x1001006 )) "
+          "blocked=$(( "
+          "0x$blk ))\" >> " +
+          out +
+          "\n"
+          "exit 3\n",
+      0755);
+  // A descriptor left open without close-on-exec, and SIGINT, SIGXFSZ and
+  // SIGPIPE ignored and SIGQUIT blocked here: none of it may reach the child.
   const int leaked = open("/dev/null", O_RDONLY);
   ASSERT_GE(leaked, 3);
   signal(SIGINT, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
+  signal(SIGPIPE, SIG_IGN);
   sigset_t block;
   sigemptyset(&block);
   sigaddset(&block, SIGQUIT);
@@ -74,12 +75,14 @@ TEST(RunChildProgramTest, ChildSeesItsArgumentsDescriptorsAndSignals) {
   close(leaked);
   signal(SIGINT, SIG_DFL);
   signal(SIGXFSZ, SIG_DFL);
+  signal(SIGPIPE, SIG_DFL);
   sigprocmask(SIG_UNBLOCK, &block, nullptr);
   const std::string got = ReadFile(out);
   EXPECT_NE(got.find("3:one:two:three\n"), std::string::npos) << got;
   // ls itself opens one descriptor for the directory it lists (3).
   EXPECT_NE(got.find("\n0 1 2 3 \n"), std::string::npos) << got;
-  EXPECT_NE(got.find("int-quit-xfsz-ignored=0 blocked=0"), std::string::npos)
+  EXPECT_NE(got.find("int-quit-pipe-xfsz-ignored=0 blocked=0"),
+            std::string::npos)
       << got;
 }
 

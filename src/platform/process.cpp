@@ -242,7 +242,10 @@ uint16_t RunChildProgram(const std::string& path, const std::string& argv0,
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGINT);
   sigaddset(&defaults, SIGQUIT);
-  sigaddset(&defaults, SIGXFSZ);  // the viewer ignores it for itself
+  // The viewer ignores these for itself; the spooler library ignores
+  // SIGPIPE for the whole process once it is used.
+  sigaddset(&defaults, SIGXFSZ);
+  sigaddset(&defaults, SIGPIPE);
   sigemptyset(&empty);
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setsigmask(&attr, &empty);

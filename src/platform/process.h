@@ -1,8 +1,8 @@
 // Starting a program and waiting for it. The program runs with
 // posix_spawn, without a shell: the parameter text is split at blanks into
 // its arguments. It gets the viewer's environment and descriptors 0, 1 and
-// 2 only, and starts with default SIGINT, SIGQUIT and SIGXFSZ and an empty
-// signal mask, in a process group of its own. When the viewer is the
+// 2 only, and starts with default SIGINT, SIGQUIT, SIGXFSZ and SIGPIPE and
+// an empty signal mask, in a process group of its own. When the viewer is the
 // terminal's foreground group, that group becomes the foreground while the
 // program runs (so a Ctrl-C typed reaches the program and everything it
 // started, not the viewer) and the viewer's own comes back after; the

@@ -29,7 +29,7 @@ constexpr int kJobConnectMs = 2000;
 constexpr double kJobStepSeconds = 3.0;
 // Cancelling a job that failed half way is one more short step.
 constexpr double kCancelSeconds = 1.0;
-constexpr double kWaitSeconds = 0.05;
+constexpr double kWaitSeconds = 0.02;
 // Bytes per write of the job's document.
 constexpr size_t kChunkBytes = 64 * 1024;
 
