@@ -1,6 +1,7 @@
 #include "screen/line_editor.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
@@ -52,7 +53,7 @@ KeyEvent LineEditor::LineEdit(int col, int row, int width,
   // exceeds the field, and Esc brings back what the field could show.
   const std::string original = initial.substr(0, width);
   std::string text = original;
-  bool first_key = true;
+  bool first_key = !std::exchange(keep_initial_text_, false);
 
   windows_.MoveCursor(col, row);
   WriteAtCursor(text);

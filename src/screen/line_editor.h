@@ -43,6 +43,11 @@ class LineEditor {
   /// True when the display is the monochrome adapter (set at start-up).
   bool MonochromeDisplay() const { return monochrome_display_; }
 
+  /// The next field's initial text counts as typed already: the first
+  /// key is taken as an edit of it instead of replacing it (a question
+  /// opened by the key whose character it holds). Only that one field.
+  void KeepNextInitialText() { keep_initial_text_ = true; }
+
   /// Edits `initial` (cut to `width`, 1..255) in a field of `width` cells
   /// from (col, row), written in the console's current text attribute.
   /// Ends on plain Enter or Esc, or extended Up or Down, and returns that
@@ -70,6 +75,7 @@ class LineEditor {
   Keyboard& keyboard_;
   bool insert_mode_ = true;
   bool monochrome_display_ = false;
+  bool keep_initial_text_ = false;
 };
 
 }  // namespace quire

@@ -232,6 +232,8 @@ TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat, uint16_t* hit_line,
 
 void TextSearch::ShowHit(uint16_t n, const std::string& line, size_t pos) {
   resume_line_ = static_cast<uint16_t>(n + 1);
+  last_hit_pos_ = pos;
+  ++hit_count_;
   int row;
   if (n >= kHitRow - 1) {
     view_.MoveTo(static_cast<uint16_t>(n - (kHitRow - 2)));

@@ -41,7 +41,13 @@ void Viewer::KeyLoop() {
 }
 
 bool Viewer::DispatchKey(KeyEvent key) {
-  return key.extended ? DispatchExtended(key.code) : DispatchPlain(key.code);
+  if (DispatchPagerKey(key)) return true;
+  EndMarksBefore(key);
+  const unsigned hits = search_.HitCount();
+  const bool go_on =
+      key.extended ? DispatchExtended(key.code) : DispatchPlain(key.code);
+  FollowTextSearch(key, hits);
+  return go_on;
 }
 
 bool Viewer::DispatchExtended(uint8_t code) {

@@ -215,6 +215,7 @@ void PageDisplay::DrawLine(uint16_t n, int row) {
   cells.Repeat(col, kColumns + 1 - col, ' ', attr);
   if (h > 0) cells.Put(1, kLeftMark, attr);
   cells.Flush(writer_, row);
+  if (painter_ != nullptr) painter_->PaintLine(n, row);
 }
 
 void PageDisplay::ScrollWindow(bool down) {

@@ -20,6 +20,15 @@ struct ViewState;
 /// 186, TabRight at 193).
 constexpr int kMaxScrollStart = 185;
 
+/// Paints over a book line right after the page has drawn it (the marks
+/// of a search's matches, which follow every page drawn).
+class LinePainter {
+ public:
+  virtual ~LinePainter() = default;
+  /// Line `n` (1..lineCount) has just been drawn on screen row `row`.
+  virtual void PaintLine(uint16_t n, int row) = 0;
+};
+
 class PageDisplay {
  public:
   PageDisplay(ScreenWriter& writer, TextConsole& text,
@@ -51,6 +60,9 @@ class PageDisplay {
   /// hScroll + 8 and the page again, while hScroll is at most 185.
   void TabRight();
 
+  /// Called after every book line drawn from now on; nullptr for none.
+  void set_line_painter(LinePainter* painter) { painter_ = painter; }
+
  private:
   ScreenWriter& writer_;
   TextConsole& text_;
@@ -59,6 +71,7 @@ class PageDisplay {
   Colours& colours_;
   ViewState& view_;
   std::string margin_text_;
+  LinePainter* painter_ = nullptr;
 };
 
 }  // namespace quire

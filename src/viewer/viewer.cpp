@@ -59,7 +59,15 @@ Viewer::Viewer(Console& console, ManuscriptImage& image,
       send_to_file_(console, writer_, keyboard_, dialogues_, bars_, colours_,
                     image_, decoder_, page_, output_range_),
       printing_(console, writer_, keyboard_, dialogues_, bars_, colours_,
-                image_, decoder_, page_, output_range_, printer_port_) {
+                image_, decoder_, page_, output_range_, printer_port_),
+      screen_{console,   writer_,    windows_, text_console_,
+              keyboard_, dialogues_, bars_,    colours_},
+      marks_(writer_, windows_, decoder_, view_, search_),
+      pattern_search_(screen_, decoder_, view_, page_, search_, marks_),
+      go_to_line_(screen_, view_, page_),
+      help_window_(screen_) {
+  // Every line the page draws gets the marks of the last search.
+  page_.set_line_painter(&marks_);
   // The swap module's start-up: its exit clean-up first, expanded memory
   // allowed, and the runner bound to it through the three hooks.
   swap_executor_.InitSwapModule();
@@ -108,6 +116,7 @@ bool Viewer::StartViewer() {
   }
   // No search text, global scope, the hit colour of the display.
   search_.InitSearch(writer_.IsColourDisplay());
+  marks_.InitMarks(writer_.IsColourDisplay());
   windows_.FillRect(1, 1, VideoMemory::kColumns, colours_.ScreenRows(),
                     kStartFore, kStartBack, ' ');
   windows_.HideCursor();
