@@ -261,7 +261,7 @@ TEST(KeyLoop, ResizeRedrawsForTheNewHeightAndKeepsThePosition) {
   ASSERT_TRUE(t.viewer.StartViewer());
   t.viewer.view().MoveTo(40);
   t.console.set_terminal_rows(30);
-  Press(t, {Ext(scan::kF1)});  // a key without a command
+  Press(t, {Ext(scan::kF11)});  // a key without a command
   EXPECT_EQ(t.console.video().rows(), 30);
   EXPECT_EQ(t.viewer.view().firstLine, 40);
   EXPECT_EQ(Trimmed(t.Row(2)), "Line 40");
