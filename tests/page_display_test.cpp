@@ -55,65 +55,117 @@ std::vector<WalkCase> WalkCases() {
   const std::string p5 = Phrase(static_cast<uint8_t>(kPhrase5));
   return {
       {"eighty characters, no mark", X(80), 0, 0, false, X(80), "n"},
-      {"eighty-one characters, no mark", X(81), 0, 0, false, X(80), "n"},
-      {"eighty-two characters, mark", X(82), 0, 0, false, X(79) + kRight,
+      {"eighty-one characters, mark", X(81), 0, 0, false, X(79) + kRight, "n"},
+      {"blanks beyond the edge: no mark", X(80) + "   ", 0, 0, false, X(80),
        "n"},
+      {"eighty-two characters, mark", X(82), 0, 0, false, X(79) + kRight, "n"},
       {"tilde beyond the edge leads to the mark", X(80) + "~y", 0, 0, false,
        X(79) + kRight, "n"},
-      {"only phrases beyond the edge: no mark", X(80) + kPhrase5 + kPhrase5,
-       0, 0, true, X(80), "n"},
-      {"only tabs beyond the edge: no mark", X(80) + "\t\t", 0, 0, false,
-       X(80), "n"},
+      {"only phrases beyond the edge: mark", X(80) + kPhrase5 + kPhrase5, 0, 0,
+       true, X(79) + kRight, "n"},
+      {"only tabs beyond the edge: no mark", X(80) + "\t\t", 0, 0, false, X(80),
+       "n"},
       {"tab at column 73 fills 73..80", X(72) + "\t", 0, 0, false, X(72), "n"},
       {"tab at column 74 fills 74..80, then a mark", X(73) + "\tyz", 0, 0,
        false, X(73) + "      " + kRight, "n"},
-      {"phrase at column 78 is cut", X(77) + kPhrase5, 0, 0, true,
-       X(77) + p5.substr(0, 3), "n"},
-      {"phrase codes off: bytes are characters", "a\x84" "b", 0, 0, false,
-       "a\x84" "b", "n"},
+      {"phrase at column 78 is cut, its rest marked", X(77) + kPhrase5, 0, 0,
+       true, X(77) + p5.substr(0, 2) + kRight, "n"},
+      {"phrase ending at column 80: no mark", X(75) + kPhrase5, 0, 0, true,
+       X(75) + p5, "n"},
+      {"phrase codes off: bytes are characters",
+       "a\x84"
+       "b",
+       0, 0, false,
+       "a\x84"
+       "b",
+       "n"},
       {"tab is eight blanks without tab stops", "a\tb", 0, 0, false,
        "a        b", "n"},
-      {"tilde takes no column, form feed a blank", "a~b\x0c" "c", 0, 0, false,
-       "ab c", "n"},
-      {"emphasis to the end colours the fill", "ab\x06" "cd", 0, 0, false,
-       "abcd", "nnh"},
-      {"emphasis switched off again", "a\x10" "b\x11" "c", 0, 0, false, "abc",
-       "nhn"},
+      {"tilde takes no column, form feed a blank",
+       "a~b\x0c"
+       "c",
+       0, 0, false, "ab c", "n"},
+      {"emphasis to the end colours the fill",
+       "ab\x06"
+       "cd",
+       0, 0, false, "abcd", "nnh"},
+      {"emphasis switched off again",
+       "a\x10"
+       "b\x11"
+       "c",
+       0, 0, false, "abc", "nhn"},
       {"emphasis colours the right mark", "\x03" + X(82), 0, 0, false,
        X(79) + kRight, "h"},
       {"margin of five", "Hello", 5, 0, false, "     Hello", "n"},
-      {"screen-only marker hidden", "-C-Hello", 5, 0, false, "     Hello",
-       "n"},
+      {"screen-only marker hidden", "-C-Hello", 5, 0, false, "     Hello", "n"},
       {"program tag hidden", "[Xprog -a]Run it", 5, 0, false, "     Run it",
        "n"},
-      {"program tag without bracket hides the line", "[Xprog", 0, 0, false,
-       "", "n"},
-      {"hscroll 10: phrase across the edge shows blanks", "abcdefgh" +
-       std::string(1, kPhrase5) + "XYZ", 0, 10, true, kLeft + "  XYZ", "n"},
+      {"program tag without bracket hides the line", "[Xprog", 0, 0, false, "",
+       "n"},
+      {"hscroll 10: phrase across the edge shows its letters",
+       "abcdefgh" + std::string(1, kPhrase5) + "XYZ", 0, 10, true,
+       kLeft + p5.substr(3) + "XYZ", "n"},
+      {"hscroll 10: tab across the edge shows blanks", "abcdefgh\tXYZ", 0, 10,
+       false, kLeft + "     XYZ", "n"},
       {"hscroll 10: eleventh column first", "abcdefghijKLM", 0, 10, false,
        kLeft + "LM", "n"},
-      {"line within hscroll: blank row with mark", "abc", 0, 10, false,
-       kLeft, "n"},
+      {"line within hscroll: blank row with mark", "abc", 0, 10, false, kLeft,
+       "n"},
       {"margin counts toward hscroll", "abc", 5, 6, false, kLeft + "c", "n"},
-      {"mark left of the view still switches", "\x06" "abcdefgh", 0, 3, false,
-       kLeft + "efgh", "h"},
-      {"emphasis on the left mark", "\x06" "abc", 0, 10, false, kLeft, "h"},
-      {"literal line: 01h hidden, bytes plain", "\x01\x84" "a", 0, 0, true,
-       "\x84" "a", "n"},
-      {"literal line starting 1Bh is text", "\x01\x1b" "a", 0, 0, true,
-       "\x1b" "a", "n"},
+      {"mark left of the view still switches",
+       "\x06"
+       "abcdefgh",
+       0, 3, false, kLeft + "efgh", "h"},
+      {"emphasis on the left mark",
+       "\x06"
+       "abc",
+       0, 10, false, kLeft, "h"},
+      {"literal line: 01h hidden, bytes plain",
+       "\x01\x84"
+       "a",
+       0, 0, true,
+       "\x84"
+       "a",
+       "n"},
+      {"literal line starting 1Bh is text",
+       "\x01\x1b"
+       "a",
+       0, 0, true,
+       "\x1b"
+       "a",
+       "n"},
       {"cell line, escape form, no margin",
-       std::string("\x1b\x1f" "A\x03\x4e" "B\x02", 7), 5, 0, false,
-       "AAABB", "bbbrrn"},
+       std::string("\x1b\x1f"
+                   "A\x03\x4e"
+                   "B\x02",
+                   7),
+       5, 0, false, "AAABB", "bbbrrn"},
       {"cell line, nul form in normal colours",
-       std::string("\x00" "Z\x04", 3), 0, 0, false, "ZZZZ", "n"},
-      {"cell run across the left edge", std::string("\x1b\x1f" "A\x05", 4), 0,
-       2, false, kLeft + "AA", "nbbn"},
-      {"cell run past column 80 is cut, no mark",
-       std::string("\x1b\x1f" "A\x4f\x1f" "B\x05", 7), 0, 0, false,
-       std::string(79, 'A') + "B", "b"},
-      {"cell escape triple in the count", std::string("\x1b\x1f" "A\0\0" "3",
-                                                       6),
+       std::string("\x00"
+                   "Z\x04",
+                   3),
+       0, 0, false, "ZZZZ", "n"},
+      {"cell run across the left edge",
+       std::string("\x1b\x1f"
+                   "A\x05",
+                   4),
+       0, 2, false, kLeft + "AA", "nbbn"},
+      {"cell run past column 80 is cut and marked",
+       std::string("\x1b\x1f"
+                   "A\x4f\x1f"
+                   "B\x05",
+                   7),
+       0, 0, false, std::string(79, 'A') + kRight, std::string(79, 'b') + "n"},
+      {"cell run of blanks past column 80: no mark",
+       std::string("\x1b\x1f"
+                   "A\x50\x07 \x05",
+                   7),
+       0, 0, false, std::string(80, 'A'), "b"},
+      {"cell escape triple in the count",
+       std::string("\x1b\x1f"
+                   "A\0\0"
+                   "3",
+                   6),
        0, 0, false, std::string(13, 'A'), std::string(13, 'b') + "n"},
   };
 }
@@ -175,7 +227,7 @@ TEST(DrawLine, LongRunScrolledByOneStaysInItsRow) {
   t.viewer.writer().WriteAttrText(1, 6, 0x5A, std::string(80, '#'));
   t.viewer.view().hScroll = 1;
   t.viewer.page().DrawLine(1, 5);
-  EXPECT_EQ(t.Row(5), kLeft + std::string(79, 'A'));
+  EXPECT_EQ(t.Row(5), kLeft + std::string(78, 'A') + kRight);
   EXPECT_EQ(t.Row(6), std::string(80, '#'));
   EXPECT_EQ(t.Attr(1, 6), 0x5A);
 }
