@@ -206,6 +206,101 @@ INSTANTIATE_TEST_SUITE_P(Walk, DrawLineTest, ::testing::ValuesIn(WalkCases()),
                            return n;
                          });
 
+// Phrase coding never changes what the page shows: at every sideways
+// position a coded line paints exactly the cells of the same text stored
+// letter by letter (a literal line).
+std::string Uncoded(const std::string& coded) {
+  std::string text = "\x01";
+  for (char ch : coded) {
+    const uint8_t b = static_cast<uint8_t>(ch);
+    if (IsPhraseCode(b))
+      text += Phrase(b);
+    else
+      text += ch;
+  }
+  return text;
+}
+
+TEST(DrawLine, CodedLineShowsWhatTheUncodedTextShows) {
+  const std::string the = "\xEB";   // a 2-letter phrase
+  const std::string and5 = "\x84";  // " and "
+  const std::string six = "\x83";   // "system"
+  struct Case {
+    const char* what;
+    std::string coded;
+    int margin;
+  } cases[] = {
+      {"phrases at every offset",
+       six + "a" + six + "bc" + and5 + "d" + six + the + "e" + and5 + six, 0},
+      {"phrases behind a margin", and5 + six + "x" + six + and5, 7},
+      {"marks around phrases",
+       "ab\x06" + six + "\x05" + and5 + "\x10" + six +
+           "\x11"
+           "cd",
+       3},
+      {"tabs between phrases", six + "\t" + and5 + "\t\tq" + six, 2},
+      {"page-break marks and form feeds",
+       six + "~" + and5 + "\x0c" + six + "~~z", 0},
+      {"phrases across column 80, marks after them",
+       X(70) + six + six + "\x06" + and5 + "\x05" + six +
+           "\x03"
+           "tail" +
+           six,
+       4},
+      {"long line of phrases",
+       [&] {
+         std::string s;
+         for (int i = 0; i < 40; ++i)
+           s += i % 3 ? six : and5 + "\x06";
+         return s;
+       }(),
+       5},
+      {"screen-only marker", "-C-" + six + and5 + six, 1},
+      {"program tag", "[Xrun " + six + "]" + and5 + six + X(90), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BookSpec book;
+    book.phrase_coded = 1;
+    book.left_margin = static_cast<uint8_t>(c.margin);
+    book.lines = {c.coded, Uncoded(c.coded)};
+    TestViewer t(book);
+    ASSERT_TRUE(t.viewer.StartViewer());
+    for (int h = 0; h <= 193; ++h) {
+      t.viewer.view().hScroll = static_cast<uint8_t>(h);
+      t.viewer.page().DrawLine(1, 5);
+      t.viewer.page().DrawLine(2, 6);
+      ASSERT_EQ(t.Row(5), t.Row(6)) << "hScroll " << h;
+      for (int col = 1; col <= 80; ++col)
+        ASSERT_EQ(t.Attr(col, 5), t.Attr(col, 6))
+            << "hScroll " << h << ", column " << col;
+    }
+    EXPECT_EQ(t.viewer.page().LastInkColumn(1),
+              t.viewer.page().LastInkColumn(2));
+  }
+}
+
+TEST(DrawLine, RightMarkWhileAnythingVisibleLiesBeyond) {
+  // Margin 0, scheme 0: a line of 80 characters, then a stored phrase.
+  BookSpec book;
+  book.phrase_coded = 1;
+  book.lines = {X(80) + "\x83", X(78) + "\t  "};
+  TestViewer t(book);
+  ASSERT_TRUE(t.viewer.StartViewer());
+  t.viewer.page().DrawLine(1, 5);
+  EXPECT_EQ(t.Row(5), X(79) + kRight);
+  EXPECT_EQ(t.viewer.page().LastInkColumn(1), 86);
+  // Scrolled until the phrase's last letter stands on column 80: no mark.
+  t.viewer.view().hScroll = 6;
+  t.viewer.page().DrawLine(1, 5);
+  EXPECT_EQ(t.Row(5), kLeft + X(73) + "system");
+  // A tab and blanks beyond column 80 show nothing.
+  t.viewer.view().hScroll = 0;
+  t.viewer.page().DrawLine(2, 5);
+  EXPECT_EQ(t.Row(5), Pad(X(78)));
+  EXPECT_EQ(t.viewer.page().LastInkColumn(2), 78);
+}
+
 TEST(DrawLine, LineAboveCountIsBlankWithoutMark) {
   BookSpec book;
   book.lines = {"one"};
