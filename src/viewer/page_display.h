@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "viewer/line_decoder.h"
+
 namespace quire {
 
 class Colours;
@@ -55,6 +57,18 @@ class PageDisplay {
   void LineDown();
   /// Up: one line back, when lines lie above; drawn like LineDown.
   void LineUp();
+  /// The line column (from 1, the margin included) of the last character
+  /// of line `n` that shows something: not a blank, a tab, a form feed,
+  /// "~" or a mark; in a cell line, a cell that is not a blank on the
+  /// text's background. 0 when the line shows nothing. "»" stands in
+  /// column 80 while this lies right of the screen.
+  int LastInkColumn(uint16_t n) const;
+  /// Sets hScroll (without drawing) so that line columns `first` ..
+  /// `first` + `count` - 1 of line `n` stand wholly on screen, moving no
+  /// further than needed; columns already in view leave it alone. Every
+  /// search brings its hit into view through this.
+  void ScrollIntoView(uint16_t n, int first, int count);
+
   /// hScroll - 8 (0 when below 8), then the page again.
   void TabLeft();
   /// hScroll + 8 and the page again, while hScroll is at most 185.
@@ -64,6 +78,18 @@ class PageDisplay {
   void set_line_painter(LinePainter* painter) { painter_ = painter; }
 
  private:
+  /// Where the shown part of a line begins: past a cell line's lead byte,
+  /// a literal line's 01h, a "-C-" or a program tag.
+  struct ShownLine {
+    const PackedText& text;
+    size_t p = 0;  // first shown byte
+    int used = 0;  // line columns before it (the margin)
+    bool cell_line = false;
+    CellForm form = CellForm::None;
+    bool phrases = false;  // bytes 127..254 are phrase codes
+  };
+  ShownLine StartOfShownLine(uint16_t n) const;
+
   ScreenWriter& writer_;
   TextConsole& text_;
   const ManuscriptImage& image_;
