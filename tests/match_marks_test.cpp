@@ -90,8 +90,9 @@ TEST(MatchMarks, UAndTTakeThemOff) {
   // The marks stay off as the reader pages on, until the next search.
   Press(p, {Ext(scan::kPgDn)});
   EXPECT_TRUE(p.RowsWith(p.MarkAttr()).empty());
-  Press(p, {PlainKey('N')});
-  EXPECT_FALSE(p.RowsWith(p.MarkAttr()).empty());
+  Press(p, {PlainKey('N')});  // line 25, brought into view sideways
+  EXPECT_TRUE(p.viewer.marks().Active());
+  EXPECT_EQ(p.RowsWith(p.HitAttr()), std::vector<int>{12});
 
   // T (the range question cancelled) leaves the page: no marks on the
   // pages drawn after it.

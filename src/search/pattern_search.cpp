@@ -8,6 +8,7 @@
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
 #include "search/match_marks.h"
+#include "search/match_view.h"
 #include "search/regex_pattern.h"
 #include "search/text_search.h"
 #include "viewer/bars.h"
@@ -26,10 +27,12 @@ constexpr int kProgressColumn = 13;
 }  // namespace
 
 PatternSearch::PatternSearch(const ScreenServices& screen,
+                             const ManuscriptImage& image,
                              const LineDecoder& decoder, ViewState& view,
                              PageDisplay& page, TextSearch& text_search,
                              MatchMarks& marks)
     : screen_(screen),
+      image_(image),
       decoder_(decoder),
       view_(view),
       page_(page),
@@ -87,11 +90,12 @@ void PatternSearch::Run(bool new_search) {
                                kSearchingText);
   uint16_t hit_line = 0;
   LineMatch hit;
-  switch (Scan(from, &hit_line, &hit)) {
+  std::string hit_text;
+  switch (Scan(from, &hit_line, &hit, &hit_text)) {
     case ScanEnd::Cancelled:
       return;  // bars and page are back already
     case ScanEnd::Hit:
-      ShowHit(hit_line, hit);
+      ShowHit(hit_line, hit_text, hit);
       break;
     case ScanEnd::Miss:
       ShowNotFound();
@@ -102,7 +106,8 @@ void PatternSearch::Run(bool new_search) {
 }
 
 PatternSearch::ScanEnd PatternSearch::Scan(int from, uint16_t* hit_line,
-                                           LineMatch* hit) {
+                                           LineMatch* hit,
+                                           std::string* hit_text) {
   const int step = backward_ ? -1 : 1;
   const int end = backward_ ? 1 : view_.lineCount;
   const int row = BottomRow();
@@ -136,18 +141,22 @@ PatternSearch::ScanEnd PatternSearch::Scan(int from, uint16_t* hit_line,
     decoder_.GetLineText(static_cast<uint16_t>(n), false, &line);
     if (pattern_->FindIn(line, 0, hit)) {
       *hit_line = static_cast<uint16_t>(n);
+      *hit_text = line;
       return ScanEnd::Hit;
     }
   }
   return ScanEnd::Miss;
 }
 
-void PatternSearch::ShowHit(uint16_t n, LineMatch hit) {
+void PatternSearch::ShowHit(uint16_t n, const std::string& line,
+                            LineMatch hit) {
   last_hit_line_ = n;
   // The line goes where F puts its hits: the eleventh text row, or its
   // own row of the first page.
   view_.MoveTo(n >= kHitRow - 1 ? static_cast<uint16_t>(n - (kHitRow - 2))
                                 : uint16_t{1});
+  // Sideways as F brings its hits into view.
+  BringMatchIntoView(decoder_, image_, page_, n, line, hit.pos + 1, hit.length);
   marks_.Follow(pattern_, n, hit);
   page_.DrawPage();
 }

@@ -18,6 +18,7 @@
 namespace quire {
 
 class LineDecoder;
+struct ManuscriptImage;
 class MatchMarks;
 class PageDisplay;
 class RegexPattern;
@@ -32,9 +33,9 @@ inline constexpr const char* kBadPatternPrefix = "Bad pattern: ";
 class PatternSearch {
  public:
   /// Everything passed in must outlive this.
-  PatternSearch(const ScreenServices& screen, const LineDecoder& decoder,
-                ViewState& view, PageDisplay& page, TextSearch& text_search,
-                MatchMarks& marks);
+  PatternSearch(const ScreenServices& screen, const ManuscriptImage& image,
+                const LineDecoder& decoder, ViewState& view, PageDisplay& page,
+                TextSearch& text_search, MatchMarks& marks);
 
   /// / (`backward` false) and ? (true): asks "Pattern to find:" offering
   /// the last pattern, then searches. Esc at the prompt changes nothing;
@@ -57,12 +58,16 @@ class PatternSearch {
   /// Scans from the line next to the first line on screen (or to the last
   /// hit while it is in view) towards the book's end or start.
   void Run(bool new_search);
-  ScanEnd Scan(int from, uint16_t* hit_line, LineMatch* hit);
-  void ShowHit(uint16_t n, LineMatch hit);
+  /// On a hit sets `*hit_line`, `*hit` and `*hit_text` (the line's
+  /// decoded text).
+  ScanEnd Scan(int from, uint16_t* hit_line, LineMatch* hit,
+               std::string* hit_text);
+  void ShowHit(uint16_t n, const std::string& line, LineMatch hit);
   void ShowNotFound();
   int BottomRow() const;
 
   ScreenServices screen_;
+  const ManuscriptImage& image_;
   const LineDecoder& decoder_;
   ViewState& view_;
   PageDisplay& page_;

@@ -63,7 +63,8 @@ Viewer::Viewer(Console& console, ManuscriptImage& image,
       screen_{console,   writer_,    windows_, text_console_,
               keyboard_, dialogues_, bars_,    colours_},
       marks_(writer_, windows_, decoder_, view_, search_),
-      pattern_search_(screen_, decoder_, view_, page_, search_, marks_),
+      pattern_search_(screen_, image_, decoder_, view_, page_, search_,
+                      marks_),
       go_to_line_(screen_, view_, page_),
       help_window_(screen_) {
   // Every line the page draws gets the marks of the last search.
