@@ -22,8 +22,14 @@ class NoticeConsole : public RecordingConsole {
     notices.push_back(RowText(video().rows()));
     RecordingConsole::Pause(ms);
   }
+  bool KeyWaiting() override {
+    polled.push_back(RowText(video().rows()));
+    return RecordingConsole::KeyWaiting();
+  }
   /// The bottom row at each pause, oldest first.
   std::vector<std::string> notices;
+  /// The bottom row each time a scan looked at the keyboard.
+  std::vector<std::string> polled;
 };
 
 struct Pager {

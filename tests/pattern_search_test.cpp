@@ -170,6 +170,24 @@ TEST(PatternSearch, EscAtThePromptAndDuringTheScan) {
   EXPECT_NE(p.Row(25).find("<Q>uit"), std::string::npos);
 }
 
+TEST(PatternSearch, ProgressCountsTheShareOfTheScanEitherWay) {
+  Pager p(NumberedBook(2000));
+  ASSERT_TRUE(p.viewer.StartViewer());
+  p.viewer.view().MoveTo(1000);
+  // Backward from line 999, looking at the keyboard at every multiple of
+  // 80; each look sees the figure of the one before. Line 960: 39 of 999
+  // lines done; line 160: 839 done.
+  Press(p, Search('?', "zebra"));
+  ASSERT_EQ(p.console.polled.size(), 12u);
+  EXPECT_EQ(p.console.polled[1].substr(0, 18), " Searching (  4%) ");
+  EXPECT_EQ(p.console.polled.back().substr(0, 18), " Searching ( 84%) ");
+  // Forward from line 1001 to 2000: line 1040 first, 39 of 1000 done.
+  p.console.polled.clear();
+  Press(p, Search('/', "zebra"));
+  EXPECT_EQ(p.console.polled[1].substr(0, 18), " Searching (  4%) ");
+  EXPECT_EQ(p.console.notices.size(), 2u);
+}
+
 TEST(PatternSearch, AHitBeyondColumn80ComesIntoView) {
   Pager p(NumberedBook(50, {{20, std::string(100, '.') + "needle"}}));
   ASSERT_TRUE(p.viewer.StartViewer());
