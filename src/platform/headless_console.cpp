@@ -26,8 +26,27 @@ bool HeadlessConsole::KeyWaiting() {
   return true;
 }
 
+void HeadlessConsole::QueueResize(int rows) {
+  resizes_.emplace_back(keys_taken_ + keys_.size(), rows);
+}
+
+bool HeadlessConsole::TakeResize() {
+  if (resizes_.empty() || resizes_.front().first != keys_taken_) return false;
+  terminal_rows_ = resizes_.front().second;
+  resizes_.pop_front();
+  return true;
+}
+
+bool HeadlessConsole::ReadKeyUnlessResized(KeyEvent* key) {
+  if (SizeChanged() || TakeResize()) return false;
+  *key = ReadKey();
+  return true;
+}
+
 KeyEvent HeadlessConsole::ReadKey() {
   Present();
+  while (TakeResize()) {
+  }
   if (keys_.empty()) {
     if (++dry_reads_ > kMaxDryReads) {
       std::fprintf(stderr, "headless console: the key script ran out\n");
@@ -39,6 +58,7 @@ KeyEvent HeadlessConsole::ReadKey() {
   }
   KeyEvent key = keys_.front();
   keys_.pop_front();
+  ++keys_taken_;
   return key;
 }
 

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/console.h"
@@ -26,6 +27,9 @@ class HeadlessConsole : public Console {
   /// after a generous number of reads past its end the process aborts with
   /// a message rather than spinning forever.
   KeyEvent ReadKey() override;
+  /// Returns false at a scripted resize (see QueueResize), else as
+  /// Console does.
+  bool ReadKeyUnlessResized(KeyEvent* key) override;
   void Pause(int ms) override;
   /// Counts the bell instead of sounding it.
   void Beep() override { ++beeps_; }
@@ -53,6 +57,9 @@ class HeadlessConsole : public Console {
   void set_key_delay_polls(int polls) { key_delay_polls_ = polls; }
   /// The terminal's height as a resize would change it.
   void set_terminal_rows(int rows) { terminal_rows_ = rows; }
+  /// A resize to `rows` while the console waits for the key queued next:
+  /// ReadKeyUnlessResized stops there; ReadKey takes it silently.
+  void QueueResize(int rows);
 
   // Reading back.
   /// The characters of one row (80 bytes, code page 437).
@@ -74,6 +81,12 @@ class HeadlessConsole : public Console {
  private:
   VideoMemory video_;
   std::deque<KeyEvent> keys_;
+  /// Scripted resizes: before the key taken as number `first`, to `second`
+  /// rows.
+  std::deque<std::pair<size_t, int>> resizes_;
+  size_t keys_taken_ = 0;
+  /// Applies a scripted resize due before the next key; true if one was.
+  bool TakeResize();
   int terminal_rows_;
   bool monochrome_;
   int presents_ = 0;

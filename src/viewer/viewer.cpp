@@ -74,6 +74,8 @@ Viewer::Viewer(Console& console, ManuscriptImage& image,
   swap_executor_.InitSwapModule();
   swap_executor_.UseEms = true;
   program_runner_.set_hooks(swap_executor_.Hooks());
+  // Q or Ctrl-C on the too-small notice ends the viewer as Q does.
+  console_.set_quit_while_too_small([this] { RestoreScreen(); });
   // The section menu follows a new terminal height at once; the page
   // behind it is drawn when the menu closes.
   section_menu_.pick_list().set_resize_hook([this] {
