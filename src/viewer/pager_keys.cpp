@@ -1,4 +1,4 @@
-// The keys that readers of other pagers reach for first, on codes the key
+// The keys that many readers reach for first, on codes the key
 // table leaves free: / ? N for pattern searches, U to take the marks of
 // the matches off, H and F1 for help, a digit to go to a line, J K B as
 // Down, Up and PgUp. And the marks' part in the keys of the table: they
