@@ -167,6 +167,12 @@ TEST(PatternSearch, EscAtThePromptAndDuringTheScan) {
   EXPECT_TRUE(p.console.notices.empty());
   EXPECT_EQ(p.viewer.view().firstLine, 1);
   EXPECT_EQ(p.Row(2).substr(0, 7), "Line 1 ");
+  // Like F's empty text, an empty pattern finds nothing.
+  Press(p, {PlainKey('/'), PlainKey(keys::kBackspace),
+            PlainKey(keys::kBackspace), PlainKey(keys::kBackspace),
+            PlainKey(keys::kBackspace), PlainKey(keys::kBackspace), Enter()});
+  ASSERT_EQ(p.console.notices.size(), 1u);
+  EXPECT_NE(p.console.notices[0].find(kPatternNotFound), std::string::npos);
   EXPECT_NE(p.Row(25).find("<Q>uit"), std::string::npos);
 }
 
