@@ -261,7 +261,7 @@ TEST(KeyLoop, ResizeRedrawsForTheNewHeightAndKeepsThePosition) {
   ASSERT_TRUE(t.viewer.StartViewer());
   t.viewer.view().MoveTo(40);
   t.console.set_terminal_rows(30);
-  Press(t, {Ext(scan::kF1)});  // a key without a command
+  Press(t, {Ext(scan::kF11)});  // a key without a command
   EXPECT_EQ(t.console.video().rows(), 30);
   EXPECT_EQ(t.viewer.view().firstLine, 40);
   EXPECT_EQ(Trimmed(t.Row(2)), "Line 40");
@@ -270,6 +270,29 @@ TEST(KeyLoop, ResizeRedrawsForTheNewHeightAndKeepsThePosition) {
   // Paging uses the new height.
   Press(t, {Ext(scan::kPgDn)});
   EXPECT_EQ(t.viewer.view().firstLine, 67);
+}
+
+TEST(KeyLoop, ResizeWhileWaitingIsDrawnBeforeTheNextKey) {
+  BookSpec book;
+  book.lines = NumberedLines(100);
+  TestViewer t(book);
+  ASSERT_TRUE(t.viewer.StartViewer());
+  t.viewer.view().MoveTo(40);
+  t.viewer.page().DrawPage();
+  t.console.ClearScreens();
+  // The terminal grows while the loop waits for Down.
+  t.console.QueueResize(30);
+  t.console.QueueKeys({Ext(scan::kDown), PlainKey('Q')});
+  t.viewer.KeyLoop();
+  // The screen the Down was read on shows the new height already.
+  ASSERT_GE(t.console.screens().size(), 2u);
+  const VideoMemory& waiting = t.console.screens()[0];
+  EXPECT_EQ(waiting.rows(), 30);
+  EXPECT_EQ(Trimmed(TextAt(waiting, 1, 2, 80)), "Line 40");
+  EXPECT_EQ(Trimmed(TextAt(waiting, 1, 29, 80)), "Line 67");
+  EXPECT_EQ(TextAt(waiting, 1, 30, 13), " L:   67  67%");
+  // Down then did only its own job: one line.
+  EXPECT_EQ(t.viewer.view().firstLine, 41);
 }
 
 }  // namespace

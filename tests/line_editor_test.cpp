@@ -114,7 +114,10 @@ TEST_F(LineEditorTest, KeyRules) {
       {"insert in the middle", "abc", 37, true, "{Home}{Right}x{Enter}", "axbc",
        12, kEnter},
       {"a key that types nothing also keeps the default", "abc", 37, true,
-       "~{Tab}{xE9}{x7F}{x01}{F1}{End}z{Enter}", "abcz", 14, kEnter},
+       "~{Tab}{x7F}{x01}{F1}{End}z{Enter}", "abcz", 14, kEnter},
+      {"code page 437 letters are typed as their bytes", "", 37, true,
+       "na{x8B}ve {x82}{x81}{xA4}{xE1}{x9C}{Enter}",
+       "na\x8Bve \x82\x81\xA4\xE1\x9C", 21, kEnter},
       {"Enter at once keeps the default", "abc", 37, true, "{Enter}", "abc", 13,
        kEnter},
       {"Esc after editing gives the default back", "abc", 37, true,
@@ -178,6 +181,59 @@ TEST_F(LineEditorTest, KeyRules) {
     EXPECT_EQ(console_.TextAt(1, kRow, kCol - 1), std::string(kCol - 1, '.'));
     EXPECT_EQ(console_.TextAt(kCol + c.width, kRow, 80 - kCol - c.width + 1),
               std::string(80 - kCol - c.width + 1, '.'));
+  }
+}
+
+// A field that holds more than its width scrolls sideways with the cursor;
+// Home, End, Left and Right reach every character.
+TEST_F(LineEditorTest, LongerFieldScrollsWithTheCursor) {
+  struct Case {
+    const char* what;
+    const char* initial;
+    const char* keys;
+    const char* text;   // result
+    const char* shown;  // the 5 cells of the field at the end
+    int cursor;         // screen column at the end
+  } cases[] = {
+      {"typing past the width scrolls", "", "abcdefgh{Enter}", "abcdefgh",
+       "efgh ", 14},
+      {"Home shows the start", "", "abcdefgh{Home}{Enter}", "abcdefgh", "abcde",
+       10},
+      {"End after Home shows the end again", "", "abcdefgh{Home}{End}{Enter}",
+       "abcdefgh", "efgh ", 14},
+      {"Right walks to the end", "abcdefgh",
+       "{Home}{Right}{Right}{Right}{Right}{Right}{Right}{Enter}", "abcdefgh",
+       "cdefg", 14},
+      {"Left walks back to the start", "abcdefgh",
+       "{Left}{Left}{Left}{Left}{Left}{Left}{Left}{Left}{Left}{Enter}",
+       "abcdefgh", "abcde", 10},
+      {"a default longer than the width is kept whole", "abcdefghij", "{Enter}",
+       "abcdefghij", "ghij ", 14},
+      {"insert in the middle of a scrolled text", "abcdefgh",
+       "{Home}{Right}{Right}X{Enter}", "abXcdefgh", "abXcd", 13},
+      {"Backspace from the end scrolls back", "abcdefgh",
+       "{BS}{BS}{BS}{BS}{BS}{Enter}", "abc", "abc  ", 13},
+      {"a full field drops further characters", "", "abcdefghijklmn{Enter}",
+       "abcdefghijkl", "hijkl", 14},
+      {"Esc gives the default back", "abcdefgh", "{Home}xyz{Esc}", "abcdefgh",
+       "efgh ", 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    editor_.set_insert_mode(true);
+    PrepareRow(5);
+    for (KeyEvent k : Script(c.keys))
+      console_.QueueKey(k);
+    std::string result;
+    editor_.LineEdit(kCol, kRow, 5, c.initial, &result, 12);
+    EXPECT_EQ(console_.keys_left(), 0u);
+    EXPECT_EQ(result, c.text);
+    EXPECT_EQ(console_.TextAt(kCol, kRow, 5), c.shown);
+    EXPECT_EQ(windows_.CursorColumn(), c.cursor);
+    // Nothing outside the field was touched.
+    EXPECT_EQ(console_.TextAt(1, kRow, kCol - 1), std::string(kCol - 1, '.'));
+    EXPECT_EQ(console_.TextAt(kCol + 5, kRow, 80 - kCol - 4),
+              std::string(80 - kCol - 4, '.'));
   }
 }
 

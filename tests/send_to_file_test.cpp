@@ -417,6 +417,32 @@ TEST(SendToFile, EscWhileWritingRemovesTheFile) {
   EXPECT_EQ(rig.t.Row(2).substr(0, 6), "Line 1");
 }
 
+TEST(SendToFile, LongNameIsWrittenWhereItWasNamed) {
+  // The field shows 37 cells but holds the whole name, which is used
+  // uncut and offered whole next time.
+  ScratchDir dir;
+  const std::string sub = dir.File("a-rather-long-directory-name");
+  ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
+  const std::string name = sub + "/and-a-long-file-name-as-well.txt";
+  ASSERT_GT(name.size(), 60u);
+  BookSpec book;
+  book.lines = {"a"};
+  OutputRig rig(book);
+  rig.Keys({PlainKey('W')});
+  rig.Text(name);
+  rig.Enter();
+  rig.send.Run();
+  EXPECT_EQ(ReadWholeFile(name), "\r\n\r\na\r\n");
+  EXPECT_EQ(rig.send.SendFileName(), name);
+  // Offered again, with its end in view.
+  rig.t.console.ClearScreens();
+  rig.Keys({PlainKey('W')});
+  rig.Esc();
+  rig.send.Run();
+  const std::string field = rig.BottomRows().back().substr(22, 37);
+  EXPECT_EQ(field, name.substr(name.size() - 36) + " ");
+}
+
 TEST(SendToFile, CancelledNameLeavesTheLastOne) {
   ScratchDir dir;
   BookSpec book;

@@ -148,6 +148,7 @@ TEST_F(SearchTest, HighlightFollowsThePageDisplay) {
     uint8_t h_scroll;
     const char* text;
     std::vector<int> columns;
+    int h_after = -1;  // hScroll after the hit; -1: unchanged
   } cases[] = {
       {"screen-only marker", "-C-Hello world", 0, 0, "world", Range(7, 11)},
       {"program tag", "[X:prog]Run it", 0, 0, "run", Range(1, 3)},
@@ -159,10 +160,20 @@ TEST_F(SearchTest, HighlightFollowsThePageDisplay) {
                    5),
        5, 0, "ab", Range(3, 4)},
       {"horizontal scroll", "0123456789abcdefghij", 0, 10, "cd", Range(3, 4)},
-      {"scrolled past the match", "0123456789abcdefghij", 0, 10, "012", {}},
-      {"beyond column 80", std::string(84, '.') + "zz", 0, 0, "zz", {}},
+      // A hit outside the visible columns is brought into view, moving no
+      // further than needed.
+      {"scrolled past the match", "0123456789abcdefghij", 0, 10, "012",
+       Range(1, 3), 0},
+      {"under the left mark", "0123456789abcdefghij", 0, 10, "abc", Range(2, 4),
+       9},
+      {"beyond column 80", std::string(84, '.') + "zz", 0, 0, "zz",
+       Range(79, 80), 6},
+      {"beyond column 80, more after it", std::string(84, '.') + "zz..", 0, 0,
+       "zz", Range(78, 79), 7},
       {"across column 80", std::string(78, '.') + "zzzz", 0, 0, "zzzz",
-       Range(79, 80)},
+       Range(77, 80), 2},
+      {"beyond column 80 behind a margin", std::string(84, '.') + "zz", 9, 0,
+       "zz", Range(79, 80), 15},
       {"page-break mark takes no column", "a~b needle", 0, 0, "needle",
        Range(4, 9)},
       {"match starting in the hidden start", "-C-abc", 0, 0, "c-a", {1}},
@@ -183,8 +194,11 @@ TEST_F(SearchTest, HighlightFollowsThePageDisplay) {
     Find(c.text);
     ASSERT_EQ(search().ResumeLine(), 2) << "no hit on line 1";
     EXPECT_EQ(Highlighted(2), c.columns);
+    EXPECT_EQ(view().hScroll, c.h_after < 0 ? c.h_scroll : c.h_after);
     // Nothing spills into the next row.
-    EXPECT_EQ(Row(3), row3);
+    if (c.h_after < 0) {
+      EXPECT_EQ(Row(3), row3);
+    }
     EXPECT_TRUE(Highlighted(3).empty());
   }
 }

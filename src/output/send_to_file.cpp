@@ -56,7 +56,8 @@ void SendToFile::Run() {
   range_.ChooseOutputRange();
   if (dialogues_.LastExitKey() == Dialogues::kCancelled) return;
 
-  std::string name = dialogues_.AskLine(kFileNamePrompt, send_file_name_);
+  std::string name = dialogues_.AskLine(kFileNamePrompt, send_file_name_,
+                                        Dialogues::kFileNameLength);
   if (dialogues_.LastExitKey() == Dialogues::kCancelled) {
     bars_.DrawBars();
     return;

@@ -39,8 +39,8 @@ std::string FileLineBytes(std::string_view margin, std::string_view line);
 
 class SendToFile {
  public:
-  /// Longest file name kept.
-  static constexpr size_t kMaxFileName = 80;
+  /// Longest file name kept: all the field holds.
+  static constexpr size_t kMaxFileName = 255;
 
   /// Everything passed in must outlive this.
   SendToFile(Console& console, ScreenWriter& writer, Keyboard& keyboard,

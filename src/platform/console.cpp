@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 namespace quire {
 
 void Console::Beep() {
@@ -11,6 +13,18 @@ void Console::Beep() {
     ssize_t written = write(STDOUT_FILENO, "\a", 1);
     (void)written;  // a bell that did not ring loses nothing
   }
+}
+
+bool Console::ReadKeyUnlessResized(KeyEvent* key) {
+  if (SizeChanged()) return false;
+  *key = ReadKey();
+  return true;
+}
+
+void Console::QuitWhileTooSmall() {
+  if (quit_while_too_small_) quit_while_too_small_();
+  ExitNow(0);
+  std::abort();  // ExitNow does not come back
 }
 
 }  // namespace quire

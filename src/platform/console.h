@@ -29,6 +29,11 @@ class Console {
   /// the kernel and uses no CPU.
   virtual KeyEvent ReadKey() = 0;
 
+  /// Like ReadKey, but returns false instead of a key as soon as the
+  /// terminal's number of rows differs from video()'s, before or while it
+  /// waits; the key loop then draws the new size at once.
+  virtual bool ReadKeyUnlessResized(KeyEvent* key);
+
   /// Presents the screen, then waits `ms` milliseconds (keys stay queued).
   virtual void Pause(int ms) = 0;
 
@@ -42,6 +47,14 @@ class Console {
   virtual int TerminalRows() = 0;
   bool SizeChanged() { return TerminalRows() != video().rows(); }
   void AdoptTerminalSize() { video().Resize(TerminalRows()); }
+
+  /// While the terminal is too small for the viewer, only its notice shows
+  /// and keys wait, except Q and Ctrl-C: they end the viewer as Q does.
+  /// `restore` puts the screen back as Q does; the console then ends the
+  /// process with status 0 through the exit clean-ups.
+  void set_quit_while_too_small(std::function<void()> restore) {
+    quit_while_too_small_ = std::move(restore);
+  }
 
   /// True when the terminal shows no colours (or NO_COLOR is set): the
   /// monochrome adapter.
@@ -82,6 +95,19 @@ class Console {
   /// 1..80 of the plain terminal's bottom row in `attr`, then waits for one
   /// key, which is not interpreted, with the cursor hidden.
   virtual void PlainKeyWait(const std::string& text, uint8_t attr) = 0;
+
+ protected:
+  /// True for the keys that end the viewer from the too-small notice.
+  static bool QuitsWhileTooSmall(KeyEvent key) {
+    return !key.extended &&
+           (key.code == 'Q' || key.code == 'q' || key.code == kCtrlCCode);
+  }
+  /// Runs the restore step of set_quit_while_too_small, then ExitNow(0).
+  [[noreturn]] void QuitWhileTooSmall();
+
+ private:
+  static constexpr uint8_t kCtrlCCode = 0x03;
+  std::function<void()> quit_while_too_small_;
 };
 
 }  // namespace quire

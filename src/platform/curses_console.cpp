@@ -453,9 +453,8 @@ bool CursesConsole::KeyWaiting() {
     Present();
   while (WaitForInput(in_fd_, 0) == WaitResult::kReady)
     ReadAvailable();
-  if (TooSmall()) {  // keys are ignored until the terminal is large enough
-    input_.Clear();
-    keys_.clear();
+  if (TooSmall()) {  // keys wait until the terminal is large enough
+    TakeKeysWhileTooSmall();
     return false;
   }
   KeyEvent key;
@@ -464,18 +463,34 @@ bool CursesConsole::KeyWaiting() {
 }
 
 KeyEvent CursesConsole::ReadKey() {
+  KeyEvent key;
+  WaitForKey(&key, false);
+  return key;
+}
+
+bool CursesConsole::ReadKeyUnlessResized(KeyEvent* key) {
+  return WaitForKey(key, true);
+}
+
+bool CursesConsole::WaitForKey(KeyEvent* key, bool stop_on_resize) {
   Present();
   for (;;) {
     if (HandleSignals()) Present();
     if (TooSmall()) {
-      input_.Clear();
-      keys_.clear();
-    } else {
-      KeyEvent key;
-      if (NextKey(&key)) return key;
+      TakeKeysWhileTooSmall();
+    } else if (stop_on_resize && SizeChanged()) {
+      return false;
+    } else if (NextKey(key)) {
+      return true;
     }
     Wait(input_.TimeoutMs(NowMs()));
   }
+}
+
+void CursesConsole::TakeKeysWhileTooSmall() {
+  KeyEvent key;
+  while (NextKey(&key))
+    if (QuitsWhileTooSmall(key)) QuitWhileTooSmall();
 }
 
 void CursesConsole::Pause(int ms) {

@@ -48,6 +48,7 @@ class CursesConsole : public Console {
   void Present() override;
   bool KeyWaiting() override;
   KeyEvent ReadKey() override;
+  bool ReadKeyUnlessResized(KeyEvent* key) override;
   void Pause(int ms) override;
   int TerminalRows() override;
   bool Monochrome() override { return depth_ == ColourDepth::kMonochrome; }
@@ -105,6 +106,12 @@ class CursesConsole : public Console {
   void ReadAvailable();
   bool NextKey(KeyEvent* key);
   void Wait(int timeout_ms);
+  /// The wait of ReadKey; with `stop_on_resize`, returns false when the
+  /// terminal's rows no longer match video()'s.
+  bool WaitForKey(KeyEvent* key, bool stop_on_resize);
+  /// Takes the keys typed while the notice stands: Q or Ctrl-C ends the
+  /// viewer, every other key is dropped.
+  void TakeKeysWhileTooSmall();
   /// Acts on pending signals: ends the process for SIGTERM and the like;
   /// true when the terminal's size was taken anew.
   bool HandleSignals();

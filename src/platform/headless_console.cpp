@@ -26,12 +26,31 @@ bool HeadlessConsole::KeyWaiting() {
   return true;
 }
 
+void HeadlessConsole::QueueResize(int rows) {
+  resizes_.emplace_back(keys_taken_ + keys_.size(), rows);
+}
+
+bool HeadlessConsole::TakeResize() {
+  if (resizes_.empty() || resizes_.front().first != keys_taken_) return false;
+  terminal_rows_ = resizes_.front().second;
+  resizes_.pop_front();
+  return true;
+}
+
+bool HeadlessConsole::ReadKeyUnlessResized(KeyEvent* key) {
+  if (SizeChanged() || TakeResize()) return false;
+  *key = ReadKey();
+  return true;
+}
+
 KeyEvent HeadlessConsole::ReadKey() {
   Present();
   while (!actions_.empty() && actions_.front().first <= keys_taken_) {
     std::function<void()> action = std::move(actions_.front().second);
     actions_.pop_front();
     action();
+  }
+  while (TakeResize()) {
   }
   if (keys_.empty()) {
     if (++dry_reads_ > kMaxDryReads) {

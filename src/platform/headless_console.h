@@ -27,6 +27,9 @@ class HeadlessConsole : public Console {
   /// after a generous number of reads past its end the process aborts with
   /// a message rather than spinning forever.
   KeyEvent ReadKey() override;
+  /// Returns false at a scripted resize (see QueueResize), else as
+  /// Console does.
+  bool ReadKeyUnlessResized(KeyEvent* key) override;
   void Pause(int ms) override;
   /// Counts the bell instead of sounding it.
   void Beep() override { ++beeps_; }
@@ -60,6 +63,9 @@ class HeadlessConsole : public Console {
   void set_key_delay_polls(int polls) { key_delay_polls_ = polls; }
   /// The terminal's height as a resize would change it.
   void set_terminal_rows(int rows) { terminal_rows_ = rows; }
+  /// A resize to `rows` while the console waits for the key queued next:
+  /// ReadKeyUnlessResized stops there; ReadKey takes it silently.
+  void QueueResize(int rows);
 
   // Reading back.
   /// The characters of one row (80 bytes, code page 437).
@@ -85,6 +91,11 @@ class HeadlessConsole : public Console {
   size_t keys_taken_ = 0;
   // Actions by the number of keys taken before they run.
   std::deque<std::pair<size_t, std::function<void()>>> actions_;
+  /// Scripted resizes: before the key taken as number `first`, to `second`
+  /// rows.
+  std::deque<std::pair<size_t, int>> resizes_;
+  /// Applies a scripted resize due before the next key; true if one was.
+  bool TakeResize();
   int terminal_rows_;
   bool monochrome_;
   int presents_ = 0;

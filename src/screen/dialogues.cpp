@@ -24,12 +24,12 @@ Dialogues::Dialogues(ScreenWriter& writer, Windows& windows, TextConsole& text,
       editor_(writer, windows, text, keyboard) {}
 
 std::string Dialogues::AskLine(const std::string& prompt,
-                               const std::string& default_text) {
+                               const std::string& default_text, int capacity) {
   text_.set_text_attr(host_.PromptAttr());
   std::string text = default_text;
-  const KeyEvent exit =
-      editor_.EditWithPrompt(1, BottomRow(), kAskLineWidth,
-                             (" " + prompt).substr(0, kMaxString), &text);
+  const KeyEvent exit = editor_.EditWithPrompt(
+      1, BottomRow(), kAskLineWidth, (" " + prompt).substr(0, kMaxString),
+      &text, capacity);
   last_exit_key_ = exit.code;
   windows_.HideCursor();
   windows_.MoveCursor(1, 1);

@@ -24,6 +24,9 @@ class Dialogues {
  public:
   /// Width of the AskLine field, in cells.
   static constexpr int kAskLineWidth = 37;
+  /// Characters a file-name field holds: it scrolls within its 37 cells,
+  /// so a name is never cut.
+  static constexpr int kFileNameLength = 255;
   /// The exit code of a cancelled dialogue.
   static constexpr uint8_t kCancelled = 27;
   /// What ShowMessage puts after the message.
@@ -43,11 +46,13 @@ class Dialogues {
   void set_last_exit_key(uint8_t code) { last_exit_key_ = code; }
 
   /// Asks for a line on the bottom row: " " + `prompt`, then a field of
-  /// 37 cells holding `default_text`. Sets LastExitKey to the exit key's
-  /// code (13 Enter, 27 Esc, 72 Up, 80 Down), hides the cursor, repaints
-  /// the bars and returns the text: the default again after Esc.
+  /// 37 cells holding `default_text`, and as many characters (or up to
+  /// `capacity`, scrolling sideways, when that is more). Sets LastExitKey
+  /// to the exit key's code (13 Enter, 27 Esc, 72 Up, 80 Down), hides the
+  /// cursor, repaints the bars and returns the text: the default again
+  /// after Esc.
   std::string AskLine(const std::string& prompt,
-                      const std::string& default_text);
+                      const std::string& default_text, int capacity = 0);
 
   /// A one-key question. `prompt` ends in the default letter and a blank;
   /// it is written from column 1 of the bottom row in PromptAttr (the row

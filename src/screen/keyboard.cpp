@@ -10,6 +10,12 @@ KeyEvent Keyboard::ReadKeyEvent() {
   return key;
 }
 
+bool Keyboard::ReadKeyEventUnlessResized(KeyEvent* key) {
+  if (!console_.ReadKeyUnlessResized(key)) return false;
+  last_key_extended_ = key->extended;
+  return true;
+}
+
 std::string Keyboard::UpperCaseText(const std::string& text) {
   std::string upper = text;
   for (char& c : upper)

@@ -18,6 +18,9 @@ class Keyboard {
   /// Waits for the next key (presenting the screen first; the wait blocks
   /// in the kernel) and returns it untranslated. Sets LastKeyExtended.
   KeyEvent ReadKeyEvent();
+  /// ReadKeyEvent for the key loop: false, with no key, as soon as the
+  /// terminal's size changed while it waited.
+  bool ReadKeyEventUnlessResized(KeyEvent* key);
   /// The extended flag of the last key ReadKeyEvent returned; false at
   /// start.
   bool LastKeyExtended() const { return last_key_extended_; }

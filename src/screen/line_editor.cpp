@@ -1,6 +1,7 @@
 #include "screen/line_editor.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
@@ -46,33 +47,44 @@ void LineEditor::WriteAtCursor(const std::string& text) {
 }
 
 KeyEvent LineEditor::LineEdit(int col, int row, int width,
-                              const std::string& initial, std::string* result) {
+                              const std::string& initial, std::string* result,
+                              int capacity) {
   width = std::clamp(width, 1, 255);
+  capacity = capacity <= 0 ? width : std::clamp(capacity, width, 255);
+  // Only a field that holds more than it shows scrolls sideways.
+  const bool scrolls = capacity > width;
   // A default longer than the field is cut to it: the editor's text never
   // exceeds the field, and Esc brings back what the field could show.
-  const std::string original = initial.substr(0, width);
+  const std::string original = initial.substr(0, capacity);
   std::string text = original;
-  bool first_key = true;
+  bool first_key = !std::exchange(keep_initial_text_, false);
 
-  windows_.MoveCursor(col, row);
-  WriteAtCursor(text);
   if (monochrome_display_)
     windows_.SetCursorShape(kMonoCursorStart, kMonoCursorEnd);
   else
     windows_.SetCursorShape(kColourCursorStart, kColourCursorEnd);
-  // Position: 1-based index of the character under the cursor.
+  // Position: 1-based index of the character under the cursor. Offset:
+  // characters scrolled out of the field on the left.
   int pos = static_cast<int>(text.size()) + 1;
-  windows_.MoveCursor(col + pos - 1, row);
+  int offset = 0;
 
-  // Removes the character at `pos` (if any) and redraws the text with one
-  // blank after it, over the cell the shorter text no longer covers.
-  auto delete_at_position = [&] {
-    int cursor = windows_.CursorColumn();
-    if (pos <= static_cast<int>(text.size())) text.erase(pos - 1, 1);
+  // Shows the text from `offset` in the field, blanks after it, with the
+  // cursor on `pos`. A scrolling field first moves `offset` so that the
+  // cursor stays inside and as much of the text shows as fits.
+  auto show = [&] {
+    const int len = static_cast<int>(text.size());
+    if (scrolls) {
+      offset = std::max(0, std::min(offset, len + 1 - width));
+      if (pos - 1 < offset) offset = pos - 1;
+      if (pos - 1 - offset > width - 1) offset = pos - width;
+    }
+    const std::string shown =
+        text.substr(std::min(offset, len), static_cast<size_t>(width));
     windows_.MoveCursor(col, row);
-    WriteAtCursor(text + " ");
-    windows_.MoveCursor(cursor, row);
+    WriteAtCursor(shown + Blanks(width - static_cast<int>(shown.size())));
+    windows_.MoveCursor(col + pos - 1 - offset, row);
   };
+  show();
 
   KeyEvent key;
   do {
@@ -82,40 +94,27 @@ KeyEvent LineEditor::LineEdit(int col, int row, int width,
     if (first_key && typable) {
       text.clear();
       pos = 1;
-      windows_.MoveCursor(col, row);
-      WriteAtCursor(Blanks(width));
-      windows_.MoveCursor(col, row);
+      offset = 0;
+      show();
     }
     first_key = false;
 
     if (typable) {
       // Past a full field (a default as long as the field, kept by a first
       // key that typed nothing) there is no cell to type into.
-      if (pos > width) continue;
+      if (pos > capacity) continue;
       const char ch = static_cast<char>(key.code);
-      const int cursor = windows_.CursorColumn();
       if (insert_mode_) {
-        if (static_cast<int>(text.size()) >= width) continue;  // full: drop
+        if (static_cast<int>(text.size()) >= capacity) continue;  // full
         text.insert(text.begin() + (pos - 1), ch);
-        windows_.MoveCursor(col, row);
-        WriteAtCursor(text);
-        if (pos == width) {
-          windows_.MoveCursor(cursor, row);
-        } else {
-          ++pos;
-          windows_.MoveCursor(cursor + 1, row);
-        }
+      } else if (pos <= static_cast<int>(text.size())) {
+        text[pos - 1] = ch;
       } else {
-        if (pos <= static_cast<int>(text.size()))
-          text[pos - 1] = ch;
-        else
-          text.push_back(ch);
-        WriteAtCursor(std::string(1, ch));
-        if (pos == width)
-          windows_.MoveCursor(windows_.CursorColumn() - 1, row);
-        else
-          ++pos;
+        text.push_back(ch);
       }
+      // On the last cell the cursor stays on it.
+      if (pos < capacity) ++pos;
+      show();
       continue;  // a typed character never ends the field
     }
 
@@ -123,13 +122,17 @@ KeyEvent LineEditor::LineEdit(int col, int row, int width,
       if (key.code == keys::kBackspace) {
         if (pos > 1) {
           --pos;
-          delete_at_position();
-          windows_.MoveCursor(windows_.CursorColumn() - 1, row);
+          text.erase(pos - 1, 1);
+          show();
         }
       } else if (key.code == keys::kEsc) {
         text = original;
-        windows_.MoveCursor(col, row);
-        WriteAtCursor(text + Blanks(width - static_cast<int>(text.size())));
+        pos = static_cast<int>(text.size()) + 1;
+        offset = 0;
+        show();
+        // The editor ends here, the cursor after the field as the blanks
+        // left it.
+        windows_.MoveCursor(col + width, row);
       }
       continue;
     }
@@ -137,39 +140,27 @@ KeyEvent LineEditor::LineEdit(int col, int row, int width,
     const int len = static_cast<int>(text.size());
     switch (key.code) {
       case scan::kDel:
-        delete_at_position();
+        if (pos <= len) text.erase(pos - 1, 1);
         break;
       case scan::kIns:
         insert_mode_ = !insert_mode_;
         break;
       case scan::kLeft:
-        if (pos != 1) {
-          --pos;
-          windows_.MoveCursor(windows_.CursorColumn() - 1, row);
-        }
+        if (pos != 1) --pos;
         break;
       case scan::kRight:
-        if (pos < width && pos < len + 1) {
-          ++pos;
-          windows_.MoveCursor(windows_.CursorColumn() + 1, row);
-        }
+        if (pos < capacity && pos < len + 1) ++pos;
         break;
       case scan::kHome:
         pos = 1;
-        windows_.MoveCursor(col, row);
         break;
       case scan::kEnd:
-        if (len < width) {
-          pos = len + 1;
-          windows_.MoveCursor(col + len, row);
-        } else {
-          pos = len;
-          windows_.MoveCursor(col + len - 1, row);
-        }
+        pos = len < capacity ? len + 1 : len;
         break;
       default:
         break;
     }
+    show();
   } while (!IsExitKey(key));
 
   *result = key == KeyEvent{keys::kEsc, false} ? original : text;
@@ -178,7 +169,7 @@ KeyEvent LineEditor::LineEdit(int col, int row, int width,
 
 KeyEvent LineEditor::EditWithPrompt(int col, int row, int width,
                                     const std::string& prompt,
-                                    std::string* text) {
+                                    std::string* text, int capacity) {
   windows_.MoveCursor(col, row);
   const uint8_t saved_attr = text_.text_attr();
   // Bright white on the caller's background, the blink bit cleared.
@@ -189,13 +180,15 @@ KeyEvent LineEditor::EditWithPrompt(int col, int row, int width,
 
   std::string edited;
   const KeyEvent exit = LineEdit(col + static_cast<int>(prompt.size()), row,
-                                 width, *text, &edited);
+                                 width, *text, &edited, capacity);
   *text = edited;
 
+  // The answer in the caller's colour, as far as the field shows it.
   text_.set_text_attr(saved_attr);
   windows_.MoveCursor(col, row);
-  WriteAtCursor(prompt + edited +
-                Blanks(width - static_cast<int>(edited.size())));
+  const std::string shown = edited.substr(0, static_cast<size_t>(width));
+  WriteAtCursor(prompt + shown +
+                Blanks(width - static_cast<int>(shown.size())));
   return exit;
 }
 

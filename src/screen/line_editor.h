@@ -32,9 +32,12 @@ class LineEditor {
   /// has no retrace to wait for, so there is no retrace option to set.
   void InitLineEditor();
 
-  /// Only the codes 32..125 can be typed into a field ("~", 127, 128 and
-  /// up and control characters cannot).
-  static bool IsEditableChar(uint8_t code) { return code >= 32 && code <= 125; }
+  /// The codes 32..125 and every code page 437 character from 128 up (the
+  /// key decoder turns a typed "é" into 82h) can be typed into a field;
+  /// "~", 127 and control characters cannot.
+  static bool IsEditableChar(uint8_t code) {
+    return (code >= 32 && code <= 125) || code >= 128;
+  }
 
   /// Insert (true, the start value) or overwrite. Ins toggles it inside a
   /// field, and the next field starts in the same mode.
@@ -43,21 +46,31 @@ class LineEditor {
   /// True when the display is the monochrome adapter (set at start-up).
   bool MonochromeDisplay() const { return monochrome_display_; }
 
-  /// Edits `initial` (cut to `width`, 1..255) in a field of `width` cells
-  /// from (col, row), written in the console's current text attribute.
-  /// Ends on plain Enter or Esc, or extended Up or Down, and returns that
-  /// key; `*result` gets the edited text, or `initial` again after Esc.
-  /// The cursor is shown as an underline while editing and left so.
+  /// The next field's initial text counts as typed already: the first
+  /// key is taken as an edit of it instead of replacing it (a question
+  /// opened by the key whose character it holds). Only that one field.
+  void KeepNextInitialText() { keep_initial_text_ = true; }
+
+  /// Edits `initial` (cut to `capacity`) in a field of `width` cells
+  /// (1..255) from (col, row), written in the console's current text
+  /// attribute. The field holds `capacity` characters (width..255; 0 means
+  /// `width`); a field that holds more than it shows scrolls sideways with
+  /// the cursor. Ends on plain Enter or Esc, or extended Up or Down, and
+  /// returns that key; `*result` gets the edited text, or `initial` again
+  /// after Esc. The cursor is shown as an underline while editing and left
+  /// so.
   KeyEvent LineEdit(int col, int row, int width, const std::string& initial,
-                    std::string* result);
+                    std::string* result, int capacity = 0);
 
   /// Writes `prompt` at (col, row) in bright white on the current
   /// background, then the field in the field colour, and edits `*text`
-  /// there. Afterwards prompt and answer are rewritten in the caller's
+  /// there (`capacity` as for LineEdit). Afterwards prompt and answer are
+  /// rewritten in the caller's
   /// colour (the current text attribute, which is restored). Returns the
   /// exit key.
   KeyEvent EditWithPrompt(int col, int row, int width,
-                          const std::string& prompt, std::string* text);
+                          const std::string& prompt, std::string* text,
+                          int capacity = 0);
 
  private:
   /// Writes `text` at the cursor in the current text attribute and moves
@@ -70,6 +83,7 @@ class LineEditor {
   Keyboard& keyboard_;
   bool insert_mode_ = true;
   bool monochrome_display_ = false;
+  bool keep_initial_text_ = false;
 };
 
 }  // namespace quire

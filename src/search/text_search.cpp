@@ -10,6 +10,7 @@
 #include "screen/screen_writer.h"
 #include "screen/windows.h"
 #include "search/find_pos.h"
+#include "search/match_view.h"
 #include "viewer/bars.h"
 #include "viewer/colours.h"
 #include "viewer/line_decoder.h"
@@ -37,34 +38,6 @@ std::string ProgressFigure(int percent) {
     if (percent == 0) break;
   }
   return figure;
-}
-
-// How many characters of text line `n`, as the decoder gives it, the page
-// hides in front of what it shows. The page judges by the stored bytes: a
-// "-C-" or "[X" behind an emphasis switch is shown, and a tag runs to the
-// first stored "]" (position 3 included), its characters counted as the
-// decoder expands them.
-size_t HiddenLineStart(const LineDecoder& decoder, uint16_t n) {
-  const PackedText& text = decoder.SelectTextBlock(n);
-  const size_t start = decoder.LineStart(n);
-  size_t p = decoder.TextStart(start);
-  if (text.At(p) == '-' && text.At(p + 1) == 'C' && text.At(p + 2) == '-')
-    return kScreenOnlyMarker.size();
-  if (text.At(p) != '[' || text.At(p + 1) != 'X') return 0;
-  const bool phrases = decoder.PhrasesAt(start);
-  size_t hidden = 0;
-  for (;; ++p) {
-    const uint8_t b = text.At(p);
-    if (b == kLineEndByte) break;
-    if (b == kTabByte)
-      hidden += kTabBlanks;
-    else if (phrases && IsPhraseCode(b))
-      hidden += PhraseFor(b).size();
-    else if (!MarkCodes::IsMark(b))
-      ++hidden;
-    if (b == ']') break;
-  }
-  return hidden;
 }
 
 }  // namespace
@@ -232,6 +205,8 @@ TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat, uint16_t* hit_line,
 
 void TextSearch::ShowHit(uint16_t n, const std::string& line, size_t pos) {
   resume_line_ = static_cast<uint16_t>(n + 1);
+  last_hit_pos_ = pos;
+  ++hit_count_;
   int row;
   if (n >= kHitRow - 1) {
     view_.MoveTo(static_cast<uint16_t>(n - (kHitRow - 2)));
@@ -240,6 +215,8 @@ void TextSearch::ShowHit(uint16_t n, const std::string& line, size_t pos) {
     view_.MoveTo(1);
     row = n + 1;
   }
+  BringMatchIntoView(decoder_, image_, page_, n, line, pos,
+                     search_text_.size());
   page_.DrawPage();
   for (int col : HighlightColumns(n, line, pos, search_text_.size())) {
     const uint8_t ch = windows_.ReadCharAt(col, row);
@@ -252,24 +229,9 @@ std::vector<int> TextSearch::HighlightColumns(uint16_t n,
                                               const std::string& line,
                                               size_t pos, size_t length) const {
   std::vector<int> columns;
-  const bool cell_line =
-      decoder_.KindAt(decoder_.LineStart(n)) == LineKind::CellLine;
-  // What the page hides at the start of a text line, and where its first
-  // shown character goes (a cell line has no margin and hides nothing).
-  size_t hidden = 0;
-  int col = -view_.hScroll;  // column of the character before the first
-  if (!cell_line) {
-    col += image_.header.leftMargin();
-    hidden = HiddenLineStart(decoder_, n);
-  }
-  const size_t end = std::min(pos + length, line.size() + 1);
-  for (size_t k = hidden + 1; k < end; ++k) {
-    // A page-break mark is not drawn and takes no column.
-    if (!cell_line && static_cast<uint8_t>(line[k - 1]) == kPageBreakMark)
-      continue;
-    ++col;
-    if (k >= pos && col >= 1 && col <= VideoMemory::kColumns)
-      columns.push_back(col);
+  for (int col : MatchLineColumns(decoder_, image_, n, line, pos, length)) {
+    col -= view_.hScroll;
+    if (col >= 1 && col <= VideoMemory::kColumns) columns.push_back(col);
   }
   return columns;
 }

@@ -96,6 +96,10 @@ class TextSearch {
   const SearchRange& range() const { return range_; }
   /// The line after the last hit (0 before the first hit).
   uint16_t ResumeLine() const { return resume_line_; }
+  /// How many hits FindText has shown, and where in its line the last
+  /// one starts (from 1).
+  unsigned HitCount() const { return hit_count_; }
+  size_t LastHitPos() const { return last_hit_pos_; }
   uint8_t SearchHighlightAttr() const { return highlight_attr_; }
   void set_search_highlight_attr(uint8_t attr) { highlight_attr_ = attr; }
 
@@ -127,6 +131,8 @@ class TextSearch {
   bool repeat_on_enter_ = false;
   SearchRange range_;
   uint16_t resume_line_ = 0;
+  unsigned hit_count_ = 0;
+  size_t last_hit_pos_ = 0;
   uint8_t highlight_attr_ = 0x30;
 };
 

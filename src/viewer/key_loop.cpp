@@ -19,9 +19,11 @@ constexpr uint8_t kQuitAttr = 0x07;
 
 void Viewer::KeyLoop() {
   for (;;) {
+    // A new terminal size is drawn at once, while the loop waits; the key
+    // that comes after it does only its own work.
     if (console_.SizeChanged()) AdoptNewSize();
-    KeyEvent key = keyboard_.ReadKeyEvent();
-    if (console_.SizeChanged()) AdoptNewSize();
+    KeyEvent key;
+    if (!keyboard_.ReadKeyEventUnlessResized(&key)) continue;
     key.code = Keyboard::UpperCaseCode(key.code);
     if (key.extended && key.code == scan::kF10) {
       // F10 is the plain key M, also for whoever reads LastKeyExtended.
@@ -41,7 +43,13 @@ void Viewer::KeyLoop() {
 }
 
 bool Viewer::DispatchKey(KeyEvent key) {
-  return key.extended ? DispatchExtended(key.code) : DispatchPlain(key.code);
+  if (DispatchPagerKey(key)) return true;
+  EndMarksBefore(key);
+  const unsigned hits = search_.HitCount();
+  const bool go_on =
+      key.extended ? DispatchExtended(key.code) : DispatchPlain(key.code);
+  FollowTextSearch(key, hits);
+  return go_on;
 }
 
 bool Viewer::DispatchExtended(uint8_t code) {

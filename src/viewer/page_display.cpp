@@ -10,6 +10,7 @@
 #include "viewer/line_decoder.h"
 #include "viewer/manuscript_image.h"
 #include "viewer/phrase_table.h"
+#include "viewer/scroll_into_view.h"
 #include "viewer/view_state.h"
 
 namespace quire {
@@ -62,6 +63,11 @@ class RowCells {
   std::array<Cell, kColumns> cells_;
 };
 
+// Characters that show nothing on the text's own background.
+bool IsBlank(uint8_t ch) {
+  return ch == ' ' || ch == 0x00 || ch == 0xFF;
+}
+
 }  // namespace
 
 PageDisplay::PageDisplay(ScreenWriter& writer, TextConsole& text,
@@ -89,26 +95,18 @@ void PageDisplay::DrawPage() {
   }
 }
 
-void PageDisplay::DrawLine(uint16_t n, int row) {
-  const uint8_t normal = colours_.NormalAttr();
-  const uint8_t highlight = colours_.HighlightAttr();
-  RowCells cells(normal);
-  if (n == 0 || n > view_.lineCount) {
-    cells.Flush(writer_, row);
-    return;
-  }
-
-  const PackedText& text = decoder_.SelectTextBlock(n);
+PageDisplay::ShownLine PageDisplay::StartOfShownLine(uint16_t n) const {
+  ShownLine line{decoder_.SelectTextBlock(n)};
   size_t p = decoder_.LineStart(n);
   // The line's kind comes from its first byte, as the decoder sees it; a
   // literal line's 01h is skipped only after that.
-  const bool cell_line = decoder_.KindAt(p) == LineKind::CellLine;
-  const CellForm form = ClassifyLine(text, p);
-  const bool phrases = decoder_.PhrasesAt(p);
-  int used;  // line columns up to p, the margin included
-  if (cell_line) {
+  line.cell_line = decoder_.KindAt(p) == LineKind::CellLine;
+  line.form = ClassifyLine(line.text, p);
+  line.phrases = decoder_.PhrasesAt(p);
+  const PackedText& text = line.text;
+  if (line.cell_line) {
     p += 1;
-    used = 0;
+    line.used = 0;
   } else {
     p = decoder_.TextStart(p);
     if (text.At(p) == '-' && text.At(p + 1) == 'C' && text.At(p + 2) == '-') {
@@ -119,8 +117,71 @@ void PageDisplay::DrawLine(uint16_t n, int row) {
       while (text.At(p) != kLineEndByte && text.At(p) != ']') ++p;
       if (text.At(p) == ']') ++p;
     }
-    used = image_.header.leftMargin();
+    line.used = image_.header.leftMargin();
   }
+  line.p = p;
+  return line;
+}
+
+int PageDisplay::LastInkColumn(uint16_t n) const {
+  if (n == 0 || n > view_.lineCount) return 0;
+  ShownLine line = StartOfShownLine(n);
+  const PackedText& text = line.text;
+  const uint8_t normal = colours_.NormalAttr();
+  size_t p = line.p;
+  int used = line.used;
+  int last = 0;
+  CellRun run;
+  run.attribute = normal;
+  run.character = ' ';
+  while (text.At(p) != kLineEndByte) {
+    if (line.cell_line) {
+      ReadRun(text, &p, line.form, normal, &run);
+      // A blank in a colour of its own shows, as a blank on the text's
+      // own background does not.
+      if (run.count > 0 && (!IsBlank(run.character) ||
+                            (run.attribute & 0xF0) != (normal & 0xF0)))
+        last = used + run.count;
+      used += run.count;
+      continue;
+    }
+    const uint8_t b = text.At(p++);
+    if (MarkCodes::IsMark(b) || b == kPageBreakMark) continue;
+    if (b == kTabByte) {
+      used += kTabBlanks;
+    } else if (line.phrases && IsPhraseCode(b)) {
+      const std::string_view phrase = PhraseFor(b);
+      for (size_t i = 0; i < phrase.size(); ++i)
+        if (!IsBlank(static_cast<uint8_t>(phrase[i])))
+          last = used + static_cast<int>(i) + 1;
+      used += static_cast<int>(phrase.size());
+    } else {
+      ++used;
+      if (!IsBlank(b) && b != kFormFeedByte) last = used;
+    }
+  }
+  return last;
+}
+
+void PageDisplay::ScrollIntoView(uint16_t n, int first, int count) {
+  view_.hScroll = HScrollToShow(view_.hScroll, first, count, LastInkColumn(n));
+}
+
+void PageDisplay::DrawLine(uint16_t n, int row) {
+  const uint8_t normal = colours_.NormalAttr();
+  const uint8_t highlight = colours_.HighlightAttr();
+  RowCells cells(normal);
+  if (n == 0 || n > view_.lineCount) {
+    cells.Flush(writer_, row);
+    return;
+  }
+
+  const ShownLine line = StartOfShownLine(n);
+  const PackedText& text = line.text;
+  const bool cell_line = line.cell_line;
+  const bool phrases = line.phrases;
+  size_t p = line.p;
+  int used = line.used;  // line columns up to p, the margin included
 
   uint8_t attr = normal;  // switched by the mark codes
   CellRun run;            // the last run read
@@ -138,6 +199,10 @@ void PageDisplay::DrawLine(uint16_t n, int row) {
     if (MarkCodes::IsMark(b)) attr = MarkCodes::SwitchesOn(b) ? highlight : normal;
   };
 
+  // The margin first: a phrase's letters across the left edge may stand
+  // over it.
+  if (!cell_line) cells.Text(1, margin_text_, normal);
+
   const int h = view_.hScroll;
   int col;
   bool nothing_in_view = false;
@@ -145,13 +210,21 @@ void PageDisplay::DrawLine(uint16_t n, int row) {
     // Skip what lies left of the view. The item that carries the count
     // past hScroll is consumed here; marks still switch the attribute, so
     // emphasis does not depend on how far the line is scrolled.
+    std::string_view crossing;  // letters of a phrase across the edge
+    int crossing_start = 0;     // its first line column
     while (text.At(p) != kLineEndByte && used <= h) {
       if (cell_line) {
-        ReadRun(text, &p, form, normal, &run);
+        ReadRun(text, &p, line.form, normal, &run);
         used += run.count;
       } else {
         const uint8_t b = text.At(p);
         apply_mark(b);
+        if (phrases && IsPhraseCode(b)) {
+          crossing = PhraseFor(b);
+          crossing_start = used + 1;
+        } else {
+          crossing = {};
+        }
         used += item_width(b);
         ++p;
       }
@@ -161,45 +234,51 @@ void PageDisplay::DrawLine(uint16_t n, int row) {
       nothing_in_view = true;
     } else {
       col = used - h + 1;
-      // The rest of an item that crosses the left edge: blanks for text,
-      // the remaining cells of the run for a cell line.
+      // The rest of an item that crosses the left edge: blanks for a tab
+      // or a character, the remaining cells of the run for a cell line.
       cells.Repeat(1, std::min(col - 1, kColumns), run.character,
                    run.attribute);
+      // A phrase shows the letters right of the edge, as the same text
+      // stored letter by letter would.
+      if (!crossing.empty() && used > h)
+        cells.Text(1, crossing.substr(h + 1 - crossing_start), attr);
     }
   } else {
     col = used + 1;
   }
 
   if (!nothing_in_view) {
-    if (!cell_line) cells.Text(1, margin_text_, normal);
-
     while (text.At(p) != kLineEndByte) {
       if (cell_line) {
-        ReadRun(text, &p, form, normal, &run);
+        ReadRun(text, &p, line.form, normal, &run);
         if (col <= kColumns) {
           const int written = std::min<int>(run.count, kColumns + 1 - col);
           cells.Repeat(col, written, run.character, run.attribute);
-          col += written;
         }
+        col += run.count;
         continue;
       }
       const uint8_t b = text.At(p);
       if (MarkCodes::IsMark(b)) {
         apply_mark(b);
+      } else if (col > kColumns) {
+        // Anything that takes a column (or "~") beyond the right edge
+        // ends the walk, however it is stored, so the emphasis of the
+        // marks and the fill is the same for coded and uncoded text.
+        break;
       } else if (b == kTabByte) {
-        if (col <= kColumns)
-          cells.Repeat(col, std::min(kTabBlanks, kColumns + 1 - col), ' ',
-                       attr);
+        cells.Repeat(col, std::min(kTabBlanks, kColumns + 1 - col), ' ', attr);
         col += kTabBlanks;
       } else if (phrases && IsPhraseCode(b)) {
         const std::string_view phrase = PhraseFor(b);
-        if (col <= kColumns) cells.Text(col, phrase, attr);
+        cells.Text(col, phrase, attr);
         col += static_cast<int>(phrase.size());
-      } else if (col > kColumns) {
-        // A character (or "~") beyond the right edge ends the walk; the
-        // "»" below tells whether more follows it.
-        ++p;
-        break;
+        // Stored letter by letter, the first letter beyond column 80 would
+        // end the walk here.
+        if (col > kColumns + 1) {
+          ++p;
+          break;
+        }
       } else if (b != kPageBreakMark) {
         cells.Put(col, b == kFormFeedByte ? ' ' : b, attr);
         ++col;
@@ -207,7 +286,8 @@ void PageDisplay::DrawLine(uint16_t n, int row) {
       ++p;
     }
 
-    if (col > kColumns && text.At(p) != kLineEndByte)
+    // "»" whenever anything visible lies beyond column 80.
+    if (col > kColumns && LastInkColumn(n) > h + kColumns)
       cells.Put(kColumns, kRightMark, attr);
   }
 
@@ -215,6 +295,7 @@ void PageDisplay::DrawLine(uint16_t n, int row) {
   cells.Repeat(col, kColumns + 1 - col, ' ', attr);
   if (h > 0) cells.Put(1, kLeftMark, attr);
   cells.Flush(writer_, row);
+  if (painter_ != nullptr) painter_->PaintLine(n, row);
 }
 
 void PageDisplay::ScrollWindow(bool down) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "viewer/line_decoder.h"
+
 namespace quire {
 
 class Colours;
@@ -19,6 +21,15 @@ struct ViewState;
 /// Largest hScroll that Right and TabRight still move from (Right stops at
 /// 186, TabRight at 193).
 constexpr int kMaxScrollStart = 185;
+
+/// Paints over a book line right after the page has drawn it (the marks
+/// of a search's matches, which follow every page drawn).
+class LinePainter {
+ public:
+  virtual ~LinePainter() = default;
+  /// Line `n` (1..lineCount) has just been drawn on screen row `row`.
+  virtual void PaintLine(uint16_t n, int row) = 0;
+};
 
 class PageDisplay {
  public:
@@ -46,12 +57,39 @@ class PageDisplay {
   void LineDown();
   /// Up: one line back, when lines lie above; drawn like LineDown.
   void LineUp();
+  /// The line column (from 1, the margin included) of the last character
+  /// of line `n` that shows something: not a blank, a tab, a form feed,
+  /// "~" or a mark; in a cell line, a cell that is not a blank on the
+  /// text's background. 0 when the line shows nothing. "»" stands in
+  /// column 80 while this lies right of the screen.
+  int LastInkColumn(uint16_t n) const;
+  /// Sets hScroll (without drawing) so that line columns `first` ..
+  /// `first` + `count` - 1 of line `n` stand wholly on screen, moving no
+  /// further than needed; columns already in view leave it alone. Every
+  /// search brings its hit into view through this.
+  void ScrollIntoView(uint16_t n, int first, int count);
+
   /// hScroll - 8 (0 when below 8), then the page again.
   void TabLeft();
   /// hScroll + 8 and the page again, while hScroll is at most 185.
   void TabRight();
 
+  /// Called after every book line drawn from now on; nullptr for none.
+  void set_line_painter(LinePainter* painter) { painter_ = painter; }
+
  private:
+  /// Where the shown part of a line begins: past a cell line's lead byte,
+  /// a literal line's 01h, a "-C-" or a program tag.
+  struct ShownLine {
+    const PackedText& text;
+    size_t p = 0;  // first shown byte
+    int used = 0;  // line columns before it (the margin)
+    bool cell_line = false;
+    CellForm form = CellForm::None;
+    bool phrases = false;  // bytes 127..254 are phrase codes
+  };
+  ShownLine StartOfShownLine(uint16_t n) const;
+
   ScreenWriter& writer_;
   TextConsole& text_;
   const ManuscriptImage& image_;
@@ -59,6 +97,7 @@ class PageDisplay {
   Colours& colours_;
   ViewState& view_;
   std::string margin_text_;
+  LinePainter* painter_ = nullptr;
 };
 
 }  // namespace quire

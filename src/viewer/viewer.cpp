@@ -59,12 +59,23 @@ Viewer::Viewer(Console& console, ManuscriptImage& image,
       send_to_file_(console, writer_, keyboard_, dialogues_, bars_, colours_,
                     image_, decoder_, page_, output_range_),
       printing_(console, writer_, keyboard_, dialogues_, bars_, colours_,
-                image_, decoder_, page_, output_range_, printer_port_) {
+                image_, decoder_, page_, output_range_, printer_port_),
+      screen_{console,   writer_,    windows_, text_console_,
+              keyboard_, dialogues_, bars_,    colours_},
+      marks_(writer_, windows_, decoder_, view_, search_),
+      pattern_search_(screen_, image_, decoder_, view_, page_, search_,
+                      marks_),
+      go_to_line_(screen_, view_, page_),
+      help_window_(screen_) {
+  // Every line the page draws gets the marks of the last search.
+  page_.set_line_painter(&marks_);
   // The swap module's start-up: its exit clean-up first, expanded memory
   // allowed, and the runner bound to it through the three hooks.
   swap_executor_.InitSwapModule();
   swap_executor_.UseEms = true;
   program_runner_.set_hooks(swap_executor_.Hooks());
+  // Q or Ctrl-C on the too-small notice ends the viewer as Q does.
+  console_.set_quit_while_too_small([this] { RestoreScreen(); });
   // The section menu follows a new terminal height at once; the page
   // behind it is drawn when the menu closes.
   section_menu_.pick_list().set_resize_hook([this] {
@@ -108,6 +119,7 @@ bool Viewer::StartViewer() {
   }
   // No search text, global scope, the hit colour of the display.
   search_.InitSearch(writer_.IsColourDisplay());
+  marks_.InitMarks(writer_.IsColourDisplay());
   windows_.FillRect(1, 1, VideoMemory::kColumns, colours_.ScreenRows(),
                     kStartFore, kStartBack, ' ');
   windows_.HideCursor();

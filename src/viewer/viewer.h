@@ -22,6 +22,8 @@
 #include "screen/screen_writer.h"
 #include "screen/text_console.h"
 #include "screen/windows.h"
+#include "search/match_marks.h"
+#include "search/pattern_search.h"
 #include "search/text_search.h"
 #include "viewer/bars.h"
 #include "viewer/colours.h"
@@ -30,11 +32,14 @@
 #include "output/send_to_file.h"
 #include "platform/printer_port.h"
 #include "platform/spooler_printer_port.h"
+#include "viewer/go_to_line.h"
+#include "viewer/help_window.h"
 #include "viewer/info_box.h"
 #include "viewer/line_decoder.h"
 #include "viewer/manuscript_image.h"
 #include "viewer/page_display.h"
 #include "viewer/program_end.h"
+#include "viewer/screen_services.h"
 #include "viewer/view_state.h"
 #include "viewer/viewer_dialogue_host.h"
 
@@ -113,6 +118,12 @@ class Viewer {
   SendToFile& send_to_file() { return send_to_file_; }
   Printing& printing() { return printing_; }
   PrinterPort& printer_port() { return printer_port_; }
+  /// The marks of the last search's matches on the pages drawn.
+  MatchMarks& marks() { return marks_; }
+  /// / ? N: the pattern search.
+  PatternSearch& pattern_search() { return pattern_search_; }
+  GoToLine& go_to_line() { return go_to_line_; }
+  HelpWindow& help_window() { return help_window_; }
   /// The width of every section title after start-up.
   uint8_t title_width() const { return title_width_; }
 
@@ -121,6 +132,16 @@ class Viewer {
   bool DispatchPlain(uint8_t code);
   /// The section menu; Q there gives the screen back and ends the program.
   void OpenSectionMenu();
+  /// The keys of the pager habits (/ ? N U H F1 0-9 J K B), which the
+  /// key table leaves free. Returns false for any other key.
+  bool DispatchPagerKey(KeyEvent key);
+  /// Before a key of the table: a command that leaves the page (T, P, X,
+  /// M, I, and Esc when it opens the section menu) ends the marks.
+  void EndMarksBefore(KeyEvent key);
+  /// After F or R: a hit makes the marks follow its text; a new search
+  /// without one ends them. `hits_before` is the hit count before the key.
+  void FollowTextSearch(KeyEvent key, unsigned hits_before);
+
   /// After the terminal changed height: the new row count, both bars and
   /// the page, the position kept.
   void AdoptNewSize();
@@ -160,6 +181,11 @@ class Viewer {
   OutputRange output_range_;
   SendToFile send_to_file_;
   Printing printing_;
+  ScreenServices screen_;
+  MatchMarks marks_;
+  PatternSearch pattern_search_;
+  GoToLine go_to_line_;
+  HelpWindow help_window_;
 
   ProgramEnd program_end_;
   uint8_t title_width_ = 0;

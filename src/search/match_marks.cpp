@@ -1,0 +1,60 @@
+#include "search/match_marks.h"
+
+#include <utility>
+
+#include "screen/screen_writer.h"
+#include "screen/windows.h"
+#include "search/text_search.h"
+#include "viewer/line_decoder.h"
+#include "viewer/view_state.h"
+
+namespace quire {
+
+MatchMarks::MatchMarks(ScreenWriter& writer, Windows& windows,
+                       const LineDecoder& decoder, const ViewState& view,
+                       const TextSearch& search)
+    : writer_(writer),
+      windows_(windows),
+      decoder_(decoder),
+      view_(view),
+      search_(search) {}
+
+void MatchMarks::InitMarks(bool colour_display) {
+  Clear();
+  mark_attr_ = colour_display ? kColourMatchMarkAttr : kMonoMatchMarkAttr;
+}
+
+void MatchMarks::Follow(std::shared_ptr<const LineMatcher> matcher,
+                        uint16_t hit_line, LineMatch hit) {
+  matcher_ = std::move(matcher);
+  hit_line_ = hit_line;
+  hit_ = hit;
+}
+
+bool MatchMarks::Clear() {
+  const bool was_active = Active();
+  matcher_.reset();
+  hit_line_ = 0;
+  hit_ = LineMatch{};
+  return was_active;
+}
+
+void MatchMarks::PaintLine(uint16_t n, int row) {
+  if (!matcher_ || n == 0 || n > view_.lineCount) return;
+  decoder_.GetLineText(n, false, &line_);
+  for (const LineMatch& m : AllMatches(*matcher_, line_)) {
+    if (m.length == 0) continue;
+    const uint8_t attr = n == hit_line_ && m == hit_
+                             ? search_.SearchHighlightAttr()
+                             : mark_attr_;
+    for (int col : search_.HighlightColumns(n, line_, m.pos + 1, m.length)) {
+      // Sideways, column 1 shows the page's "«", not the text.
+      if (col == 1 && view_.hScroll > 0) continue;
+      const uint8_t ch = windows_.ReadCharAt(col, row);
+      writer_.WriteAttrText(col, row, attr,
+                            std::string(1, static_cast<char>(ch)));
+    }
+  }
+}
+
+}  // namespace quire

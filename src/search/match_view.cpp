@@ -1,0 +1,80 @@
+#include "search/match_view.h"
+
+#include <algorithm>
+
+#include "viewer/line_decoder.h"
+#include "viewer/manuscript_image.h"
+#include "viewer/page_display.h"
+#include "viewer/phrase_table.h"
+
+namespace quire {
+
+namespace {
+
+// How many characters of text line `n`, as the decoder gives it, the page
+// hides in front of what it shows. The page judges by the stored bytes: a
+// "-C-" or "[X" behind an emphasis switch is shown, and a tag runs to the
+// first stored "]" (position 3 included), its characters counted as the
+// decoder expands them.
+size_t HiddenLineStart(const LineDecoder& decoder, uint16_t n) {
+  const PackedText& text = decoder.SelectTextBlock(n);
+  const size_t start = decoder.LineStart(n);
+  size_t p = decoder.TextStart(start);
+  if (text.At(p) == '-' && text.At(p + 1) == 'C' && text.At(p + 2) == '-')
+    return kScreenOnlyMarker.size();
+  if (text.At(p) != '[' || text.At(p + 1) != 'X') return 0;
+  const bool phrases = decoder.PhrasesAt(start);
+  size_t hidden = 0;
+  for (;; ++p) {
+    const uint8_t b = text.At(p);
+    if (b == kLineEndByte) break;
+    if (b == kTabByte)
+      hidden += kTabBlanks;
+    else if (phrases && IsPhraseCode(b))
+      hidden += PhraseFor(b).size();
+    else if (!MarkCodes::IsMark(b))
+      ++hidden;
+    if (b == ']') break;
+  }
+  return hidden;
+}
+
+}  // namespace
+
+std::vector<int> MatchLineColumns(const LineDecoder& decoder,
+                                  const ManuscriptImage& image, uint16_t n,
+                                  const std::string& line, size_t pos,
+                                  size_t length) {
+  std::vector<int> columns;
+  const bool cell_line =
+      decoder.KindAt(decoder.LineStart(n)) == LineKind::CellLine;
+  // What the page hides at the start of a text line, and where its first
+  // shown character goes (a cell line has no margin and hides nothing).
+  size_t hidden = 0;
+  int col = 0;  // column of the character before the first
+  if (!cell_line) {
+    col = image.header.leftMargin();
+    hidden = HiddenLineStart(decoder, n);
+  }
+  const size_t end = std::min(pos + length, line.size() + 1);
+  for (size_t k = hidden + 1; k < end; ++k) {
+    // A page-break mark is not drawn and takes no column.
+    if (!cell_line && static_cast<uint8_t>(line[k - 1]) == kPageBreakMark)
+      continue;
+    ++col;
+    if (k >= pos) columns.push_back(col);
+  }
+  return columns;
+}
+
+void BringMatchIntoView(const LineDecoder& decoder,
+                        const ManuscriptImage& image, PageDisplay& page,
+                        uint16_t n, const std::string& line, size_t pos,
+                        size_t length) {
+  const std::vector<int> columns =
+      MatchLineColumns(decoder, image, n, line, pos, length);
+  if (columns.empty()) return;
+  page.ScrollIntoView(n, columns.front(), columns.back() - columns.front() + 1);
+}
+
+}  // namespace quire

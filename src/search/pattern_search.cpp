@@ -1,0 +1,170 @@
+#include "search/pattern_search.h"
+
+#include <chrono>
+#include <utility>
+
+#include "platform/console.h"
+#include "screen/dialogues.h"
+#include "screen/keyboard.h"
+#include "screen/screen_writer.h"
+#include "search/match_marks.h"
+#include "search/match_view.h"
+#include "search/regex_pattern.h"
+#include "search/text_search.h"
+#include "viewer/bars.h"
+#include "viewer/colours.h"
+#include "viewer/line_decoder.h"
+#include "viewer/page_display.h"
+#include "viewer/view_state.h"
+
+namespace quire {
+
+namespace {
+// As F: the progress figure goes out at most this often, over the blanks
+// between the parentheses of " Searching (    ) ".
+constexpr auto kPresentInterval = std::chrono::milliseconds(40);
+constexpr int kProgressColumn = 13;
+}  // namespace
+
+PatternSearch::PatternSearch(const ScreenServices& screen,
+                             const ManuscriptImage& image,
+                             const LineDecoder& decoder, ViewState& view,
+                             PageDisplay& page, TextSearch& text_search,
+                             MatchMarks& marks)
+    : screen_(screen),
+      image_(image),
+      decoder_(decoder),
+      view_(view),
+      page_(page),
+      text_search_(text_search),
+      marks_(marks) {}
+
+int PatternSearch::BottomRow() const {
+  return screen_.colours.ScreenRows();
+}
+
+void PatternSearch::Find(bool backward) {
+  Dialogues& dialogues = screen_.dialogues;
+  const std::string text = dialogues.AskLine(kPatternPrompt, pattern_text_);
+  if (dialogues.LastExitKey() == Dialogues::kCancelled) return;
+  pattern_text_ = text;
+  std::shared_ptr<const RegexPattern> compiled;
+  if (!text.empty()) {
+    std::string err;
+    compiled = RegexPattern::Compile(text, &err);
+    if (!compiled) {
+      dialogues.ShowMessage(kBadPatternPrefix + err);
+      return;
+    }
+  }
+  pattern_ = std::move(compiled);
+  backward_ = backward;
+  Run(true);
+}
+
+void PatternSearch::Repeat() {
+  if (!pattern_) return;
+  Run(false);
+}
+
+void PatternSearch::Run(bool new_search) {
+  // A new search takes the marks of the last one off; if it finds
+  // nothing, the page is drawn again without them.
+  const bool old_marks = new_search && marks_.Clear();
+  // Like F's empty text, an empty pattern finds nothing.
+  if (!pattern_) {
+    ShowNotFound();
+    if (old_marks) page_.DrawPage();
+    screen_.bars.DrawBars();
+    return;
+  }
+
+  const int rows = screen_.colours.ScreenRows();
+  const bool hit_in_view = last_hit_line_ >= view_.firstLine &&
+                           last_hit_line_ <= view_.LastLineInView(rows) &&
+                           last_hit_line_ <= view_.lineCount;
+  const int near = hit_in_view ? last_hit_line_ : view_.firstLine;
+  const int from = backward_ ? near - 1 : near + 1;
+
+  screen_.writer.WriteAttrText(1, BottomRow(), screen_.colours.PromptAttr(),
+                               kSearchingText);
+  uint16_t hit_line = 0;
+  LineMatch hit;
+  std::string hit_text;
+  switch (Scan(from, &hit_line, &hit, &hit_text)) {
+    case ScanEnd::Cancelled:
+      return;  // bars and page are back already
+    case ScanEnd::Hit:
+      ShowHit(hit_line, hit_text, hit);
+      break;
+    case ScanEnd::Miss:
+      ShowNotFound();
+      if (old_marks) page_.DrawPage();
+      break;
+  }
+  screen_.bars.DrawBars();
+}
+
+PatternSearch::ScanEnd PatternSearch::Scan(int from, uint16_t* hit_line,
+                                           LineMatch* hit,
+                                           std::string* hit_text) {
+  const int step = backward_ ? -1 : 1;
+  const int end = backward_ ? 1 : view_.lineCount;
+  const int row = BottomRow();
+  const uint8_t prompt_attr = screen_.colours.PromptAttr();
+  auto last_present = std::chrono::steady_clock::now();
+  std::string line;
+  line.reserve(kMaxLineText + 1);
+
+  for (int n = from; backward_ ? n >= end : n <= end; n += step) {
+    if (n != from && n % kSearchPollLines == 0) {
+      if (screen_.keyboard.KeyWaiting()) {
+        const KeyEvent key = screen_.keyboard.ReadKeyEvent();
+        if (!key.extended && key.code == keys::kEsc) {
+          screen_.bars.DrawBars();
+          page_.DrawPage();
+          return ScanEnd::Cancelled;
+        }
+        // Any other key is swallowed, as during F's scan.
+      }
+      // The share of the scan done, whichever way it runs.
+      const int percent = backward_ ? SearchProgress(from - n + 1, 1, from)
+                                    : SearchProgress(n, from, end);
+      screen_.writer.WriteAttrText(kProgressColumn, row, prompt_attr,
+                                   NumberText(percent, 3) + "%");
+      const auto now = std::chrono::steady_clock::now();
+      if (now - last_present >= kPresentInterval) {
+        screen_.console.Present();
+        last_present = now;
+      }
+    }
+    decoder_.GetLineText(static_cast<uint16_t>(n), false, &line);
+    if (pattern_->FindIn(line, 0, hit)) {
+      *hit_line = static_cast<uint16_t>(n);
+      *hit_text = line;
+      return ScanEnd::Hit;
+    }
+  }
+  return ScanEnd::Miss;
+}
+
+void PatternSearch::ShowHit(uint16_t n, const std::string& line,
+                            LineMatch hit) {
+  last_hit_line_ = n;
+  // The line goes where F puts its hits: the eleventh text row, or its
+  // own row of the first page.
+  view_.MoveTo(n >= kHitRow - 1 ? static_cast<uint16_t>(n - (kHitRow - 2))
+                                : uint16_t{1});
+  // Sideways as F brings its hits into view.
+  BringMatchIntoView(decoder_, image_, page_, n, line, hit.pos + 1, hit.length);
+  marks_.Follow(pattern_, n, hit);
+  page_.DrawPage();
+}
+
+void PatternSearch::ShowNotFound() {
+  text_search_.ClearBottomRow();
+  screen_.writer.WriteCentred(1, 80, BottomRow(), 14, 0, kPatternNotFound);
+  screen_.keyboard.Pause(kSearchFailedMs);
+}
+
+}  // namespace quire

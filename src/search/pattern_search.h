@@ -1,0 +1,85 @@
+// The pattern search: / asks for a regular expression and looks forward
+// for the first line that matches it, ? looks backward, and N repeats the
+// last of them in its direction. A search starts next to the first line on
+// screen, or next to the last hit while that is on screen, runs to the
+// book's end (or start) and never wraps round. A hit is shown as F shows
+// one, with every other match on the page marked; a miss gives a notice
+// for 1.5 seconds.
+#ifndef QUIRE_SEARCH_PATTERN_SEARCH_H_
+#define QUIRE_SEARCH_PATTERN_SEARCH_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "search/line_matcher.h"
+#include "viewer/screen_services.h"
+
+namespace quire {
+
+class LineDecoder;
+struct ManuscriptImage;
+class MatchMarks;
+class PageDisplay;
+class RegexPattern;
+class TextSearch;
+struct ViewState;
+
+inline constexpr const char* kPatternPrompt = "Pattern to find:";
+inline constexpr const char* kPatternNotFound = "- Pattern not found -";
+/// What a pattern that does not compile shows before the reason.
+inline constexpr const char* kBadPatternPrefix = "Bad pattern: ";
+
+class PatternSearch {
+ public:
+  /// Everything passed in must outlive this.
+  PatternSearch(const ScreenServices& screen, const ManuscriptImage& image,
+                const LineDecoder& decoder, ViewState& view, PageDisplay& page,
+                TextSearch& text_search, MatchMarks& marks);
+
+  /// / (`backward` false) and ? (true): asks "Pattern to find:" offering
+  /// the last pattern, then searches. Esc at the prompt changes nothing;
+  /// a pattern that does not compile is named in a message that waits for
+  /// Esc, and nothing is searched.
+  void Find(bool backward);
+  /// N: the last pattern searched, in its direction; nothing before the
+  /// first.
+  void Repeat();
+
+  /// The text last entered at the prompt (offered the next time).
+  const std::string& PatternText() const { return pattern_text_; }
+  bool Backward() const { return backward_; }
+  /// The line of the last hit; 0 before the first.
+  uint16_t LastHitLine() const { return last_hit_line_; }
+
+ private:
+  enum class ScanEnd { Hit, Miss, Cancelled };
+
+  /// Scans from the line next to the first line on screen (or to the last
+  /// hit while it is in view) towards the book's end or start.
+  void Run(bool new_search);
+  /// On a hit sets `*hit_line`, `*hit` and `*hit_text` (the line's
+  /// decoded text).
+  ScanEnd Scan(int from, uint16_t* hit_line, LineMatch* hit,
+               std::string* hit_text);
+  void ShowHit(uint16_t n, const std::string& line, LineMatch hit);
+  void ShowNotFound();
+  int BottomRow() const;
+
+  ScreenServices screen_;
+  const ManuscriptImage& image_;
+  const LineDecoder& decoder_;
+  ViewState& view_;
+  PageDisplay& page_;
+  TextSearch& text_search_;
+  MatchMarks& marks_;
+
+  std::string pattern_text_;
+  std::shared_ptr<const RegexPattern> pattern_;  // the last one searched
+  bool backward_ = false;
+  uint16_t last_hit_line_ = 0;
+};
+
+}  // namespace quire
+
+#endif  // QUIRE_SEARCH_PATTERN_SEARCH_H_

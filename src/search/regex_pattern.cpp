@@ -1,0 +1,87 @@
+#include "search/regex_pattern.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <cstdint>
+
+namespace quire {
+
+namespace {
+
+// The capitals among the letters of code page 437: Ç Ä Å É Æ Ö Ü Ñ.
+constexpr uint8_t kCp437Capitals[] = {0x80, 0x8E, 0x8F, 0x90,
+                                      0x92, 0x99, 0x9A, 0xA5};
+
+bool IsCapital(uint8_t b) {
+  if (b >= 'A' && b <= 'Z') return true;
+  for (uint8_t c : kCp437Capitals)
+    if (b == c) return true;
+  return false;
+}
+
+}  // namespace
+
+bool HoldsUpperCase(std::string_view pattern) {
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '\\') {
+      ++i;  // the escaped byte is a class or an assertion, not a letter
+      continue;
+    }
+    if (IsCapital(static_cast<uint8_t>(pattern[i]))) return true;
+  }
+  return false;
+}
+
+std::unique_ptr<RegexPattern> RegexPattern::Compile(std::string_view pattern,
+                                                    std::string* err) {
+  const bool ignore_case = !HoldsUpperCase(pattern);
+  // No UTF mode: every byte is one character, and the built-in character
+  // tables give case only to a-z and A-Z.
+  const uint32_t options = ignore_case ? PCRE2_CASELESS : 0;
+  int code = 0;
+  PCRE2_SIZE offset = 0;
+  pcre2_code* compiled =
+      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()),
+                    pattern.size(), options, &code, &offset, nullptr);
+  if (compiled == nullptr) {
+    PCRE2_UCHAR text[256];
+    if (pcre2_get_error_message(code, text, sizeof text) < 0)
+      err->assign("unknown error");
+    else
+      err->assign(reinterpret_cast<const char*>(text));
+    return nullptr;
+  }
+  // Machine code where the platform allows it; the interpreter otherwise.
+  pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE);
+  return std::unique_ptr<RegexPattern>(new RegexPattern(compiled, ignore_case));
+}
+
+RegexPattern::RegexPattern(pcre2_code* code, bool ignore_case)
+    : code_(code),
+      data_(pcre2_match_data_create_from_pattern(code, nullptr)),
+      ignore_case_(ignore_case) {}
+
+RegexPattern::~RegexPattern() {
+  pcre2_match_data_free(data_);
+  pcre2_code_free(code_);
+}
+
+bool RegexPattern::FindIn(std::string_view line, size_t from,
+                          LineMatch* match) const {
+  if (from > line.size() || data_ == nullptr) return false;
+  // The whole line is passed, so ^, \b and look-behinds see what lies
+  // before `from`. Any failure (no match, or a limit reached on a
+  // pathological pattern) counts as no match in this line.
+  const int rc = pcre2_match(code_, reinterpret_cast<PCRE2_SPTR>(line.data()),
+                             line.size(), from, 0, data_, nullptr);
+  if (rc < 0) return false;
+  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data_);
+  // \K can put the start after the end; such a match is shown empty.
+  const size_t start = ovector[0];
+  const size_t end = ovector[1] > start ? ovector[1] : start;
+  *match = LineMatch{start, end - start};
+  return true;
+}
+
+}  // namespace quire

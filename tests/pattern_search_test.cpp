@@ -1,0 +1,210 @@
+#include "search/pattern_search.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "pager_fixture.h"
+#include "search/regex_pattern.h"
+
+namespace quire {
+namespace {
+
+TEST(RegexPattern, MatchesBytesWithSmartCase) {
+  struct Case {
+    const char* pattern;
+    std::string line;
+    std::optional<LineMatch> match;
+  } cases[] = {
+      {"needle", "a NEEDLE here", LineMatch{2, 6}},  // no capital: any case
+      {"Needle", "a needle, a Needle", LineMatch{12, 6}},
+      {"Needle", "a NEEDLE", std::nullopt},
+      {"ne+dle|hay", "HAYSTACK", LineMatch{0, 3}},
+      {"\\bcat\\b", "concat cat", LineMatch{7, 3}},  // \b is no capital
+      {"\\Sx", "a bx", LineMatch{2, 2}},             // nor is \S
+      {"^abc", "xabc", std::nullopt},
+      // Code page 437 bytes are single characters and have no case: 82h
+      // (e acute) is not 90h (E acute).
+      {"caf.$", "caf\x82", LineMatch{0, 4}},
+      {"\x82", "\x90", std::nullopt},
+      {"x*", "abc", LineMatch{0, 0}},  // an empty match is a match
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    std::string err;
+    auto pattern = RegexPattern::Compile(c.pattern, &err);
+    ASSERT_NE(pattern, nullptr) << err;
+    LineMatch m;
+    const bool found = pattern->FindIn(c.line, 0, &m);
+    ASSERT_EQ(found, c.match.has_value());
+    if (found) {
+      EXPECT_EQ(m, *c.match);
+    }
+  }
+  // A capital of code page 437 makes the case count too.
+  EXPECT_TRUE(HoldsUpperCase("\x8Epfel"));
+  EXPECT_FALSE(HoldsUpperCase("\\W\\d"));
+}
+
+TEST(RegexPattern, AllMatchesOfALineStepOverEmptyOnes) {
+  std::string err;
+  auto ab = RegexPattern::Compile("ab", &err);
+  EXPECT_EQ(AllMatches(*ab, "abxab ab"),
+            (std::vector<LineMatch>{{0, 2}, {3, 2}, {6, 2}}));
+  auto empty = RegexPattern::Compile("y*", &err);
+  EXPECT_EQ(AllMatches(*empty, "ay").size(), 3u);  // at 0, "y" at 1, at 2
+}
+
+TEST(RegexPattern, AnInvalidPatternGivesTheReason) {
+  std::string err;
+  EXPECT_EQ(RegexPattern::Compile("a(b", &err), nullptr);
+  EXPECT_EQ(err, "missing closing parenthesis");
+  EXPECT_EQ(RegexPattern::Compile("*a", &err), nullptr);
+  EXPECT_NE(err.find("quantifier"), std::string::npos) << err;
+}
+
+BookSpec NeedleBook() {
+  return NumberedBook(300, {{40, "Line 40 has the Needle in it"},
+                            {90, "Line 90 a needle again"},
+                            {95, "Line 95 NEEDLE"}});
+}
+
+TEST(PatternSearch, ForwardThenRepeatUntilTheEndWithoutWrapping) {
+  Pager p(NeedleBook());
+  ASSERT_TRUE(p.viewer.StartViewer());
+  Press(p, Search('/', "ne+dle"));
+  // Placed as F places a hit: ten lines above it, on row 12.
+  EXPECT_EQ(p.viewer.view().firstLine, 30);
+  EXPECT_EQ(p.ColumnsIn(12, p.HitAttr()), Span(17, 22));
+  EXPECT_NE(p.Row(25).find("<Q>uit"), std::string::npos);
+
+  Press(p, {PlainKey('n')});
+  EXPECT_EQ(p.viewer.view().firstLine, 80);
+  EXPECT_EQ(p.ColumnsIn(12, p.HitAttr()), Span(11, 16));
+  Press(p, {PlainKey('N')});
+  EXPECT_EQ(p.viewer.view().firstLine, 85);
+
+  // Nothing after line 95: the notice, and the page stays.
+  const long paused = p.console.paused_ms();
+  Press(p, {PlainKey('N')});
+  EXPECT_EQ(p.console.paused_ms() - paused, kSearchFailedMs);
+  EXPECT_EQ(
+      p.console.notices.back(),
+      std::string(29, ' ') + "- Pattern not found -" + std::string(30, ' '));
+  EXPECT_EQ(p.viewer.view().firstLine, 85);
+  EXPECT_NE(p.Row(25).find("<Q>uit"), std::string::npos);
+}
+
+TEST(PatternSearch, BackwardFromAboveThePage) {
+  Pager p(NeedleBook());
+  ASSERT_TRUE(p.viewer.StartViewer());
+  p.viewer.view().MoveTo(95);  // line 95's own match is not above the page
+  Press(p, Search('?', "needle"));
+  EXPECT_EQ(p.viewer.view().firstLine, 80);
+  EXPECT_TRUE(p.viewer.pattern_search().Backward());
+  Press(p, {PlainKey('N')});
+  EXPECT_EQ(p.viewer.view().firstLine, 30);
+  EXPECT_EQ(p.ColumnsIn(12, p.HitAttr()), Span(17, 22));
+  Press(p, {PlainKey('N')});
+  EXPECT_EQ(p.console.notices.size(), 1u);
+  EXPECT_EQ(p.viewer.view().firstLine, 30);
+}
+
+TEST(PatternSearch, StartsAfterTheFirstLineOrAfterAHitInView) {
+  Pager p(NumberedBook(
+      300, {{40, "apple"}, {45, "apple pear"}, {47, "pear"}, {100, "pear"}}));
+  ASSERT_TRUE(p.viewer.StartViewer());
+  p.viewer.view().MoveTo(40);
+  Press(p, Search('/', "apple"));  // line 40 is the first on screen
+  EXPECT_EQ(p.viewer.pattern_search().LastHitLine(), 45);
+  // A new pattern goes on after the hit in view (line 45), not after the
+  // page's first line (35).
+  Press(p, Search('/', "pear"));
+  EXPECT_EQ(p.viewer.pattern_search().LastHitLine(), 47);
+  // Once the hit is out of view, the page's first line counts again.
+  p.viewer.view().MoveTo(60);
+  Press(p, {PlainKey('?'), Enter()});  // Enter takes the pattern offered
+  EXPECT_EQ(p.viewer.pattern_search().LastHitLine(), 47);
+  p.viewer.view().MoveTo(101);
+  Press(p, {PlainKey('?'), Enter()});
+  EXPECT_EQ(p.viewer.pattern_search().LastHitLine(), 100);
+}
+
+TEST(PatternSearch, ABadPatternNamesTheReasonAndWaitsForEsc) {
+  Pager p(NeedleBook());
+  ASSERT_TRUE(p.viewer.StartViewer());
+  std::vector<KeyEvent> keys = Search('/', "(needle");
+  keys.push_back(Enter());        // ignored by the message
+  keys.push_back(PlainKey('N'));  // so is this
+  keys.push_back(Esc());
+  p.console.ClearScreens();
+  Press(p, keys);
+  // The screens at the two ignored keys and at Esc show the message.
+  const auto& screens = p.console.screens();
+  ASSERT_GE(screens.size(), 4u);
+  const std::string row = TextAt(screens[screens.size() - 2], 1, 25, 80);
+  EXPECT_EQ(row.substr(0, 57),
+            "  Bad pattern: missing closing parenthesis.  Press Esc.  ");
+  EXPECT_EQ(p.viewer.view().firstLine, 1);
+  EXPECT_NE(p.Row(25).find("<Q>uit"), std::string::npos);
+  // Nothing was searched, so N has nothing to repeat; the text is offered
+  // again for mending.
+  EXPECT_EQ(p.viewer.pattern_search().PatternText(), "(needle");
+  EXPECT_TRUE(p.console.notices.empty());
+}
+
+TEST(PatternSearch, EscAtThePromptAndDuringTheScan) {
+  Pager p(NumberedBook(2000));
+  ASSERT_TRUE(p.viewer.StartViewer());
+  Press(p, {PlainKey('/'), PlainKey('x'), Esc()});
+  EXPECT_EQ(p.viewer.pattern_search().PatternText(), "");
+  // Esc waiting when the scan looks at the keyboard (line 80) ends it:
+  // no notice, the page as it was, the bars back.
+  std::vector<KeyEvent> keys = Search('/', "zebra");
+  keys.push_back(Esc());
+  Press(p, keys, true);
+  EXPECT_TRUE(p.console.notices.empty());
+  EXPECT_EQ(p.viewer.view().firstLine, 1);
+  EXPECT_EQ(p.Row(2).substr(0, 7), "Line 1 ");
+  // Like F's empty text, an empty pattern finds nothing.
+  Press(p, {PlainKey('/'), PlainKey(keys::kBackspace),
+            PlainKey(keys::kBackspace), PlainKey(keys::kBackspace),
+            PlainKey(keys::kBackspace), PlainKey(keys::kBackspace), Enter()});
+  ASSERT_EQ(p.console.notices.size(), 1u);
+  EXPECT_NE(p.console.notices[0].find(kPatternNotFound), std::string::npos);
+  EXPECT_NE(p.Row(25).find("<Q>uit"), std::string::npos);
+}
+
+TEST(PatternSearch, ProgressCountsTheShareOfTheScanEitherWay) {
+  Pager p(NumberedBook(2000));
+  ASSERT_TRUE(p.viewer.StartViewer());
+  p.viewer.view().MoveTo(1000);
+  // Backward from line 999, looking at the keyboard at every multiple of
+  // 80; each look sees the figure of the one before. Line 960: 39 of 999
+  // lines done; line 160: 839 done.
+  Press(p, Search('?', "zebra"));
+  ASSERT_EQ(p.console.polled.size(), 12u);
+  EXPECT_EQ(p.console.polled[1].substr(0, 18), " Searching (  4%) ");
+  EXPECT_EQ(p.console.polled.back().substr(0, 18), " Searching ( 84%) ");
+  // Forward from line 1001 to 2000: line 1040 first, 39 of 1000 done.
+  p.console.polled.clear();
+  Press(p, Search('/', "zebra"));
+  EXPECT_EQ(p.console.polled[1].substr(0, 18), " Searching (  4%) ");
+  EXPECT_EQ(p.console.notices.size(), 2u);
+}
+
+TEST(PatternSearch, AHitBeyondColumn80ComesIntoView) {
+  Pager p(NumberedBook(50, {{20, std::string(100, '.') + "needle"}}));
+  ASSERT_TRUE(p.viewer.StartViewer());
+  Press(p, Search('/', "needle"));
+  ASSERT_EQ(p.viewer.view().firstLine, 10);
+  const int h = p.viewer.view().hScroll;
+  EXPECT_GT(h, 0);
+  // The whole match on screen, in the hit colour.
+  EXPECT_EQ(p.ColumnsIn(12, p.HitAttr()), Span(101 - h, 106 - h));
+  EXPECT_EQ(p.console.TextAt(101 - h, 12, 6), "needle");
+}
+
+}  // namespace
+}  // namespace quire
