@@ -15,6 +15,7 @@
 //   BENCH_TEXT=FILE picks the text of the real-keys run.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -136,6 +137,22 @@ std::string BuildDir() {
   return path;
 }
 
+// Runs `argv` (no shell) and tells whether it ended with 0.
+bool Run(const std::vector<std::string>& argv) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+      args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
 struct KeyBytes {
   long first = -1, down = -1, pgdn = -1, up = -1;
 };
@@ -165,9 +182,9 @@ void CompareWithLess(const char* term) {
   char dir[] = "/tmp/quire-bench.XXXXXX";
   if (mkdtemp(dir) == nullptr) return;
   std::string book = std::string(dir) + "/book";
-  std::string bind =
-      "'" + BuildDir() + "/quire-bind' '" + text + "' -o '" + book + "'";
-  if (std::system(bind.c_str()) != 0) {
+  std::string bind = BuildDir();
+  bind += "/quire-bind";
+  if (!Run({bind, text, "-o", book})) {
     std::printf("cannot bind %s\n", text.c_str());
     rmdir(dir);
     return;
