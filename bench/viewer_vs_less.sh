@@ -25,13 +25,28 @@ tm() { tmux -L "$sock" -f /dev/null "$@"; }
 # ends, the exit trap stops what still runs, and should the script be
 # killed outright, a watcher of its own does.
 pane_pids=()
+# nap SECONDS: sleep, in a measuring function's subshell too, but end that
+# subshell as soon as the script itself is gone.
+nap() {
+  local left=$1
+  while awk -v l="$left" 'BEGIN { exit !(l > 0) }'; do
+    kill -0 $$ 2>/dev/null || exit 1
+    if awk -v l="$left" 'BEGIN { exit !(l > 1) }'; then
+      sleep 1
+      left=$(awk -v l="$left" 'BEGIN { print l - 1 }')
+    else
+      sleep "$left"
+      left=0
+    fi
+  done
+}
 stop_pid() {  # stop_pid PID: SIGHUP went with the session; then TERM, KILL
   local pid=$1 i
   for ((i = 0; i < 50; i++)); do
     kill -0 "$pid" 2>/dev/null || return 0
     [ "$i" = 10 ] && kill -TERM "$pid" 2>/dev/null
     [ "$i" = 30 ] && kill -KILL "$pid" 2>/dev/null
-    sleep 0.1
+    nap 0.1
   done
 }
 cleanup() {
@@ -48,6 +63,8 @@ trap 'exit 129' HUP
   trap '' INT HUP
   while kill -0 $$ 2>/dev/null; do sleep 1; done
   tm kill-server >/dev/null 2>&1
+  sleep 1
+  rm -rf "$tmp"
 ) </dev/null >/dev/null 2>&1 &
 
 book="$tmp/gpl3-book"
@@ -88,7 +105,7 @@ settle() {
       return
     fi
     last=$now
-    sleep 0.5
+    nap 0.5
   done
   echo "$now"
 }
@@ -119,13 +136,13 @@ instructions() {
   start "$name" -- valgrind --tool=callgrind --callgrind-out-file="$out" "$@"
   for ((i = 0; i < 600; i++)); do
     tm capture-pane -p -t "$name" 2>/dev/null | grep -qF -- "$wait_text" && break
-    sleep 0.1
+    nap 0.1
   done
-  sleep 0.5
+  nap 0.5
   tm send-keys -t "$name" q
   for ((i = 0; i < 600; i++)); do
     [ -s "$out" ] && grep -q '^totals:\|^summary:' "$out" && break
-    sleep 0.1
+    nap 0.1
   done
   stop "$name"
   grep -m1 '^summary:\|^totals:' "$out" 2>/dev/null | awk '{print $2}'
@@ -136,12 +153,12 @@ idle_cpu() {
   local name=$1
   shift
   start "$name" -- "$@"
-  sleep 1
+  nap 1
   local pid ticks0 ticks1 hz
   pid=$(tm display-message -p -t "$name" '#{pane_pid}')
   hz=$(getconf CLK_TCK)
   ticks0=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-  sleep "$idle_seconds"
+  nap "$idle_seconds"
   ticks1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
   stop "$name"
   awk -v t=$((ticks1 - ticks0)) -v hz="$hz" 'BEGIN { printf "%.2f", t / hz }'
