@@ -1,6 +1,7 @@
 // quire: the viewer with the book bound into this executable.
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
