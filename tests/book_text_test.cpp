@@ -54,10 +54,10 @@ std::string Written(const ManuscriptImage& image, BookTextResult* result) {
 }
 
 TEST(BookTextTest, WholeBookWithoutScreenOnlyLines) {
-  BookSpec spec;
-  spec.left_margin = 4;
-  spec.lines = {"", "first", "-C-screen only", "[X:date]Today", "last"};
-  auto image = BuildImage(spec);
+  BookSpec book;
+  book.left_margin = 4;
+  book.lines = {"", "first", "-C-screen only", "[X:date]Today", "last"};
+  auto image = BuildImage(book);
   BookTextResult result;
   // A leading empty line of the book stays; the file's two do not come.
   EXPECT_EQ(Written(*image, &result), "\nfirst\n[X:date]Today\nlast\n");
@@ -65,9 +65,9 @@ TEST(BookTextTest, WholeBookWithoutScreenOnlyLines) {
 }
 
 TEST(BookTextTest, ReaderGoneIsNotAFailure) {
-  BookSpec spec;
-  spec.lines = NumberedLines(2000);  // more than one buffer
-  auto image = BuildImage(spec);
+  BookSpec book;
+  book.lines = NumberedLines(2000);  // more than one buffer
+  auto image = BuildImage(book);
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   close(fds[0]);
