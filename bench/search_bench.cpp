@@ -1,21 +1,23 @@
-// One global search for a word that is not in the book, over a full book
-// (16,800 lines filling the 64,512-byte text block, phrase coded), next to
-// the same search done with memmem over the book's lines already decoded
-// and upper-cased in memory: the floor for a search that must decode every
-// line. The search runs through F on a headless console, prompt, scope
-// question, progress figures and failure notice included.
+// One global search (F) for a word that is not in the book, over a real
+// full book: English text, as many of its lines as the text block takes,
+// bound as quire-bind binds it (phrase coded). Beside it, one memmem over
+// that book's plain source text: the floor for any search of the same
+// text. The search runs through F on a headless console, prompt, scope
+// question, progress figures and failure notice included. Prints both
+// times, their ratio and the goal; exits 1 when the goal is missed.
 //
-//   build/bench/search_bench [rounds]
+//   build/bench/search_bench [rounds] [TEXT...]
+//   (default texts: the licences in /usr/share/common-licenses)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "full_book.h"
 #include "platform/headless_console.h"
 #include "screen/keyboard.h"
 #include "search/text_search.h"
@@ -24,50 +26,10 @@
 
 namespace {
 
-using quire::ManuscriptHeader;
 using quire::ManuscriptImage;
-using quire::PackedText;
 
-constexpr int kLines = ManuscriptHeader::kMaxLines;  // 16,800
-constexpr const char* kMissing = "QUAGMIRE";
-
-// Fills both blocks: every line phrase coded, about a third of its bytes
-// phrase codes, the rest letters and blanks, the lines sharing the text
-// block out evenly so that it ends up full.
-std::unique_ptr<ManuscriptImage> FullBook() {
-  std::vector<uint8_t> bytes(ManuscriptImage::kSize, 0);
-  auto put_word = [&](size_t at, uint16_t v) {
-    bytes[at] = static_cast<uint8_t>(v);
-    bytes[at + 1] = static_cast<uint8_t>(v >> 8);
-  };
-  bytes[ManuscriptHeader::kTitleOffset] = 10;
-  std::memcpy(&bytes[ManuscriptHeader::kTitleOffset + 1], "Bench book", 10);
-  bytes[ManuscriptHeader::kMenuStyleOffset] = 1;
-  bytes[ManuscriptHeader::kPhraseCodedOffset] = 1;
-  put_word(ManuscriptHeader::kLineIndexOffset, kLines);
-  put_word(ManuscriptHeader::kReserved2Offset, kLines);
-
-  std::mt19937 rng(1);
-  const char* letters = "etaoinshrdlcumwfgypbvk ";
-  const size_t content = PackedText::kSize - kLines;  // minus terminators
-  size_t pos = 0;
-  for (int n = 1; n <= kLines; ++n) {
-    put_word(ManuscriptHeader::kLineIndexOffset + 2 * n,
-             static_cast<uint16_t>(pos));
-    const size_t end = content * n / kLines + (n - 1);
-    while (pos < end) {
-      const uint8_t b =
-          rng() % 3 == 0
-              ? static_cast<uint8_t>(127 + rng() % 128)
-              : static_cast<uint8_t>(letters[rng() % std::strlen(letters)]);
-      bytes[ManuscriptHeader::kSize + pos++] = b;
-    }
-    bytes[ManuscriptHeader::kSize + pos++] = PackedText::kLineEnd;
-  }
-  auto image = std::make_unique<ManuscriptImage>();
-  image->TakeBytes(bytes.data(), bytes.size());
-  return image;
-}
+constexpr const char* kMissing = "quagmire";
+constexpr double kGoal = 3.0;  // the search within 3x of the floor
 
 double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
@@ -77,39 +39,37 @@ double Seconds(std::chrono::steady_clock::duration d) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
-  auto image = FullBook();
+  std::vector<std::string> files(argv + std::min(argc, 2), argv + argc);
+  if (files.empty()) files = LicenceTexts();
+
+  auto image = std::make_unique<ManuscriptImage>();
+  std::string plain, why;
+  size_t count = 0;
+  if (!BindFullBook(files, image.get(), &plain, &count, &why)) {
+    std::fprintf(stderr, "search_bench: %s\n", why.c_str());
+    return 1;
+  }
   quire::HeadlessConsole console(25);
   quire::Viewer viewer(console, *image);
   if (!viewer.StartViewer()) return 1;
 
-  // The same text, decoded and upper-cased once, line by line.
-  std::vector<std::string> lines;
-  size_t decoded_bytes = 0;
-  for (int n = 1; n <= kLines; ++n) {
-    lines.push_back(quire::Keyboard::UpperCaseText(
-        viewer.decoder().GetLineText(static_cast<uint16_t>(n), false)));
-    decoded_bytes += lines.back().size();
-  }
   const size_t m = std::strlen(kMissing);
-
   double best_memmem = 1e9;
-  int hits = 0;
   for (int r = 0; r < rounds; ++r) {
-    hits = 0;
     auto t0 = std::chrono::steady_clock::now();
-    for (const std::string& line : lines)
-      if (memmem(line.data(), line.size(), kMissing, m) != nullptr) ++hits;
+    const void* hit = memmem(plain.data(), plain.size(), kMissing, m);
     auto t1 = std::chrono::steady_clock::now();
+    if (hit != nullptr) {
+      std::fprintf(stderr, "search_bench: \"%s\" occurs in the text\n",
+                   kMissing);
+      return 1;
+    }
     best_memmem = std::min(best_memmem, Seconds(t1 - t0));
-  }
-  if (hits != 0) {
-    std::fprintf(stderr, "search_bench: \"%s\" occurs in the book\n", kMissing);
-    return 1;
   }
 
   double best_search = 1e9;
   for (int r = 0; r < rounds; ++r) {
-    console.QueueText("quagmire");
+    console.QueueText(kMissing);
     console.QueueKeys({quire::PlainKey(quire::keys::kEnter),
                        quire::PlainKey(quire::keys::kEnter)});
     const long paused = console.paused_ms();
@@ -123,10 +83,15 @@ int main(int argc, char** argv) {
     best_search = std::min(best_search, Seconds(t1 - t0));
   }
 
-  std::printf("book: %d lines, %zu stored bytes, %zu decoded characters\n",
-              kLines, static_cast<size_t>(PackedText::kSize), decoded_bytes);
-  std::printf("memmem over the decoded lines:  %8.1f us\n", best_memmem * 1e6);
-  std::printf("global search (F, decoding):    %8.1f us\n", best_search * 1e6);
-  std::printf("ratio: %.2fx (goal: within 3x)\n", best_search / best_memmem);
-  return 0;
+  const double ratio = best_search / best_memmem;
+  const bool ok = ratio <= kGoal;
+  std::printf(
+      "book: %zu lines of %zu texts, %zu bytes of source text"
+      " (one more line does not fit)\n",
+      count, files.size(), plain.size());
+  std::printf("memmem over the source text:  %8.1f us\n", best_memmem * 1e6);
+  std::printf("global search (F):            %8.1f us\n", best_search * 1e6);
+  std::printf("ratio: %.1fx (goal: within %.0fx): %s\n", ratio, kGoal,
+              ok ? "met" : "MISSED");
+  return ok ? 0 : 1;
 }

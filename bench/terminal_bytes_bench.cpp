@@ -1,24 +1,31 @@
-// Counts the bytes the terminal back end writes for three kinds of screen
-// change on an 80 x 25 screen:
-//   - a full repaint with new text on every row,
-//   - the text window moving by one line (rows 2..24 up one, a new row 24,
-//     the two bars unchanged),
-//   - one changed cell.
-// The back end writes into a file instead of a terminal. Moving the window
+// Counts the bytes written to the terminal, two ways, on 80 x 25 screens.
+//
+// Real keys: the default build's book of a text (GPL-3) and less on the
+// same text, each on a pseudo-terminal, answering the first screen, one
+// Down, one PgDn and one Up, bars and status lines included; side by side
+// with the ratio (the figures bench/viewer_vs_less.sh takes under script).
+//
+// The back end alone, writing into a file: a full repaint with new text on
+// every row, the text window moving by one line (rows 2..24 up one, a new
+// row 24, the two bars unchanged) and one changed cell. Moving the window
 // must cost well under a fifth of a full repaint; the exit status says
 // whether it does.
 //
 //   terminal_bytes_bench [TERM...]    (default: tmux-256color xterm linux)
+//   BENCH_TEXT=FILE picks the text of the real-keys run.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/curses_console.h"
+#include "pty_session.h"
 
 namespace quire {
 namespace {
@@ -119,6 +126,84 @@ bool Measure(const char* term) {
   return ok;
 }
 
+// The folder of this benchmark's build tree (build/bench/..).
+std::string BuildDir() {
+  char self[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return ".";
+  std::string path(self, static_cast<size_t>(n));
+  path.resize(path.find_last_of('/'));  // build/bench
+  path.resize(path.find_last_of('/'));  // build
+  return path;
+}
+
+// Runs `argv` (no shell) and tells whether it ended with 0.
+bool Run(const std::vector<std::string>& argv) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+      args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
+struct KeyBytes {
+  long first = -1, down = -1, pgdn = -1, up = -1;
+};
+
+KeyBytes RealKeys(const std::vector<std::string>& argv, const char* term) {
+  KeyBytes k;
+  PtySession session(argv, term);
+  if (!session.started()) return k;
+  k.first = session.ReadUntilQuiet(500);
+  k.down = session.Answer(session.CursorKey('B'));
+  k.pgdn = session.Answer("\033[6~");
+  k.up = session.Answer(session.CursorKey('A'));
+  session.Answer("q");
+  return k;
+}
+
+std::string Ratio(long a, long b) {
+  char text[32];
+  if (a < 0 || b <= 0) return "-";
+  std::snprintf(text, sizeof text, "%.2fx", static_cast<double>(a) / b);
+  return text;
+}
+
+void CompareWithLess(const char* term) {
+  const char* env_text = std::getenv("BENCH_TEXT");
+  std::string text = env_text ? env_text : "/usr/share/common-licenses/GPL-3";
+  char dir[] = "/tmp/quire-bench.XXXXXX";
+  if (mkdtemp(dir) == nullptr) return;
+  std::string book = std::string(dir) + "/book";
+  std::string bind = BuildDir();
+  bind += "/quire-bind";
+  if (!Run({bind, text, "-o", book})) {
+    std::printf("cannot bind %s\n", text.c_str());
+    rmdir(dir);
+    return;
+  }
+  KeyBytes q = RealKeys({book}, term);
+  KeyBytes l = RealKeys({"less", text}, term);
+  unlink(book.c_str());
+  rmdir(dir);
+  std::printf("real keys on %s, %s, bytes written:\n", text.c_str(), term);
+  std::printf("  %-14s %8s %8s %8s\n", "", "quire", "less", "q/l");
+  auto row = [](const char* what, long a, long b) {
+    std::printf("  %-14s %8ld %8ld %8s\n", what, a, b, Ratio(a, b).c_str());
+  };
+  row("first screen", q.first, l.first);
+  row("one Down", q.down, l.down);
+  row("one PgDn", q.pgdn, l.pgdn);
+  row("one Up", q.up, l.up);
+}
+
 }  // namespace
 }  // namespace quire
 
@@ -132,6 +217,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     terms.push_back(argv[i]);
   if (terms.empty()) terms = {"tmux-256color", "xterm", "linux"};
+  quire::CompareWithLess(terms.front());
+  std::printf("the back end alone:\n");
   bool ok = true;
   for (const char* term : terms)
     ok = quire::Measure(term) && ok;

@@ -2,8 +2,8 @@
 # quire and less side by side on the same text (GPL-3) at 80 x 25 in tmux.
 # For each program:
 #   - bytes written to the terminal for the first screen, one Down and one
-#     PgDn (the program runs under `script`, which logs every byte it
-#     writes to its pty);
+#     PgDn (tmux's pipe-pane logs every byte the program writes to its
+#     pane);
 #   - instructions from start to first screen and exit (callgrind);
 #   - CPU time of the process over 10 idle seconds.
 # Usage: QUIRE_BUILD=build bash bench/viewer_vs_less.sh
@@ -19,22 +19,81 @@ unset LESS LESSOPEN LESSCLOSE
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/quire-bench.XXXXXX")
 sock="quire-bench-$$"
 tm() { tmux -L "$sock" -f /dev/null "$@"; }
-trap 'tm kill-server >/dev/null 2>&1; rm -rf "$tmp"' EXIT
+
+# Every program runs as the process of its own tmux pane, started by this
+# script; stop ends it and waits until it is gone. However the script
+# ends, the exit trap stops what still runs, and should the script be
+# killed outright, a watcher of its own does.
+pane_pids=()
+# nap SECONDS: sleep, in a measuring function's subshell too, but end that
+# subshell as soon as the script itself is gone.
+nap() {
+  local left=$1
+  while awk -v l="$left" 'BEGIN { exit !(l > 0) }'; do
+    kill -0 $$ 2>/dev/null || exit 1
+    if awk -v l="$left" 'BEGIN { exit !(l > 1) }'; then
+      sleep 1
+      left=$(awk -v l="$left" 'BEGIN { print l - 1 }')
+    else
+      sleep "$left"
+      left=0
+    fi
+  done
+}
+stop_pid() {  # stop_pid PID: SIGHUP went with the session; then TERM, KILL
+  local pid=$1 i
+  for ((i = 0; i < 50; i++)); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    [ "$i" = 10 ] && kill -TERM "$pid" 2>/dev/null
+    [ "$i" = 30 ] && kill -KILL "$pid" 2>/dev/null
+    nap 0.1
+  done
+}
+cleanup() {
+  local pid
+  tm kill-server >/dev/null 2>&1
+  for pid in "${pane_pids[@]}"; do stop_pid "$pid"; done
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+(
+  trap '' INT HUP
+  while kill -0 $$ 2>/dev/null; do sleep 1; done
+  tm kill-server >/dev/null 2>&1
+  sleep 1
+  rm -rf "$tmp"
+) </dev/null >/dev/null 2>&1 &
 
 book="$tmp/gpl3-book"
-"$build/quire-bind" --viewer "$build/quire_unbound" "$text" -o "$book" ||
+"$build/quire-bind" "$text" -o "$book" ||
   { echo "cannot bind $text"; exit 1; }
 
-# start NAME COMMAND...: a fresh 80 x 25 session running COMMAND.
+# start NAME [LOG] -- COMMAND...: a fresh 80 x 25 session running COMMAND;
+# with LOG, every byte COMMAND writes to the pane goes there too. COMMAND
+# waits at a gate until the logging is on.
 start() {
-  local name=$1
+  local name=$1 log=""
   shift
-  local cmd
+  [ "$1" != -- ] && { log=$1; shift; }
+  shift
+  local cmd gate="$tmp/$name.gate"
   printf -v cmd '%q ' "$@"
-  tm new-session -d -s "$name" -x 80 -y 25 "exec $cmd"
+  mkfifo "$gate"
+  tm new-session -d -s "$name" -x 80 -y 25 "read -r _ <$gate; exec $cmd"
   tm set-option -g status off >/dev/null
+  pane_pids+=("$(tm display-message -p -t "$name" '#{pane_pid}')")
+  [ -n "$log" ] && tm pipe-pane -t "$name" -o "cat >>$log"
+  echo go >"$gate"
 }
-stop() { tm kill-session -t "$1" >/dev/null 2>&1 || true; }
+stop() {
+  local pid
+  pid=$(tm display-message -p -t "$1" '#{pane_pid}' 2>/dev/null)
+  tm kill-session -t "$1" >/dev/null 2>&1 || true
+  [ -n "$pid" ] && stop_pid "$pid"
+}
 
 # settle FILE: waits until FILE has stopped growing for half a second.
 settle() {
@@ -46,7 +105,7 @@ settle() {
       return
     fi
     last=$now
-    sleep 0.5
+    nap 0.5
   done
   echo "$now"
 }
@@ -55,14 +114,11 @@ settle() {
 bytes() {
   local name=$1
   shift
-  local log="$tmp/$name.log" cmd
-  printf -v cmd '%q ' "$@"
-  start "$name" script -q -f -c "$cmd" "$log"
-  local size0 size1 size2 size3 header
+  local log="$tmp/$name.log"
+  : >"$log"
+  start "$name" "$log" -- "$@"
+  local size0=0 size1 size2 size3
   size1=$(settle "$log")
-  # script's log opens with one header line of its own.
-  header=$(head -n 1 "$log" | wc -c)
-  size0=$header
   tm send-keys -t "$name" Down
   size2=$(settle "$log")
   tm send-keys -t "$name" NPage
@@ -77,16 +133,16 @@ instructions() {
   local name=$1 wait_text=$2
   shift 2
   local out="$tmp/$name.callgrind" i
-  start "$name" valgrind --tool=callgrind --callgrind-out-file="$out" "$@"
+  start "$name" -- valgrind --tool=callgrind --callgrind-out-file="$out" "$@"
   for ((i = 0; i < 600; i++)); do
     tm capture-pane -p -t "$name" 2>/dev/null | grep -qF -- "$wait_text" && break
-    sleep 0.1
+    nap 0.1
   done
-  sleep 0.5
+  nap 0.5
   tm send-keys -t "$name" q
   for ((i = 0; i < 600; i++)); do
     [ -s "$out" ] && grep -q '^totals:\|^summary:' "$out" && break
-    sleep 0.1
+    nap 0.1
   done
   stop "$name"
   grep -m1 '^summary:\|^totals:' "$out" 2>/dev/null | awk '{print $2}'
@@ -96,13 +152,13 @@ instructions() {
 idle_cpu() {
   local name=$1
   shift
-  start "$name" "$@"
-  sleep 1
+  start "$name" -- "$@"
+  nap 1
   local pid ticks0 ticks1 hz
   pid=$(tm display-message -p -t "$name" '#{pane_pid}')
   hz=$(getconf CLK_TCK)
   ticks0=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-  sleep "$idle_seconds"
+  nap "$idle_seconds"
   ticks1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
   stop "$name"
   awk -v t=$((ticks1 - ticks0)) -v hz="$hz" 'BEGIN { printf "%.2f", t / hz }'
@@ -129,3 +185,5 @@ printf '%-42s %12s %12s %8s\n' "bytes, one Down" "$q_down" "$l_down" "$(ratio "$
 printf '%-42s %12s %12s %8s\n' "bytes, one PgDn" "$q_pgdn" "$l_pgdn" "$(ratio "$q_pgdn" "$l_pgdn")"
 printf '%-42s %12s %12s %8s\n' "instructions, first screen and exit" "$q_ins" "$l_ins" "$(ratio "$q_ins" "$l_ins")"
 printf '%-42s %12s %12s\n' "CPU seconds over ${idle_seconds} idle seconds" "$q_idle" "$l_idle"
+printf '%-42s %12s %12s\n' "bytes on disk: the book / the text" "$(stat -c %s "$book")" "$(stat -c %s "$text")"
+printf '%-42s %12s\n' "  of the book, its image (the two blocks)" "$((36946 + 64512))"

@@ -16,6 +16,7 @@
 #include "bind/book_source.h"
 #include "bind/cp437_text.h"
 #include "bind/phrase_coder.h"
+#include "bind/viewer_path.h"
 #include "viewer/line_decoder.h"
 
 namespace quire {
@@ -313,9 +314,11 @@ TEST(QuireBindTest, CommandBindsAndDumpsAnExecutable) {
   // Binding over the source would lose it.
   EXPECT_EQ(run({bad, "-o", bad, "--viewer", "/proc/self/exe"}), 1);
   EXPECT_NE(err.str().find("would replace its own source"), std::string::npos);
-  // The default viewer is the quire beside quire-bind: missing here.
+  // The default viewer is the one installed with quire-bind: missing here.
   EXPECT_EQ(run({source, "-o", (dir / "other").string()}), 1);
-  EXPECT_NE(err.str().find("/nowhere/quire"), std::string::npos);
+  EXPECT_NE(err.str().find("/nowhere/" + std::string(InstalledViewerFromBin())),
+            std::string::npos)
+      << err.str();
   // A viewer without the marker.
   EXPECT_EQ(run({source, "-o", (dir / "other").string(), "--viewer", source}),
             1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/headless_console.h"
@@ -208,18 +209,23 @@ TEST_F(ScreenWriterTest, DrawFrameOfEveryStyle) {
     console_.video() = VideoMemory(25);
     writer_.DrawFrame(10, 3, 14, 6, 15, 1, style);
     FrameChars f = ScreenWriter::FrameCharsFor(style);
-    auto s = [](std::initializer_list<uint8_t> b) {
-      return std::string(b.begin(), b.end());
+    // One row of the border with a blank on either side. Built by
+    // appending: GCC 12 at -O3 takes `" " + std::string&&` for an
+    // overlapping copy (a false -Wrestrict).
+    auto edge = [](uint8_t left, std::string_view middle, uint8_t right) {
+      std::string r(1, ' ');
+      r.push_back(static_cast<char>(left));
+      r.append(middle);
+      r.push_back(static_cast<char>(right));
+      r.push_back(' ');
+      return r;
     };
     std::string h(3, static_cast<char>(f.horizontal));
-    EXPECT_EQ(console_.TextAt(9, 3, 7),
-              " " + s({f.top_left}) + h + s({f.top_right}) + " ");
+    EXPECT_EQ(console_.TextAt(9, 3, 7), edge(f.top_left, h, f.top_right));
     for (int row : {4, 5})
-      EXPECT_EQ(console_.TextAt(9, row, 7),
-                " " + s({f.vertical}) + "   " + s({f.vertical}) + " ")
+      EXPECT_EQ(console_.TextAt(9, row, 7), edge(f.vertical, "   ", f.vertical))
           << "style " << style << " row " << row;
-    EXPECT_EQ(console_.TextAt(9, 6, 7),
-              " " + s({f.bottom_left}) + h + s({f.bottom_right}) + " ");
+    EXPECT_EQ(console_.TextAt(9, 6, 7), edge(f.bottom_left, h, f.bottom_right));
     EXPECT_EQ(console_.RowText(2), std::string(80, ' '));
     EXPECT_EQ(console_.RowText(7), std::string(80, ' '));
     EXPECT_EQ(Attr(14, 6), 0x1F);

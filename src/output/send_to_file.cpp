@@ -20,18 +20,25 @@ namespace {
 constexpr const char* kLineEnd = "\r\n";
 }  // namespace
 
-std::string FileLineBytes(std::string_view margin, std::string_view line) {
-  std::string out(margin);
-  out.reserve(margin.size() + line.size() + 2);
+std::string OutputLineText(std::string_view line, bool emphasisMarks) {
+  std::string out;
+  out.reserve(line.size());
   for (char ch : line) {
     uint8_t b = static_cast<uint8_t>(ch);
-    if (MarkCodes::IsMark(b))
-      out.push_back(MarkCodes::SwitchesOn(b) ? '<' : '>');
-    else if (b == kFormFeedByte)
+    if (MarkCodes::IsMark(b)) {
+      if (emphasisMarks) out.push_back(MarkCodes::SwitchesOn(b) ? '<' : '>');
+    } else if (b == kFormFeedByte) {
       out.push_back(' ');
-    else if (b != kPageBreakMark)
+    } else if (b != kPageBreakMark) {
       out.push_back(ch);
+    }
   }
+  return out;
+}
+
+std::string FileLineBytes(std::string_view margin, std::string_view line) {
+  std::string out(margin);
+  out += OutputLineText(line, /*emphasisMarks=*/true);
   out += kLineEnd;
   return out;
 }

@@ -31,10 +31,15 @@ inline constexpr const char* kFileWriteError = "File write error";
 /// link, which therefore stays.
 inline constexpr const char* kPartlyWritten = " holds only part of the text";
 
-/// The bytes of one book line in the file, after `margin`: emphasis-on
-/// codes as "<", emphasis-off codes as ">", a form feed as a blank, "~"
-/// left out, every other byte as it is; then CR LF. The margin never cuts
-/// the line.
+/// The characters of one book line as they leave the viewer: emphasis-on
+/// codes as "<" and emphasis-off codes as ">" (or both left out when
+/// `emphasisMarks` is false), a form feed as a blank, "~" left out, every
+/// other byte as it is. No margin, no line end.
+std::string OutputLineText(std::string_view line, bool emphasisMarks);
+
+/// The bytes of one book line in the file: `margin`, then
+/// OutputLineText with the emphasis marks, then CR LF. The margin never
+/// cuts the line.
 std::string FileLineBytes(std::string_view margin, std::string_view line);
 
 class SendToFile {

@@ -77,7 +77,8 @@ bool CursesConsole::Start(std::string* err) {
     } else {
       owned_fd_ = open("/dev/tty", O_RDWR | O_CLOEXEC);
       if (owned_fd_ < 0) {
-        *err = "quire needs a terminal: " + std::string(std::strerror(errno));
+        *err = "needs a terminal (no /dev/tty: " +
+               std::string(std::strerror(errno)) + ")";
         return false;
       }
       in_fd_ = owned_fd_;
@@ -86,15 +87,14 @@ bool CursesConsole::Start(std::string* err) {
   }
   const char* term = options_.term ? options_.term : std::getenv("TERM");
   if (term == nullptr || term[0] == '\0') {
-    *err = "quire needs a terminal: TERM is not set";
+    *err = "needs a terminal (TERM is not set)";
     return false;
   }
   // Copies, not the descriptors themselves, and close-on-exec like
   // everything the viewer opens: a program it starts gets 0, 1 and 2 only.
   in_file_ = fdopen(fcntl(in_fd_, F_DUPFD_CLOEXEC, 0), "r");
   if (out_ == nullptr || in_file_ == nullptr) {
-    *err =
-        "quire cannot use the terminal: " + std::string(std::strerror(errno));
+    *err = "cannot use the terminal: " + std::string(std::strerror(errno));
     return false;
   }
   // Our handlers go in first, so curses installs none of its own for
@@ -102,7 +102,7 @@ bool CursesConsole::Start(std::string* err) {
   if (options_.handle_signals) InstallTerminalSignals();
   screen_ = newterm(term, out_, in_file_);
   if (screen_ == nullptr) {
-    *err = "quire cannot use the terminal type \"" + std::string(term) + "\"";
+    *err = "cannot use the terminal type \"" + std::string(term) + "\"";
     if (options_.handle_signals) UninstallTerminalSignals();
     return false;
   }
@@ -113,7 +113,7 @@ bool CursesConsole::Start(std::string* err) {
     endwin();
     delscreen(screen_);
     screen_ = nullptr;
-    *err = "quire cannot use the terminal type \"" + std::string(term) +
+    *err = "cannot use the terminal type \"" + std::string(term) +
            "\": it cannot move the cursor";
     if (options_.handle_signals) UninstallTerminalSignals();
     return false;

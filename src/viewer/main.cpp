@@ -1,18 +1,68 @@
 // quire: the viewer with the book bound into this executable.
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "output/book_text.h"
 #include "platform/curses_console.h"
 #include "platform/memory_region.h"
+#include "viewer/colours.h"
+#include "viewer/command_line.h"
+#include "viewer/line_decoder.h"
 #include "viewer/manuscript_image.h"
 #include "viewer/viewer.h"
+
+namespace {
+
+// Standard output is a pipe or a file: the book's text goes there and the
+// terminal is left alone. A reader that stops early (`book | head`) ends
+// the run quietly.
+int WriteTextToStandardOutput(const quire::ManuscriptImage& image) {
+  using namespace quire;
+  if (!image.header.fileOutputAllowed()) {
+    std::fprintf(stderr, "quire: %s\n", kCopyRefused);
+    return 1;
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+  LineDecoder decoder(image);
+  switch (WriteBookText(image, decoder, STDOUT_FILENO)) {
+    case BookTextResult::Written:
+    case BookTextResult::ReaderGone:
+      return 0;
+    case BookTextResult::Failed:
+      break;
+  }
+  std::fprintf(stderr, "quire: cannot write the text: %s\n",
+               std::strerror(errno));
+  return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace quire;
   std::vector<std::string> args(argv + 1, argv + argc);
+
+  switch (ReadCommandLine(args)) {
+    case ViewerCommand::Help:
+      std::fputs(UsageText().c_str(), stdout);
+      return 0;
+    case ViewerCommand::Version:
+      std::fputs(VersionText().c_str(), stdout);
+      return 0;
+    case ViewerCommand::BadColour:
+      std::fputs(BadColourMessage().c_str(), stdout);
+      return 0;
+    case ViewerCommand::Run:
+      break;
+  }
 
   // The working copy of the two blocks, 101,458 bytes, lives in the
   // swappable region, which gives its pages back while a program runs.
@@ -29,6 +79,8 @@ int main(int argc, char** argv) {
     image = heap_image.get();
   }
   image->TakeEmbedded();
+
+  if (!isatty(STDOUT_FILENO)) return WriteTextToStandardOutput(*image);
 
   std::unique_ptr<CursesConsole> console =
       CursesConsole::Open(CursesOptions{}, &err);

@@ -13,13 +13,13 @@ fail() { echo "FAIL: $*" >&2; failed=1; }
 "$bind" --version | grep -q '^quire-bind ' || fail "--version"
 "$bind" --help | grep -q -- '--dump' || fail "--help"
 
-if [ -x "$QUIRE_BUILD/quire" ] && [ -x "$QUIRE_BUILD/quire_unbound" ]; then
+if [ -x "$QUIRE_BUILD/quire" ] && [ -x "$QUIRE_BUILD/quire-viewer" ]; then
   "$bind" --dump "$QUIRE_BUILD/quire" > "$tmp/manual.txt" || fail "--dump"
-  "$bind" --viewer "$QUIRE_BUILD/quire_unbound" "$tmp/manual.txt" \
+  "$bind" --viewer "$QUIRE_BUILD/quire-viewer" "$tmp/manual.txt" \
       -o "$tmp/again" || fail "bind of the dump"
   cmp -s "$QUIRE_BUILD/quire" "$tmp/again" || fail "dump and bind changed the book"
   [ -x "$tmp/again" ] || fail "book not executable"
-  # The default viewer is the quire beside quire-bind.
+  # The default viewer is the build tree's quire-viewer beside quire-bind.
   printf 'one line\n' > "$tmp/plain.txt"
   "$bind" "$tmp/plain.txt" -o "$tmp/plain" || fail "bind with the default viewer"
   "$bind" --dump "$tmp/plain" | head -1 | grep -qx '.title plain' \

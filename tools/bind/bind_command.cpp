@@ -9,6 +9,7 @@
 #include "bind/book_dump.h"
 #include "bind/book_file.h"
 #include "bind/book_source.h"
+#include "bind/viewer_path.h"
 #include "viewer/manuscript_image.h"
 
 #ifndef QUIRE_VERSION
@@ -24,9 +25,9 @@ constexpr char kUsage[] =
     "       quire-bind --dump BOOK\n"
     "\n"
     "Binds the text SOURCE into BOOK, a copy of the quire viewer that shows\n"
-    "it. The viewer is the quire beside quire-bind unless --viewer names\n"
-    "another. --dump prints the book of BOOK back as source; binding that\n"
-    "source again gives the same book.\n"
+    "it. The viewer is the one installed with quire-bind unless --viewer\n"
+    "names another. --dump prints the book of BOOK back as source; binding\n"
+    "that source again gives the same book.\n"
     "\n"
     "options:\n"
     "  -o BOOK          the executable to write (replaced only on success)\n"
@@ -138,12 +139,7 @@ int RunBindCommand(const std::vector<std::string>& args,
   }
   if (source.empty()) return Usage(err, "no source given");
   if (book.empty()) return Usage(err, "no book given (-o BOOK)");
-  if (viewer.empty()) {
-    size_t slash = selfPath.find_last_of('/');
-    viewer = (slash == std::string::npos ? std::string()
-                                         : selfPath.substr(0, slash + 1)) +
-             "quire";
-  }
+  if (viewer.empty()) viewer = DefaultViewerPath(selfPath);
   return Bind(source, book, viewer, err);
 }
 

@@ -10,7 +10,8 @@
 namespace quire {
 
 /// Runs quire-bind with `args` (without the program name). `selfPath` is
-/// the quire-bind executable; the default viewer is the "quire" beside it.
+/// the quire-bind executable; the default viewer is found from it
+/// (DefaultViewerPath).
 /// Returns the exit status: 0 on success, 1 on failure, 2 on bad usage.
 int RunBindCommand(const std::vector<std::string>& args,
                    const std::string& selfPath, std::ostream& out,

@@ -1,0 +1,29 @@
+# `make package`: a Debian package of the install tree (cmake/install.cmake)
+# under /usr. The libraries it needs come from dpkg-shlibdeps; the printing
+# library is only a recommendation, as the viewer loads it when it first
+# prints.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quire)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR quire)
+set(QUIRE_PACKAGE_MAINTAINER "quire developers <quire@localhost>" CACHE STRING
+    "The Maintainer field of the Debian package")
+set(CPACK_PACKAGE_CONTACT "${QUIRE_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUIRE_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "book viewer for the terminal, one executable per book")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "book viewer for the terminal, one executable per book
+ quire shows a book on an 80-column terminal screen: paging, sections,
+ search, sending to a file, printing and running programs named in the
+ text. Each book is one executable that holds the viewer and its text;
+ quire-bind makes one from a plain text file. The quire command itself
+ holds quire's manual.")
+set(CPACK_DEBIAN_PACKAGE_SECTION text)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libcups2)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

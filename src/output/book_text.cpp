@@ -1,0 +1,66 @@
+#include "output/book_text.h"
+
+#include <errno.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+#include "output/output_range.h"
+#include "output/send_to_file.h"
+#include "platform/cp437.h"
+#include "viewer/line_decoder.h"
+#include "viewer/manuscript_image.h"
+
+namespace quire {
+
+namespace {
+
+constexpr size_t kBufferBytes = 16 * 1024;
+
+// Writes all of `bytes`, going on after a signal and after a short write.
+bool WriteAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string PlainTextLine(const std::string& line) {
+  std::string text = Cp437ToUtf8(OutputLineText(line, /*emphasisMarks=*/false));
+  text.push_back('\n');
+  return text;
+}
+
+BookTextResult WriteBookText(const ManuscriptImage& image,
+                             const LineDecoder& decoder, int fd) {
+  auto flush = [fd](std::string* buffer) {
+    bool ok = WriteAll(fd, *buffer);
+    buffer->clear();
+    if (ok) return BookTextResult::Written;
+    return errno == EPIPE ? BookTextResult::ReaderGone : BookTextResult::Failed;
+  };
+  std::string buffer, line;
+  buffer.reserve(kBufferBytes + 1024);
+  uint16_t count = image.header.lineCount();
+  for (uint32_t n = 1; n <= count; ++n) {
+    uint16_t number = static_cast<uint16_t>(n);
+    decoder.GetLineText(number, /*keepMarks=*/true, &line);
+    if (ScreenOnlyLine(decoder, number, line)) continue;
+    buffer += PlainTextLine(line);
+    if (buffer.size() >= kBufferBytes) {
+      BookTextResult r = flush(&buffer);
+      if (r != BookTextResult::Written) return r;
+    }
+  }
+  return flush(&buffer);
+}
+
+}  // namespace quire

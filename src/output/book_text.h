@@ -1,0 +1,36 @@
+// The book's text for a reader that is not a terminal (`book | grep`,
+// `book > notes.txt`): the lines T writes for the whole book, as plain
+// UTF-8 text with LF line ends, without the two leading empty lines, the
+// margin and the emphasis marks.
+#ifndef QUIRE_OUTPUT_BOOK_TEXT_H_
+#define QUIRE_OUTPUT_BOOK_TEXT_H_
+
+#include <string>
+
+namespace quire {
+
+class LineDecoder;
+struct ManuscriptImage;
+
+inline constexpr const char* kCopyRefused =
+    "this book does not allow its text to be copied";
+
+/// One book line (GetLineText with the marks kept) as a line of the text:
+/// OutputLineText without emphasis marks, in UTF-8, then LF.
+std::string PlainTextLine(const std::string& line);
+
+enum class BookTextResult {
+  Written,     // every line went out
+  ReaderGone,  // the reader closed its end first (EPIPE): not a failure
+  Failed,      // a write failed; errno tells why
+};
+
+/// Writes every line of the book but the screen-only ones to `fd`, as
+/// PlainTextLine makes them, through a buffer. The caller checks the
+/// book's outputRights first.
+BookTextResult WriteBookText(const ManuscriptImage& image,
+                             const LineDecoder& decoder, int fd);
+
+}  // namespace quire
+
+#endif  // QUIRE_OUTPUT_BOOK_TEXT_H_

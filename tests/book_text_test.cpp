@@ -1,0 +1,84 @@
+#include "output/book_text.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "output/send_to_file.h"
+#include "test_util.h"
+#include "viewer/line_decoder.h"
+
+namespace quire {
+namespace {
+
+// What the text on a pipe holds: the lines T writes, but no margin and no
+// emphasis marks, in UTF-8 with LF.
+TEST(BookTextTest, PlainLinesAgainstTheFileLines) {
+  struct Case {
+    std::string stored, file, plain;
+  } cases[] = {
+      {"plain", "  plain\r\n", "plain\n"},
+      {"\x06"
+       "bold\x05 \x10it\x11 \x03u\x04",
+       "  <bold> <it> <u>\r\n", "bold it u\n"},
+      {"a~b\x0c"
+       "c",
+       "  ab c\r\n", "ab c\n"},
+      // Code page 437 bytes: e acute, a double frame corner, one half.
+      {"caf\x82 \xc9\xab", "  caf\x82 \xc9\xab\r\n",
+       "caf\xc3\xa9 \xe2\x95\x94\xc2\xbd\n"},
+      {"", "  \r\n", "\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FileLineBytes("  ", c.stored), c.file) << c.stored;
+    EXPECT_EQ(PlainTextLine(c.stored), c.plain) << c.stored;
+  }
+}
+
+// Reads what WriteBookText writes into a pipe.
+std::string Written(const ManuscriptImage& image, BookTextResult* result) {
+  int fds[2];
+  EXPECT_EQ(pipe(fds), 0);
+  LineDecoder decoder(image);
+  *result = WriteBookText(image, decoder, fds[1]);
+  close(fds[1]);
+  std::string out;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+    out.append(buffer, n);
+  close(fds[0]);
+  return out;
+}
+
+TEST(BookTextTest, WholeBookWithoutScreenOnlyLines) {
+  BookSpec book;
+  book.left_margin = 4;
+  book.lines = {"", "first", "-C-screen only", "[X:date]Today", "last"};
+  auto image = BuildImage(book);
+  BookTextResult result;
+  // A leading empty line of the book stays; the file's two do not come.
+  EXPECT_EQ(Written(*image, &result), "\nfirst\n[X:date]Today\nlast\n");
+  EXPECT_EQ(result, BookTextResult::Written);
+}
+
+TEST(BookTextTest, ReaderGoneIsNotAFailure) {
+  BookSpec book;
+  book.lines = NumberedLines(2000);  // more than one buffer
+  auto image = BuildImage(book);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);
+  struct sigaction ignore = {}, old;
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &old);
+  LineDecoder decoder(*image);
+  EXPECT_EQ(WriteBookText(*image, decoder, fds[1]), BookTextResult::ReaderGone);
+  sigaction(SIGPIPE, &old, nullptr);
+  close(fds[1]);
+}
+
+}  // namespace
+}  // namespace quire

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The viewer's command line and its standard output: --help, -h and
+# --version and a bad colour without any terminal; the book's text when
+# standard output is a file or a pipe (UTF-8, LF, no margin, marks,
+# screen-only lines or page-break marks), a book that does not allow it, a
+# reader that stops early; the one-line messages when there is no usable
+# terminal; and the size of a book.
+. "$(dirname "$0")/lib.sh"
+
+bind() { "$QUIRE_BUILD/quire-bind" "$@" || e2e_fail "cannot bind: $*"; }
+book=$E2E_TMP/book
+# Every run below has no terminal at all: no controlling terminal (setsid)
+# and standard input, output and error redirected.
+noterm() { setsid "$@" </dev/null; }
+
+# --- help and version, before any terminal ---------------------------------
+for opt in --help -h; do
+  noterm "$QUIRE_BUILD/quire" "$opt" >"$E2E_TMP/out" 2>"$E2E_TMP/err"
+  [ $? -eq 0 ] || e2e_fail "$opt: exit status"
+  head -1 "$E2E_TMP/out" | grep -qx 'usage: quire \[COLOUR\]' || e2e_fail "$opt: usage"
+  grep -q 'man quire' "$E2E_TMP/out" || e2e_fail "$opt: no pointer to the manual page"
+  [ ! -s "$E2E_TMP/err" ] || e2e_fail "$opt: wrote to stderr: $(cat "$E2E_TMP/err")"
+done
+[ "$(noterm "$QUIRE_BUILD/quire" --version)" = "quire $(
+  sed -n 's/^project(quire VERSION \([0-9.]*\).*/\1/p' "$QUIRE_SOURCE/CMakeLists.txt")" ] ||
+  e2e_fail "--version"
+# A bad colour says so without a terminal, and exits 0 as with one.
+out=$(noterm "$QUIRE_BUILD/quire" 99 2>&1)
+[ $? -eq 0 ] || e2e_fail "bad colour: exit status"
+[ "$out" = $'\nValid colours 0..18' ] || e2e_fail "bad colour without a terminal: '$out'"
+
+# --- the text to a file and to a pipe ----------------------------------------
+printf '%s\n' '.title Pipe' '.margin 4' '.output file' \
+  'plain line' 'with <b>bold</b> and <i>italic</i> words' '-C-screen only' \
+  'café ╔═╗ ½' '~' 'page~mark' '' 'last' >"$E2E_TMP/pipe.txt"
+bind "$E2E_TMP/pipe.txt" -o "$book"
+printf '%s\n' 'plain line' 'with bold and italic words' \
+  'café ╔═╗ ½' '' 'pagemark' '' 'last' >"$E2E_TMP/want"
+noterm "$book" >"$E2E_TMP/got" 2>"$E2E_TMP/err" || e2e_fail "text to a file: exit status"
+cmp -s "$E2E_TMP/got" "$E2E_TMP/want" ||
+  e2e_fail "text to a file: $(diff "$E2E_TMP/want" "$E2E_TMP/got" | head -20)"
+[ ! -s "$E2E_TMP/err" ] || e2e_fail "text to a file: stderr: $(cat "$E2E_TMP/err")"
+[ "$(noterm "$book" 3 | grep -c bold)" = 1 ] || e2e_fail "text through a pipe, with a colour"
+
+# A real text of 674 lines comes out byte for byte as it went in.
+gpl=/usr/share/common-licenses/GPL-3
+if [ -f "$gpl" ]; then
+  bind "$gpl" -o "$E2E_TMP/gpl"
+  noterm "$E2E_TMP/gpl" | cmp -s - "$gpl" || e2e_fail "GPL-3: the text differs from its source"
+  # A reader that stops early: the book ends quietly, with 0.
+  noterm "$E2E_TMP/gpl" 2>"$E2E_TMP/err" | head -1 >/dev/null
+  [ "${PIPESTATUS[0]}" = 0 ] || e2e_fail "closed pipe: exit status ${PIPESTATUS[0]}"
+  [ ! -s "$E2E_TMP/err" ] || e2e_fail "closed pipe: stderr: $(cat "$E2E_TMP/err")"
+  # A reader gone before the first write.
+  noterm "$E2E_TMP/gpl" 2>"$E2E_TMP/err" | true
+  [ "${PIPESTATUS[0]}" = 0 ] || e2e_fail "pipe closed at once: exit status"
+  [ ! -s "$E2E_TMP/err" ] || e2e_fail "pipe closed at once: stderr: $(cat "$E2E_TMP/err")"
+  # A book is a stripped viewer: no debug information, no build paths,
+  # and at most 400 KB whatever the text.
+  size=$(stat -c %s "$E2E_TMP/gpl")
+  [ "$size" -le 400000 ] || e2e_fail "the GPL-3 book has $size bytes, more than 400 KB"
+  file "$E2E_TMP/gpl" | grep -q ', stripped' || e2e_fail "the book is not stripped"
+  grep -qF "$QUIRE_SOURCE" "$E2E_TMP/gpl" && e2e_fail "the book holds the checkout's path"
+fi
+# A full disk is an error, said once.
+noterm "$book" >/dev/full 2>"$E2E_TMP/err"
+[ $? -eq 1 ] || e2e_fail "/dev/full: exit status"
+grep -qx 'quire: cannot write the text: No space left on device' "$E2E_TMP/err" ||
+  e2e_fail "/dev/full: '$(cat "$E2E_TMP/err")'"
+
+# Where the book does not allow its text out, nothing is written.
+for rights in none print; do
+  printf '.output %s\nsecret\n' "$rights" >"$E2E_TMP/closed.txt"
+  bind "$E2E_TMP/closed.txt" -o "$E2E_TMP/closed"
+  noterm "$E2E_TMP/closed" >"$E2E_TMP/got" 2>"$E2E_TMP/err"
+  [ $? -eq 1 ] || e2e_fail ".output $rights: exit status"
+  [ ! -s "$E2E_TMP/got" ] || e2e_fail ".output $rights: wrote the text"
+  [ "$(cat "$E2E_TMP/err")" = "quire: this book does not allow its text to be copied" ] ||
+    e2e_fail ".output $rights: '$(cat "$E2E_TMP/err")'"
+done
+
+# --- no usable terminal: one message, "quire: " once -------------------------
+# Standard output is a terminal, but there is no controlling one to take
+# the keys from.
+e2e_start 80 25 bash -c "setsid $QUIRE_BUILD/quire </dev/null 2>$E2E_TMP/err"
+[ "$(e2e_wait_exit)" = 1 ] || e2e_fail "no /dev/tty: exit status"
+[ "$(cat "$E2E_TMP/err")" = "quire: needs a terminal (no /dev/tty: No such device or address)" ] ||
+  e2e_fail "no /dev/tty: '$(cat "$E2E_TMP/err")'"
+e2e_stop
+E2E_TERM=dumb
+e2e_start 80 25 bash -c "$QUIRE_BUILD/quire 2>$E2E_TMP/err"
+[ "$(e2e_wait_exit)" = 1 ] || e2e_fail "dumb: exit status"
+[ "$(cat "$E2E_TMP/err")" = 'quire: cannot use the terminal type "dumb": it cannot move the cursor' ] ||
+  e2e_fail "dumb: '$(cat "$E2E_TMP/err")'"
+e2e_stop
+
+e2e_finish

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The install tree and the Debian package. A DESTDIR install holds exactly
+# the files a user gets; its quire-bind binds without --viewer from a moved
+# prefix. The package, unpacked with dpkg-deb -x into a temporary root
+# (nothing is installed into the system), names its dependencies and binds
+# and runs a book with its own quire-bind.
+. "$(dirname "$0")/lib.sh"
+
+text=$E2E_TMP/notes.txt
+printf '%s\n' '.title Installed notes' 'first line of the notes' 'second line' >"$text"
+
+# runs_book BOOK WHAT: the book shows its page in a terminal and quits on Q.
+runs_book() {
+  e2e_start 80 25 "$1"
+  e2e_wait_for "first line of the notes" || e2e_fail "$2: the book shows no text"
+  e2e_keys q
+  [ "$(e2e_wait_exit)" = 0 ] || e2e_fail "$2: the book did not end with 0"
+  e2e_stop
+}
+
+# --- cmake --install with DESTDIR and a prefix -------------------------------
+stage=$E2E_TMP/stage
+DESTDIR=$stage cmake --install "$QUIRE_BUILD" --prefix /opt/quire --strip >/dev/null ||
+  e2e_fail "cmake --install failed"
+(cd "$stage/opt/quire" && find . -type f | sort) >"$E2E_TMP/files"
+cat >"$E2E_TMP/want" <<'EOS'
+./bin/quire
+./bin/quire-bind
+./libexec/quire/quire-viewer
+./share/doc/quire/README.md
+./share/doc/quire/manual.txt
+./share/man/man1/quire-bind.1
+./share/man/man1/quire.1
+EOS
+diff "$E2E_TMP/want" "$E2E_TMP/files" >/dev/null ||
+  e2e_fail "install tree: $(diff "$E2E_TMP/want" "$E2E_TMP/files")"
+# The staged tree is used where it is, as a relocated prefix.
+prefix=$stage/opt/quire
+"$prefix/bin/quire-bind" "$text" -o "$E2E_TMP/notes" ||
+  e2e_fail "the installed quire-bind cannot bind without --viewer"
+[ "$("$E2E_TMP/notes" | head -1)" = "first line of the notes" ] ||
+  e2e_fail "the installed book's text"
+"$prefix/bin/quire" | grep -q "quire-bind" || e2e_fail "the installed quire is not the manual"
+runs_book "$E2E_TMP/notes" "installed"
+
+# --- the Debian package --------------------------------------------------------
+if command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
+  cpack --config "$QUIRE_BUILD/CPackConfig.cmake" -G DEB -B "$E2E_TMP/pkg" \
+    >"$E2E_TMP/cpack.log" 2>&1 || e2e_fail "cpack: $(tail -5 "$E2E_TMP/cpack.log")"
+  deb=$(ls "$E2E_TMP"/pkg/quire_*.deb 2>/dev/null | head -1)
+  if [ -z "$deb" ]; then
+    e2e_fail "no package made"
+  else
+    [ "$(dpkg-deb -f "$deb" Package)" = quire ] || e2e_fail "package name"
+    dpkg-deb -f "$deb" Maintainer | grep -q . || e2e_fail "no maintainer"
+    dpkg-deb -f "$deb" Description | grep -q . || e2e_fail "no description"
+    depends=$(dpkg-deb -f "$deb" Depends)
+    for lib in libncursesw6 libtinfo6 libc6; do
+      grep -q "$lib" <<<"$depends" || e2e_fail "Depends lacks $lib: $depends"
+    done
+    grep -q libcups <<<"$depends" && e2e_fail "libcups is a Depends: $depends"
+    [ "$(dpkg-deb -f "$deb" Recommends)" = libcups2 ] || e2e_fail "Recommends"
+    root=$E2E_TMP/root
+    dpkg-deb -x "$deb" "$root" || e2e_fail "dpkg-deb -x"
+    [ -x "$root/usr/libexec/quire/quire-viewer" ] || e2e_fail "package: no viewer"
+    [ -f "$root/usr/share/man/man1/quire.1" ] || e2e_fail "package: no man page"
+    "$root/usr/bin/quire-bind" "$text" -o "$E2E_TMP/from-package" ||
+      e2e_fail "the package's quire-bind cannot bind"
+    runs_book "$E2E_TMP/from-package" "package"
+  fi
+else
+  echo "install_test: dpkg-dev missing, the package is not tried (scripts/install-deps test)"
+fi
+
+e2e_finish
