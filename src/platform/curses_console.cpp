@@ -249,7 +249,6 @@ int CursesConsole::PairFor(uint8_t attr, unsigned* attrs, bool* blank) {
   CellLook look = LookForAttr(attr, depth, video_.bright_backgrounds());
   attr_t renditions = A_NORMAL;
   if (look.bold) renditions |= A_BOLD;
-  if (look.blink) renditions |= A_BLINK;
   if (look.underline) renditions |= A_UNDERLINE;
   if (look.reverse) renditions |= A_REVERSE;
   *attrs = static_cast<unsigned>(renditions);
