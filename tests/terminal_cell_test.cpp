@@ -45,7 +45,9 @@ TEST(TerminalCellTest, ColourAttributes) {
       {0x80, ColourDepth::kEight, false, Look(0, 0)},  // not a colour bit
       {0x4F, ColourDepth::kEight, true, Look(7, 1, true)},
       {0xF7, ColourDepth::kEight, true, Look(7, 6)},        // grey on white
-      {0x19, ColourDepth::kEight, true, Look(6, 4, true)},  // lt blue on blue
+      {0x19, ColourDepth::kEight, true, Look(6, 4)},  // light blue on blue
+      {0x6E, ColourDepth::kEight, true, Look(7, 3)},  // yellow on brown
+      {0x6F, ColourDepth::kEight, true, Look(7, 3, true)},
       {0x08, ColourDepth::kEight, true, Look(7, 0)},  // dark grey on black
   };
   for (auto& c : cases) {
@@ -94,8 +96,9 @@ TEST(TerminalCellTest, EightColoursKeepEveryForegroundReadable) {
     EXPECT_LT(look.fg, 8);
     EXPECT_LT(look.bg, 8);
     EXPECT_EQ(look.fg == look.bg, fg == bg);
-    // Bright letters are bold, but for dark grey moved to light grey.
-    EXPECT_EQ(look.bold, fg >= 8 && !(fg == 8 && look.fg == 7));
+    // Bright letters are bold, unless they had to leave their own colour
+    // (light blue on blue).
+    EXPECT_EQ(look.bold, fg >= 8 && look.fg == TerminalColour(fg & 7));
     // A dark background is shown as it is; a bright one as a dark colour.
     if (bg < 8) {
       EXPECT_EQ(look.bg, TerminalColour(bg));

@@ -125,14 +125,15 @@ EightColourLook EightColours(int fg, int bg) {
   }
   if (differ && look.fg == look.bg) {
     // A bright foreground on its own dark colour (light blue on blue):
-    // the next nearest colour for the letters. Dark grey has no brighter
-    // form to keep.
+    // the next nearest colour for the letters, not bold, so that it stays
+    // apart from the bright letters of that colour (yellow on brown shows
+    // light grey, white on brown bold white).
     for (int c : kNearestDark[fg - 8]) {
       if (c == look.bg) continue;
       look.fg = c;
       break;
     }
-    if (fg == 8) look.bold = false;
+    look.bold = false;
   }
   return look;
 }
