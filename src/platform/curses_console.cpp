@@ -293,7 +293,7 @@ void CursesConsole::DrawNotice() {
       "quire needs a terminal of at least 80 columns and 24 rows;",
       "this one has " + std::to_string(cols_) + " columns and " +
           std::to_string(lines_) + " rows.",
-      "Make the window larger to go on.",
+      "Make the window larger to go on, or press Q to quit.",
   };
   int row = 0;
   for (const std::string& line : notice) {

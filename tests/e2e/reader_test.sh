@@ -102,6 +102,7 @@ grep -q "the quick brown fox" "$name" || e2e_fail "the file lacks the text"
 # --- too small: Q ends quire from the notice, the terminal restored
 e2e_tmux resize-window -t e2e -x 70 -y 20
 e2e_wait_for "at least 80 columns and 24 rows" 3 || e2e_fail "no too-small notice"
+e2e_wait_for "press Q to quit" 3 || e2e_fail "the notice names no way out"
 e2e_keys x
 e2e_keys q
 [ "$(e2e_wait_exit 5)" = 0 ] || e2e_fail "Q on the notice: exit status"
