@@ -9,12 +9,11 @@
 namespace quire {
 namespace {
 
-CellLook Look(int fg, int bg, bool bold = false, bool blink = false) {
+CellLook Look(int fg, int bg, bool bold = false) {
   CellLook look;
   look.fg = fg;
   look.bg = bg;
   look.bold = bold;
-  look.blink = blink;
   return look;
 }
 
@@ -31,16 +30,25 @@ TEST(TerminalCellTest, ColourAttributes) {
       {0x1F, ColourDepth::kSixteen, true, Look(15, 4)},
       {0x6E, ColourDepth::kSixteen, true, Look(11, 3)},
       {0x30, ColourDepth::kSixteen, true, Look(0, 6)},
-      // Bit 7: the bright half of the backgrounds, or blinking.
+      // Bit 7: the bright half of the backgrounds; never blinking.
       {0x9F, ColourDepth::kSixteen, true, Look(15, 12)},
       {0x8F, ColourDepth::kSixteen, true, Look(15, 8)},
-      {0x9F, ColourDepth::kSixteen, false, Look(15, 4, false, true)},
-      // Eight colours: bright foreground is bold, bright background blink.
+      {0x9F, ColourDepth::kSixteen, false, Look(15, 4)},
+      // Eight colours: bright foreground is bold, a bright background the
+      // nearest dark colour that is not the foreground's.
       {0x0E, ColourDepth::kEight, true, Look(3, 0, true)},
-      {0x9E, ColourDepth::kEight, true, Look(3, 4, true, true)},
-      {0x80, ColourDepth::kEight, true, Look(0, 0, false, true)},
-      {0x80, ColourDepth::kEight, false, Look(0, 0, false, true)},
+      {0x9E, ColourDepth::kEight, true, Look(3, 4, true)},
+      {0x8F, ColourDepth::kEight, true, Look(7, 0, true)},
+      {0x80, ColourDepth::kEight, true, Look(0, 7)},  // scheme 1's bars
+      {0x90, ColourDepth::kEight, true, Look(0, 4)},
+      {0x70, ColourDepth::kEight, true, Look(0, 7)},
+      {0x80, ColourDepth::kEight, false, Look(0, 0)},  // not a colour bit
       {0x4F, ColourDepth::kEight, true, Look(7, 1, true)},
+      {0xF7, ColourDepth::kEight, true, Look(7, 6)},        // grey on white
+      {0x19, ColourDepth::kEight, true, Look(6, 4)},  // light blue on blue
+      {0x6E, ColourDepth::kEight, true, Look(7, 3)},  // yellow on brown
+      {0x6F, ColourDepth::kEight, true, Look(7, 3, true)},
+      {0x08, ColourDepth::kEight, true, Look(7, 0)},  // dark grey on black
   };
   for (auto& c : cases) {
     SCOPED_TRACE(testing::Message()
@@ -53,19 +61,18 @@ TEST(TerminalCellTest, ColourAttributes) {
 TEST(TerminalCellTest, MonochromeAttributes) {
   struct {
     uint8_t attr;
-    bool bold, underline, reverse, blank, blink;
+    bool bold, underline, reverse, blank;
   } cases[] = {
-      {0x07, false, false, false, false, false},  // normal
-      {0x0F, true, false, false, false, false},   // bright
-      {0x70, false, false, true, false, false},   // reverse
-      {0x01, false, true, false, false, false},   // underline
-      {0x09, true, true, false, false, false},    // bright underline
-      {0x00, false, false, false, true, false},   // invisible
-      {0x08, false, false, false, true, false},
-      {0x88, false, false, false, true, false},
-      {0x87, false, false, false, false, true},  // blinking (bit 7 blinks)
-      {0x1F, true, false, false, false, false},  // colours mean nothing
-      {0x4E, true, false, false, false, false},
+      {0x07, false, false, false, false},  // normal
+      {0x0F, true, false, false, false},   // bright
+      {0x70, false, false, true, false},   // reverse
+      {0x01, false, true, false, false},   // underline
+      {0x09, true, true, false, false},    // bright underline
+      {0x00, false, false, false, true},   // invisible
+      {0x08, false, false, false, true},  {0x88, false, false, false, true},
+      {0x87, false, false, false, false},  // bit 7 never blinks
+      {0x1F, true, false, false, false},   // colours mean nothing
+      {0x4E, true, false, false, false},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << int(c.attr));
@@ -74,10 +81,33 @@ TEST(TerminalCellTest, MonochromeAttributes) {
     EXPECT_EQ(look.underline, c.underline);
     EXPECT_EQ(look.reverse, c.reverse);
     EXPECT_EQ(look.blank, c.blank);
-    EXPECT_EQ(look.blink, c.blink);
   }
-  // With bright backgrounds bit 7 shows nothing on a monochrome terminal.
-  EXPECT_FALSE(LookForAttr(0xF0, ColourDepth::kMonochrome, true).blink);
+}
+
+// Every attribute byte on an 8-colour terminal, as the viewer draws it
+// (bit 7 a bright background): letters never take their background's
+// colour where the PC's two colours differ, and bright letters are bold.
+TEST(TerminalCellTest, EightColoursKeepEveryForegroundReadable) {
+  for (int attr = 0; attr < 256; ++attr) {
+    SCOPED_TRACE(testing::Message() << std::hex << attr);
+    const int fg = attr & 15, bg = attr >> 4;
+    const CellLook look =
+        LookForAttr(static_cast<uint8_t>(attr), ColourDepth::kEight, true);
+    EXPECT_LT(look.fg, 8);
+    EXPECT_LT(look.bg, 8);
+    EXPECT_EQ(look.fg == look.bg, fg == bg);
+    // Bright letters are bold, unless they had to leave their own colour
+    // (light blue on blue).
+    EXPECT_EQ(look.bold, fg >= 8 && look.fg == TerminalColour(fg & 7));
+    // A dark background is shown as it is; a bright one as a dark colour.
+    if (bg < 8) {
+      EXPECT_EQ(look.bg, TerminalColour(bg));
+    }
+    // Letters in one of the PC's 8 dark colours keep it.
+    if (fg < 8) {
+      EXPECT_EQ(look.fg, TerminalColour(fg));
+    }
+  }
 }
 
 TEST(TerminalCellTest, EveryCombinationHasItsOwnPair) {
@@ -112,7 +142,7 @@ TEST(TerminalCellTest, EveryCombinationHasItsOwnPair) {
 }
 
 // Normal text, light grey on black, is pair 0 (the terminal's own colours);
-// nothing else is, bright or blinking variants of it included.
+// nothing else is, bright variants of it included.
 TEST(TerminalCellTest, OnlyLightGreyOnBlackTakesPairZero) {
   struct {
     uint8_t attr;
@@ -122,11 +152,11 @@ TEST(TerminalCellTest, OnlyLightGreyOnBlackTakesPairZero) {
   } cases[] = {
       {0x07, ColourDepth::kSixteen, true, true},
       {0x07, ColourDepth::kEight, true, true},
-      // Eight colours: bright white is light grey in bold, a bright
-      // background blinks on black.
+      // Eight colours: bright white is light grey in bold, dark grey
+      // behind light grey is black.
       {0x0F, ColourDepth::kEight, true, true},
       {0x87, ColourDepth::kEight, true, true},
-      {0x87, ColourDepth::kSixteen, false, true},  // blinking grey
+      {0x87, ColourDepth::kSixteen, false, true},  // bit 7 not a colour
       {0x0F, ColourDepth::kSixteen, true, false},
       {0x87, ColourDepth::kSixteen, true, false},  // on dark grey
       {0x08, ColourDepth::kSixteen, true, false},

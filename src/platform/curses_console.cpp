@@ -249,7 +249,6 @@ int CursesConsole::PairFor(uint8_t attr, unsigned* attrs, bool* blank) {
   CellLook look = LookForAttr(attr, depth, video_.bright_backgrounds());
   attr_t renditions = A_NORMAL;
   if (look.bold) renditions |= A_BOLD;
-  if (look.blink) renditions |= A_BLINK;
   if (look.underline) renditions |= A_UNDERLINE;
   if (look.reverse) renditions |= A_REVERSE;
   *attrs = static_cast<unsigned>(renditions);
@@ -294,7 +293,7 @@ void CursesConsole::DrawNotice() {
       "quire needs a terminal of at least 80 columns and 24 rows;",
       "this one has " + std::to_string(cols_) + " columns and " +
           std::to_string(lines_) + " rows.",
-      "Make the window larger to go on.",
+      "Make the window larger to go on, or press Q to quit.",
   };
   int row = 0;
   for (const std::string& line : notice) {

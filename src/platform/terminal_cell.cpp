@@ -59,9 +59,25 @@ CellLook MonochromeLook(uint8_t attr, bool bright_backgrounds) {
     look.underline = fg == 1;
     look.bold = intense;
   }
-  look.blink = (attr & 0x80) && !bright_backgrounds && !look.blank;
+  // Bit 7 never blinks: it means a bright background, which a
+  // monochrome adapter does not show.
+  (void)bright_backgrounds;
   return look;
 }
+
+// The dark colours nearest to each bright one (PC colours 8..15), nearest
+// first: the same hue, then the neighbouring hue or grey. Every list has a
+// second choice, for when the first is the foreground's own colour.
+constexpr int kNearestDark[8][3] = {
+    {0, 7, 7},  //  8 dark grey: black, light grey
+    {1, 3, 5},  //  9 light blue: blue, cyan, magenta
+    {2, 3, 6},  // 10 light green: green, cyan, brown
+    {3, 7, 2},  // 11 light cyan: cyan, light grey, green
+    {4, 5, 6},  // 12 light red: red, magenta, brown
+    {5, 4, 1},  // 13 light magenta: magenta, red, blue
+    {6, 7, 2},  // 14 yellow: brown, light grey, green
+    {7, 3, 6},  // 15 white: light grey, cyan, brown
+};
 
 }  // namespace
 
@@ -75,18 +91,50 @@ CellLook LookForAttr(uint8_t attr, ColourDepth depth,
   if (depth == ColourDepth::kMonochrome)
     return MonochromeLook(attr, bright_backgrounds);
   CellLook look;
-  int fg = attr & 0x0F;
-  int bg = bright_backgrounds ? (attr >> 4) & 0x0F : (attr >> 4) & 0x07;
-  look.blink = !bright_backgrounds && (attr & 0x80);
+  const int fg = attr & 0x0F;
+  // Without bright backgrounds bit 7 would blink on the PC; nothing here
+  // ever blinks, so it is simply not a colour bit then.
+  const int bg = bright_backgrounds ? (attr >> 4) & 0x0F : (attr >> 4) & 0x07;
   if (depth == ColourDepth::kSixteen) {
     look.fg = TerminalColour(fg);
     look.bg = TerminalColour(bg);
     return look;
   }
-  look.fg = TerminalColour(fg & 7);
-  look.bg = TerminalColour(bg & 7);
+  const EightColourLook eight = EightColours(fg, bg);
+  look.fg = TerminalColour(eight.fg);
+  look.bg = TerminalColour(eight.bg);
+  look.bold = eight.bold;
+  return look;
+}
+
+EightColourLook EightColours(int fg, int bg) {
+  fg &= 0x0F;
+  bg &= 0x0F;
+  // Same on the PC: the same here (invisible text stays invisible).
+  const bool differ = fg != bg;
+  EightColourLook look;
+  look.fg = fg & 7;
   look.bold = fg & 8;
-  if (bg & 8) look.blink = true;
+  look.bg = bg;
+  if (bg >= 8) {
+    // The nearest dark colour that is not the foreground's.
+    for (int c : kNearestDark[bg - 8]) {
+      look.bg = c;
+      if (!differ || c != look.fg) break;
+    }
+  }
+  if (differ && look.fg == look.bg) {
+    // A bright foreground on its own dark colour (light blue on blue):
+    // the next nearest colour for the letters, not bold, so that it stays
+    // apart from the bright letters of that colour (yellow on brown shows
+    // light grey, white on brown bold white).
+    for (int c : kNearestDark[fg - 8]) {
+      if (c == look.bg) continue;
+      look.fg = c;
+      break;
+    }
+    look.bold = false;
+  }
   return look;
 }
 

@@ -12,7 +12,8 @@ namespace quire {
 enum class ColourDepth {
   kMonochrome,  ///< no colours: renditions as a monochrome adapter shows
   kEight,       ///< 8 colours: bright foreground as bold, bright
-                ///< background as blink (bright on the Linux console)
+                ///< background as the nearest dark colour that keeps
+                ///< the foreground readable (EightColours)
   kSixteen,     ///< 16 or more colours: every combination as it is
 };
 
@@ -23,7 +24,6 @@ struct CellLook {
   int fg = 7;
   int bg = 0;
   bool bold = false;
-  bool blink = false;
   bool underline = false;
   bool reverse = false;
   /// Invisible text: show a blank whatever the character is.
@@ -36,8 +36,22 @@ struct CellLook {
 int TerminalColour(int pc_colour);
 
 /// The rendition of `attr`. With `bright_backgrounds`, bit 7 selects the
-/// bright half of the background colours; without, it blinks.
+/// bright half of the background colours; without, it means nothing.
+/// Nothing ever blinks.
 CellLook LookForAttr(uint8_t attr, ColourDepth depth, bool bright_backgrounds);
+
+/// PC colours (0..15) as an 8-colour terminal shows PC foreground `fg` on
+/// background `bg`: `fg` and `bg` are PC colours 0..7, `bold` stands for a
+/// bright foreground. A bright background becomes the nearest dark colour
+/// that differs from the foreground's, and a bright foreground on its own
+/// dark colour moves to its next nearest colour, not bold, so that letters never
+/// take their background's colour where the PC's colours differ.
+struct EightColourLook {
+  int fg = 7;
+  int bg = 0;
+  bool bold = false;
+};
+EightColourLook EightColours(int fg, int bg);
 
 /// Colour pairs, numbered as the combinations are first drawn, so that a
 /// screen declares only the few it shows. Light grey on black, the PC's

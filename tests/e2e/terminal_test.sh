@@ -129,8 +129,8 @@ E2E_CELLS_FLAGS=-N cells_are 19 78 "  15 4 " "  15 4 " "  15 4 "
 e2e_keys C-t
 [ "$(e2e_pane '#{cursor_flag}')" = 0 ] || e2e_fail "cursor not hidden"
 e2e_keys C-t
-e2e_keys C-b  # bit 7 blinks now
-cells_are 12 9 "X 15 0 k"
+e2e_keys C-b  # bit 7 is no colour bit now, and never blinks
+cells_are 12 9 "X 15 0 "
 e2e_keys C-b
 check_keys
 
@@ -203,11 +203,15 @@ e2e_modes_restored || e2e_fail "uncaught exception: terminal modes not restored"
 e2e_wait_for "out_of_range" 3 || e2e_fail "uncaught exception not reported"
 e2e_stop
 
-# --- 8 colours: bright foreground bold, bright background blink ------------
+# --- 8 colours: bright foreground bold, bright background the nearest -------
+# dark colour that keeps the letters readable; nothing blinks.
 E2E_TERM=screen
 start_probe
-cells_are 11 7 "6 3 0 " "7 d d " "8 0 0 b" "9 4 0 b"
-cells_are 12 7 "X 7 3 b" "X 7 7 b" "X d d bk" "X 7 4 bk"
+# Dark grey letters on black would be black on black: light grey instead.
+cells_are 11 7 "6 3 0 " "7 d d " "8 d d " "9 4 0 b"
+# White on brown, on light grey (cyan letters: not grey on grey), on dark
+# grey (black) and on light blue (blue).
+cells_are 12 7 "X 7 3 b" "X 6 7 " "X d d b" "X 7 4 b"
 check_keys
 e2e_keys C-q
 check_given_back 0 "normal end (8 colours)"
