@@ -9,6 +9,7 @@
 #include "bind/book_dump.h"
 #include "bind/book_file.h"
 #include "bind/book_source.h"
+#include "bind/markdown_reader.h"
 #include "viewer/manuscript_image.h"
 
 #ifndef QUIRE_VERSION
@@ -82,7 +83,14 @@ int Bind(const std::string& sourcePath, const std::string& bookPath,
   std::string text, why;
   if (!ReadWholeFile(sourcePath, &text, &why)) return Fail(err, why);
   BookSource source;
-  if (!ReadBookSource(sourcePath, text, &source, &why)) return Fail(err, why);
+  std::vector<std::string> warnings;
+  bool read = IsMarkdownName(sourcePath)
+                  ? ReadMarkdownSource(sourcePath, text, MarkdownOptions(),
+                                       &source, &warnings, &why)
+                  : ReadBookSource(sourcePath, text, &source, &why);
+  for (const std::string& w : warnings)
+    err << "quire-bind: " << w << "\n";
+  if (!read) return Fail(err, why);
   auto image = std::make_unique<ManuscriptImage>();
   if (!BuildBook(source, image.get(), &why)) return Fail(err, why);
 

@@ -1,0 +1,254 @@
+#include "bind/markdown_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bind/book_builder.h"
+#include "bind/cp437_text.h"
+#include "viewer/line_decoder.h"
+
+namespace quire {
+namespace {
+
+// A Markdown book as it is stored: its lines decoded (marks kept) back to
+// UTF-8, emphasis written <b> </b> <i> </i>.
+struct Stored {
+  std::vector<std::string> lines;
+  std::vector<std::string> sections;  // "title@line"
+  std::string title;
+  std::vector<std::string> warnings;
+  std::unique_ptr<ManuscriptImage> image;
+};
+
+Stored Bind(const std::string& markdown, MarkdownOptions options = {},
+            const std::string& file = "notes.md") {
+  Stored out;
+  BookSource book;
+  std::string err;
+  EXPECT_TRUE(
+      ReadMarkdownSource(file, markdown, options, &book, &out.warnings, &err))
+      << err;
+  out.image = std::make_unique<ManuscriptImage>();
+  EXPECT_TRUE(BuildBook(book, out.image.get(), &err)) << err;
+  Cp437Text cp437;
+  auto utf8 = [&](const std::string& bytes) {
+    std::string s;
+    for (char c : bytes) {
+      switch (static_cast<uint8_t>(c)) {
+        case MarkCodes::kBoldOn:
+          s += "<b>";
+          break;
+        case MarkCodes::kBoldOff:
+          s += "</b>";
+          break;
+        case MarkCodes::kItalicOn:
+          s += "<i>";
+          break;
+        case MarkCodes::kItalicOff:
+          s += "</i>";
+          break;
+        default:
+          AppendUtf8(cp437.GlyphFor(static_cast<uint8_t>(c)), &s);
+      }
+    }
+    return s;
+  };
+  LineDecoder decoder(*out.image);
+  for (int n = 1; n <= decoder.lineCount(); ++n)
+    out.lines.push_back(
+        utf8(decoder.GetLineText(static_cast<uint16_t>(n), true)));
+  const ManuscriptHeader& h = out.image->header;
+  for (int i = 1; i <= h.sectionCount(); ++i)
+    out.sections.push_back(utf8(h.sectionTitle(i)) + "@" +
+                           std::to_string(h.sectionStart(i)));
+  out.title = utf8(h.title());
+  return out;
+}
+
+std::vector<std::string> Lines(const std::string& markdown,
+                               MarkdownOptions options = {}) {
+  return Bind(markdown, options).lines;
+}
+
+using L = std::vector<std::string>;
+
+std::string Rep(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i)
+    out += s;
+  return out;
+}
+
+TEST(MarkdownReaderTest, ParagraphsReflowToTheWidthAndKeepHardBreaks) {
+  MarkdownOptions narrow;
+  narrow.wrap = 20;
+  EXPECT_EQ(Lines("one two three four five six seven\neight nine\n\n"
+                  "first line  \nsecond\\\nthird\n",
+                  narrow),
+            (L{"  one two three four", "  five six seven eight", "  nine", "",
+               "  first line", "  second", "  third"}));
+}
+
+TEST(MarkdownReaderTest, HeadingsStartSectionsAtTheTwoHighestLevelsUsed) {
+  Stored book = Bind(
+      "## Install\n\ntext\n\n### From source\n\nmore\n\n"
+      "```\n## not a heading\n```\n\n#### Deeper\n\nend\n");
+  EXPECT_EQ(book.lines,
+            (L{"  <b>Install</b>", "  ═══════", "", "  text", "",
+               "  <b>From source</b>", "  ───────────", "", "  more", "",
+               "      ## not a heading", "", "  <b>Deeper</b>", "", "  end"}));
+  EXPECT_EQ(book.sections, (L{"Install@1", "From source@6"}));
+  // No level-1 heading: the file name is the title.
+  EXPECT_EQ(book.title, "notes");
+  EXPECT_TRUE(book.warnings.empty());
+}
+
+TEST(MarkdownReaderTest, TitleAndSectionLevelOptions) {
+  const std::string md =
+      "# A title longer than the thirty characters\n\n"
+      "## Two\n\n### Three\n\n#### Four\n";
+  MarkdownOptions all;
+  all.sectionLevel = 6;
+  Stored book = Bind(md, all);
+  EXPECT_EQ(book.title, "A title longer than the thirty");
+  ASSERT_EQ(book.sections.size(), 4u);
+  EXPECT_EQ(book.sections[3], "Four@9");
+  MarkdownOptions one;
+  one.sectionLevel = 1;
+  EXPECT_EQ(Bind(md, one).sections.size(), 1u);
+  // A heading's section title is cut to 40 characters, its text is not.
+  Stored cut = Bind("# x\n\n## " + std::string(45, 'w') + "\n");
+  EXPECT_EQ(cut.sections[1], std::string(40, 'w') + "@4");
+  EXPECT_EQ(cut.lines[3], "  <b>" + std::string(45, 'w') + "</b>");
+}
+
+TEST(MarkdownReaderTest, MoreHeadingsThanSectionsDropTheDeeperLevelFirst) {
+  std::string md;
+  for (int i = 0; i < 30; ++i)
+    md += "## Part " + std::to_string(i) + "\n\n### Detail\n\ntext\n\n";
+  Stored book = Bind(md);
+  EXPECT_EQ(book.sections.size(), 30u);
+  ASSERT_EQ(book.warnings.size(), 1u);
+  EXPECT_EQ(book.warnings[0],
+            "notes.md: warning: 60 headings would start sections, more than "
+            "the 56 a book holds; only the headings of level 2 start one");
+  std::string flat;
+  for (int i = 0; i < 60; ++i)
+    flat += "# H" + std::to_string(i) + "\n";
+  book = Bind(flat);
+  EXPECT_EQ(book.sections.size(), 56u);
+  EXPECT_EQ(book.warnings[0],
+            "notes.md: warning: 60 headings would start sections, more than "
+            "the 56 a book holds; only the first 56 of level 1 start one");
+}
+
+TEST(MarkdownReaderTest, InlineMarkup) {
+  const struct {
+    std::string markdown;
+    std::string line;
+  } cases[] = {
+      {"*em* _em_ **strong** __strong__",
+       "<i>em</i> <i>em</i> <b>strong</b> <b>strong</b>"},
+      {"~~gone~~ and `*code* <b>`", "gone and *code* <b>"},
+      // One highlight: emphasis inside emphasis adds nothing.
+      {"**bold *and* still**", "<b>bold and still</b>"},
+      {"see [the guide](https://x.org/guide)",
+       "see the guide <https://x.org/guide>"},
+      {"<https://x.org> and https://y.org and www.z.org",
+       "https://x.org and https://y.org and www.z.org"},
+      {"[](https://x.org)", "<https://x.org>"},
+      {"![logo](logo.png) [![CI](b.svg)](https://ci)",
+       "[image: logo] [image: CI] <https://ci>"},
+      {"a <span class=\"k\">kept</span> <!-- gone --> b", "a kept  b"},
+      {"a &amp; b &copy;", "a & b ?"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Lines(c.markdown), (L{"  " + c.line})) << c.markdown;
+}
+
+TEST(MarkdownReaderTest, EmphasisIsOpenedAgainOnEveryLineItSpans) {
+  MarkdownOptions narrow;
+  narrow.wrap = 20;
+  EXPECT_EQ(Lines("plain **bold words that run on** plain", narrow),
+            (L{"  plain <b>bold words</b>", "  <b>that run on</b> plain"}));
+}
+
+TEST(MarkdownReaderTest, NestedListsWithContinuationLines) {
+  MarkdownOptions narrow;
+  narrow.wrap = 30;
+  EXPECT_EQ(Lines("- first item that is long enough to wrap\n"
+                  "  - nested item, also long enough to wrap\n"
+                  "- [ ] open task\n"
+                  "- [x] done task\n\n"
+                  "9. nine\n10. ten and more words than fit\n",
+                  narrow),
+            (L{"  • first item that is long", "    enough to wrap",
+               "    • nested item, also long", "      enough to wrap",
+               "  • [ ] open task", "  • [x] done task", "", "   9. nine",
+               "  10. ten and more words than", "      fit"}));
+  // A loose list parts its items with one empty line.
+  EXPECT_EQ(Lines("- one\n\n- two\n\n  more\n"),
+            (L{"  • one", "", "  • two", "", "    more"}));
+}
+
+TEST(MarkdownReaderTest, QuotesCodeAndRules) {
+  EXPECT_EQ(Lines("> quoted\n>\n> > nested\n\n---\n\n"
+                  "```sh\nif x; then\n\techo \"~\"\nfi\n```\n\n"
+                  "    indented\n"),
+            (L{"  │ quoted", "  │", "  │ │ nested", "", "  " + Rep("─", 78), "",
+               "      if x; then", "              echo \"~\"", "      fi", "",
+               "      indented"}));
+}
+
+TEST(MarkdownReaderTest, CodeWiderThanTheScreenWrapsWithAMark) {
+  std::string wide =
+      "call(" + std::string(60, 'a') + ", " + std::string(30, 'b') + ")";
+  EXPECT_EQ(Lines("```\n" + wide + "\n```\n"),
+            (L{"      call(" + std::string(60, 'a') + ",",
+               "      →" + std::string(30, 'b') + ")"}));
+}
+
+TEST(MarkdownReaderTest, TablesAreDrawnWithBoxCharacters) {
+  EXPECT_EQ(Lines("| Left | Centre | Right |\n|:--|:-:|--:|\n"
+                  "| *a* | b | **12** |\n| long cell | c | 3 |\n"),
+            (L{"  ┌───────────┬────────┬───────┐",
+               "  │ <b>Left</b>      │ <b>Centre</b> │ <b>Right</b> │",
+               "  ├───────────┼────────┼───────┤",
+               "  │ <i>a</i>         │   b    │    <b>12</b> │",
+               "  │ long cell │   c    │     3 │",
+               "  └───────────┴────────┴───────┘"}));
+}
+
+TEST(MarkdownReaderTest, ATableWiderThanTheScreenWrapsItsWidestColumn) {
+  MarkdownOptions narrow;
+  narrow.wrap = 30;
+  EXPECT_EQ(
+      Lines("| Name | Meaning |\n|---|---|\n"
+            "| x | a meaning that takes many words |\n| y | short |\n",
+            narrow),
+      (L{"  ┌──────┬─────────────────────┐",
+         "  │ <b>Name</b> │ <b>Meaning</b>             │",
+         "  ├──────┼─────────────────────┤", "  │ x    │ a meaning that      │",
+         "  │      │ takes many words    │", "  ├──────┼─────────────────────┤",
+         "  │ y    │ short               │",
+         "  └──────┴─────────────────────┘"}));
+}
+
+TEST(MarkdownReaderTest, OneEmptyLineBetweenBlocksAndMargins) {
+  MarkdownOptions none;
+  none.margin = 0;
+  EXPECT_EQ(Lines("one\n\n<!-- note -->\n\n<div align=\"center\">\n\n"
+                  "two\n\n</div>\n\n<p>three <b>3</b></p>\n",
+                  none),
+            (L{"one", "", "two", "", "three 3"}));
+  MarkdownOptions wide;
+  wide.margin = 5;
+  Stored book = Bind("---\n", wide);
+  EXPECT_EQ(book.lines, (L{"     " + Rep("─", 75)}));
+}
+
+}  // namespace
+}  // namespace quire

@@ -1,0 +1,127 @@
+#include "bind/markdown_inline.h"
+
+#include <cmark-gfm.h>
+
+#include <cstdint>
+
+#include "bind/styled_text.h"
+#include "viewer/line_decoder.h"
+
+namespace quire {
+
+namespace {
+
+// True when a link's text says its address already: an autolink, or a
+// bare "www." or e-mail address that the parser turned into one.
+bool TextIsAddress(const std::string& text, const std::string& url) {
+  for (const char* scheme : {"", "http://", "https://", "mailto:"})
+    if (url == scheme + text) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string InlineRenderer::Render(cmark_node* parent, bool bold) {
+  std::string out;
+  depth_ = 0;
+  if (bold) Open(static_cast<char>(MarkCodes::kBoldOn), &out);
+  Children(parent, &out);
+  if (bold) Close(static_cast<char>(MarkCodes::kBoldOff), &out);
+  return out;
+}
+
+void InlineRenderer::Open(char on, std::string* out) {
+  if (depth_++ > 0) return;
+  out->push_back(on);
+  closing_ = static_cast<char>(on == static_cast<char>(MarkCodes::kBoldOn)
+                                   ? MarkCodes::kBoldOff
+                                   : MarkCodes::kItalicOff);
+}
+
+void InlineRenderer::Close(char, std::string* out) {
+  if (--depth_ > 0) return;
+  out->push_back(closing_);
+}
+
+void InlineRenderer::Children(cmark_node* parent, std::string* out) {
+  for (cmark_node* n = cmark_node_first_child(parent); n;
+       n = cmark_node_next(n))
+    Node(n, out);
+}
+
+void InlineRenderer::Text(cmark_node* node, std::string_view utf8,
+                          std::string* out) {
+  *out += characters_->Convert(utf8, cmark_node_get_start_line(node),
+                               cmark_node_get_start_column(node));
+}
+
+void InlineRenderer::Node(cmark_node* node, std::string* out) {
+  const char* literal = cmark_node_get_literal(node);
+  switch (cmark_node_get_type(node)) {
+    case CMARK_NODE_TEXT:
+    case CMARK_NODE_CODE:  // as written: nothing in it is markup
+      Text(node, literal ? literal : "", out);
+      return;
+    case CMARK_NODE_SOFTBREAK:
+      out->push_back(' ');
+      return;
+    case CMARK_NODE_LINEBREAK:
+      out->push_back(kHardBreak);
+      return;
+    case CMARK_NODE_HTML_INLINE:
+      return;  // the tag (or comment) goes; text between tags stays
+    case CMARK_NODE_EMPH:
+      Open(static_cast<char>(MarkCodes::kItalicOn), out);
+      Children(node, out);
+      Close(static_cast<char>(MarkCodes::kItalicOff), out);
+      return;
+    case CMARK_NODE_STRONG:
+      Open(static_cast<char>(MarkCodes::kBoldOn), out);
+      Children(node, out);
+      Close(static_cast<char>(MarkCodes::kBoldOff), out);
+      return;
+    case CMARK_NODE_LINK: {
+      Children(node, out);
+      const char* url = cmark_node_get_url(node);
+      std::string address = url ? url : "";
+      if (address.empty() || TextIsAddress(PlainUtf8(node), address)) return;
+      if (cmark_node_first_child(node)) out->push_back(' ');
+      Text(node, "<" + address + ">", out);
+      return;
+    }
+    case CMARK_NODE_IMAGE:
+      Text(node, "[image: " + PlainUtf8(node) + "]", out);
+      return;
+    default:
+      // Strikethrough shows its text; so does anything else the parser's
+      // extensions may add.
+      Children(node, out);
+      return;
+  }
+}
+
+std::string InlineRenderer::PlainUtf8(cmark_node* parent) {
+  std::string out;
+  for (cmark_node* n = cmark_node_first_child(parent); n;
+       n = cmark_node_next(n)) {
+    const char* literal = cmark_node_get_literal(n);
+    switch (cmark_node_get_type(n)) {
+      case CMARK_NODE_TEXT:
+      case CMARK_NODE_CODE:
+        out += literal ? literal : "";
+        break;
+      case CMARK_NODE_SOFTBREAK:
+      case CMARK_NODE_LINEBREAK:
+        out += ' ';
+        break;
+      case CMARK_NODE_HTML_INLINE:
+        break;
+      default:
+        out += PlainUtf8(n);
+        break;
+    }
+  }
+  return out;
+}
+
+}  // namespace quire
