@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bind/book_builder.h"
+#include "bind/book_dump.h"
 #include "bind/cp437_text.h"
 #include "viewer/line_decoder.h"
 
@@ -167,6 +169,8 @@ TEST(MarkdownReaderTest, InlineMarkup) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(Lines(c.markdown), (L{"  " + c.line})) << c.markdown;
+  EXPECT_EQ(Lines("one<br>two<BR/>three<br />four"),
+            (L{"  one", "  two", "  three", "  four"}));
 }
 
 TEST(MarkdownReaderTest, EmphasisIsOpenedAgainOnEveryLineItSpans) {
@@ -248,6 +252,27 @@ TEST(MarkdownReaderTest, OneEmptyLineBetweenBlocksAndMargins) {
   wide.margin = 5;
   Stored book = Bind("---\n", wide);
   EXPECT_EQ(book.lines, (L{"     " + Rep("─", 75)}));
+}
+
+TEST(MarkdownReaderTest, TheDumpOfAMarkdownBookBindsToTheSameBlocks) {
+  const std::string md =
+      "# Guide\n\nSome *text* with a [link](https://x.org) and `<b>` and "
+      "a back\\\\slash.\n\n## Lists\n\n- one\n  - two\n- [x] three\n\n"
+      "> quoted **bold**\n\n```\n\tcode <i> \\ .dot\n```\n\n"
+      "| a | b |\n|---|:-:|\n| **x** | y |\n\n---\n\n"
+      ".leading dot\n\n...and more\n";
+  Stored book = Bind(md);
+  std::vector<std::string> warnings;
+  std::string source = DumpBook(*book.image, &warnings);
+  EXPECT_TRUE(warnings.empty());
+  BookSource again;
+  std::string err;
+  ASSERT_TRUE(ReadBookSource("again.txt", source, &again, &err)) << err;
+  auto image = std::make_unique<ManuscriptImage>();
+  ASSERT_TRUE(BuildBook(again, image.get(), &err)) << err;
+  EXPECT_EQ(std::memcmp(image.get(), book.image.get(), ManuscriptImage::kSize),
+            0)
+      << source;
 }
 
 }  // namespace

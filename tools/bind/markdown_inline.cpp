@@ -19,6 +19,17 @@ bool TextIsAddress(const std::string& text, const std::string& url) {
   return false;
 }
 
+// <br>, <br/>, <br /> in any case.
+bool IsLineBreakTag(std::string_view tag) {
+  if (tag.size() < 4 || tag[0] != '<' || (tag[1] | 0x20) != 'b' ||
+      (tag[2] | 0x20) != 'r')
+    return false;
+  tag.remove_prefix(3);
+  while (tag.starts_with(' ')) tag.remove_prefix(1);
+  if (tag.starts_with('/')) tag.remove_prefix(1);
+  return tag == ">";
+}
+
 }  // namespace
 
 std::string InlineRenderer::Render(cmark_node* parent, bool bold) {
@@ -69,7 +80,10 @@ void InlineRenderer::Node(cmark_node* node, std::string* out) {
       out->push_back(kHardBreak);
       return;
     case CMARK_NODE_HTML_INLINE:
-      return;  // the tag (or comment) goes; text between tags stays
+      // The tag (or comment) goes, the text between tags stays; a <br>
+      // is the line break it asks for.
+      if (IsLineBreakTag(literal ? literal : "")) out->push_back(kHardBreak);
+      return;
     case CMARK_NODE_EMPH:
       Open(static_cast<char>(MarkCodes::kItalicOn), out);
       Children(node, out);
