@@ -121,6 +121,10 @@ TEST(MarkdownReaderTest, TitleAndSectionLevelOptions) {
   MarkdownOptions one;
   one.sectionLevel = 1;
   EXPECT_EQ(Bind(md, one).sections.size(), 1u);
+  // A section's title is its heading's text alone.
+  Stored linked = Bind("# x\n\n## See [*the* guide](https://x.org)\n");
+  EXPECT_EQ(linked.sections[1], "See the guide@4");
+  EXPECT_EQ(linked.lines[3], "  <b>See the guide <https://x.org></b>");
   // A heading's section title is cut to 40 characters, its text is not.
   Stored cut = Bind("# x\n\n## " + std::string(45, 'w') + "\n");
   EXPECT_EQ(cut.sections[1], std::string(40, 'w') + "@4");

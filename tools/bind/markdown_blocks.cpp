@@ -168,10 +168,7 @@ void BlockRenderer::Heading(cmark_node* node) {
     any = true;
     widest = std::max(widest, StyledWidth(line));
   }
-  std::string title = PlainOfStyled(styled);
-  TrimRight(&title);
-  title.erase(0, title.find_first_not_of(' '));
-  headings_.push_back({level, title, first, sourceLine});
+  headings_.push_back({level, inline_.Title(node), first, sourceLine});
   if (widest > 0 && level == layout_.ruleLevels[0])
     Emit(std::string(widest, kDoubleRule), sourceLine);
   else if (widest > 0 && level == layout_.ruleLevels[1])

@@ -2,6 +2,7 @@
 
 #include <cmark-gfm.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "bind/styled_text.h"
@@ -41,6 +42,16 @@ std::string InlineRenderer::Render(cmark_node* parent, bool bold) {
   return out;
 }
 
+std::string InlineRenderer::Title(cmark_node* parent) {
+  title_ = true;
+  std::string styled = Render(parent);
+  title_ = false;
+  std::string title = PlainOfStyled(styled);
+  while (title.ends_with(' '))
+    title.pop_back();
+  return title.substr(std::min(title.size(), title.find_first_not_of(' ')));
+}
+
 void InlineRenderer::Open(char on, std::string* out) {
   if (depth_++ > 0) return;
   out->push_back(on);
@@ -63,7 +74,7 @@ void InlineRenderer::Children(cmark_node* parent, std::string* out) {
 void InlineRenderer::Text(cmark_node* node, std::string_view utf8,
                           std::string* out) {
   *out += characters_->Convert(utf8, cmark_node_get_start_line(node),
-                               cmark_node_get_start_column(node));
+                               cmark_node_get_start_column(node), !title_);
 }
 
 void InlineRenderer::Node(cmark_node* node, std::string* out) {
@@ -98,7 +109,8 @@ void InlineRenderer::Node(cmark_node* node, std::string* out) {
       Children(node, out);
       const char* url = cmark_node_get_url(node);
       std::string address = url ? url : "";
-      if (address.empty() || TextIsAddress(PlainUtf8(node), address)) return;
+      if (title_ || address.empty() || TextIsAddress(PlainUtf8(node), address))
+        return;
       if (cmark_node_first_child(node)) out->push_back(' ');
       Text(node, "<" + address + ">", out);
       return;

@@ -20,7 +20,10 @@ namespace quire {
 class BookCharacters {
  public:
   virtual ~BookCharacters() = default;
-  virtual std::string Convert(std::string_view utf8, int line, int column) = 0;
+  /// With `count` false the replacements are not counted (text converted
+  /// a second time, for a section title).
+  virtual std::string Convert(std::string_view utf8, int line, int column,
+                              bool count = true) = 0;
 };
 
 class InlineRenderer {
@@ -34,6 +37,10 @@ class InlineRenderer {
   /// read best unnested.
   std::string Render(cmark_node* parent, bool bold = false);
 
+  /// The children of `parent` as a title: the text alone, without
+  /// emphasis or link addresses.
+  std::string Title(cmark_node* parent);
+
   /// The UTF-8 text of the children of `parent`, without any markup.
   static std::string PlainUtf8(cmark_node* parent);
 
@@ -45,7 +52,8 @@ class InlineRenderer {
   void Close(char off, std::string* out);
 
   BookCharacters* characters_;
-  int depth_ = 0;     // emphasis nesting
+  bool title_ = false;  // rendering a title
+  int depth_ = 0;       // emphasis nesting
   char closing_ = 0;  // the switch that ends the outermost emphasis
 };
 

@@ -26,7 +26,8 @@ constexpr int kScreenColumns = 80;
 // and the characters that stored text reads as something else, become "?".
 class QuestionMarks : public BookCharacters {
  public:
-  std::string Convert(std::string_view utf8, int line, int column) override {
+  std::string Convert(std::string_view utf8, int line, int column,
+                      bool count) override {
     std::vector<SourceChar> chars;
     int bad;
     std::string out;
@@ -39,7 +40,7 @@ class QuestionMarks : public BookCharacters {
                  b == kTabByte || b == kLineEndByte || b == kFormFeedByte ||
                  b == 0x0A) {
         b = '?';
-        if (replaced_++ == 0) {
+        if (count && replaced_++ == 0) {
           firstLine_ = line;
           firstColumn_ = column + c.column - 1;
           firstCode_ = c.code;
