@@ -21,19 +21,20 @@ struct Stored {
   std::vector<std::string> lines;
   std::vector<std::string> sections;  // "title@line"
   std::string title;
-  std::vector<std::string> warnings;
+  std::string diagnostics;  // as quire-bind writes them
   std::unique_ptr<ManuscriptImage> image;
 };
 
-Stored Bind(const std::string& markdown, MarkdownOptions options = {},
+Stored Bind(const std::string& markdown, SourceOptions options = {},
             const std::string& file = "notes.md") {
   Stored out;
   BookSource book;
-  std::string err;
-  EXPECT_TRUE(
-      ReadMarkdownSource(file, markdown, options, &book, &out.warnings, &err))
-      << err;
+  SourceDiagnostics diag(file);
+  EXPECT_TRUE(ReadMarkdownSource(file, markdown, options, &book, &diag))
+      << diag.Text();
+  out.diagnostics = diag.Text();
   out.image = std::make_unique<ManuscriptImage>();
+  std::string err;
   EXPECT_TRUE(BuildBook(book, out.image.get(), &err)) << err;
   Cp437Text cp437;
   auto utf8 = [&](const std::string& bytes) {
@@ -71,7 +72,7 @@ Stored Bind(const std::string& markdown, MarkdownOptions options = {},
 }
 
 std::vector<std::string> Lines(const std::string& markdown,
-                               MarkdownOptions options = {}) {
+                               SourceOptions options = {}) {
   return Bind(markdown, options).lines;
 }
 
@@ -85,7 +86,7 @@ std::string Rep(const std::string& s, int n) {
 }
 
 TEST(MarkdownReaderTest, ParagraphsReflowToTheWidthAndKeepHardBreaks) {
-  MarkdownOptions narrow;
+  SourceOptions narrow;
   narrow.wrap = 20;
   EXPECT_EQ(Lines("one two three four five six seven\neight nine\n\n"
                   "first line  \nsecond\\\nthird\n",
@@ -105,20 +106,20 @@ TEST(MarkdownReaderTest, HeadingsStartSectionsAtTheTwoHighestLevelsUsed) {
   EXPECT_EQ(book.sections, (L{"Install@1", "From source@6"}));
   // No level-1 heading: the file name is the title.
   EXPECT_EQ(book.title, "notes");
-  EXPECT_TRUE(book.warnings.empty());
+  EXPECT_EQ(book.diagnostics, "");
 }
 
 TEST(MarkdownReaderTest, TitleAndSectionLevelOptions) {
   const std::string md =
       "# A title longer than the thirty characters\n\n"
       "## Two\n\n### Three\n\n#### Four\n";
-  MarkdownOptions all;
+  SourceOptions all;
   all.sectionLevel = 6;
   Stored book = Bind(md, all);
   EXPECT_EQ(book.title, "A title longer than the thirty");
   ASSERT_EQ(book.sections.size(), 4u);
   EXPECT_EQ(book.sections[3], "Four@9");
-  MarkdownOptions one;
+  SourceOptions one;
   one.sectionLevel = 1;
   EXPECT_EQ(Bind(md, one).sections.size(), 1u);
   // A section's title is its heading's text alone.
@@ -137,18 +138,19 @@ TEST(MarkdownReaderTest, MoreHeadingsThanSectionsDropTheDeeperLevelFirst) {
     md += "## Part " + std::to_string(i) + "\n\n### Detail\n\ntext\n\n";
   Stored book = Bind(md);
   EXPECT_EQ(book.sections.size(), 30u);
-  ASSERT_EQ(book.warnings.size(), 1u);
-  EXPECT_EQ(book.warnings[0],
-            "notes.md: warning: 60 headings would start sections, more than "
-            "the 56 a book holds; only the headings of level 2 start one");
+  EXPECT_EQ(book.diagnostics,
+            "quire-bind: notes.md: warning: 60 headings would start sections, "
+            "more than the 56 a book holds; only the headings of level 2 "
+            "start one\n");
   std::string flat;
   for (int i = 0; i < 60; ++i)
     flat += "# H" + std::to_string(i) + "\n";
   book = Bind(flat);
   EXPECT_EQ(book.sections.size(), 56u);
-  EXPECT_EQ(book.warnings[0],
-            "notes.md: warning: 60 headings would start sections, more than "
-            "the 56 a book holds; only the first 56 of level 1 start one");
+  EXPECT_EQ(book.diagnostics,
+            "quire-bind: notes.md: warning: 60 headings would start sections, "
+            "more than the 56 a book holds; only the first 56 of level 1 "
+            "start one\n");
 }
 
 TEST(MarkdownReaderTest, InlineMarkup) {
@@ -169,7 +171,7 @@ TEST(MarkdownReaderTest, InlineMarkup) {
       {"![logo](logo.png) [![CI](b.svg)](https://ci)",
        "[image: logo] [image: CI] <https://ci>"},
       {"a <span class=\"k\">kept</span> <!-- gone --> b", "a kept  b"},
-      {"a &amp; b &copy;", "a & b ?"},
+      {"a &amp; b &copy; &mdash;", "a & b (c) --"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Lines(c.markdown), (L{"  " + c.line})) << c.markdown;
@@ -178,14 +180,14 @@ TEST(MarkdownReaderTest, InlineMarkup) {
 }
 
 TEST(MarkdownReaderTest, EmphasisIsOpenedAgainOnEveryLineItSpans) {
-  MarkdownOptions narrow;
+  SourceOptions narrow;
   narrow.wrap = 20;
   EXPECT_EQ(Lines("plain **bold words that run on** plain", narrow),
             (L{"  plain <b>bold words</b>", "  <b>that run on</b> plain"}));
 }
 
 TEST(MarkdownReaderTest, NestedListsWithContinuationLines) {
-  MarkdownOptions narrow;
+  SourceOptions narrow;
   narrow.wrap = 30;
   EXPECT_EQ(Lines("- first item that is long enough to wrap\n"
                   "  - nested item, also long enough to wrap\n"
@@ -231,7 +233,7 @@ TEST(MarkdownReaderTest, TablesAreDrawnWithBoxCharacters) {
 }
 
 TEST(MarkdownReaderTest, ATableWiderThanTheScreenWrapsItsWidestColumn) {
-  MarkdownOptions narrow;
+  SourceOptions narrow;
   narrow.wrap = 30;
   EXPECT_EQ(
       Lines("| Name | Meaning |\n|---|---|\n"
@@ -246,13 +248,13 @@ TEST(MarkdownReaderTest, ATableWiderThanTheScreenWrapsItsWidestColumn) {
 }
 
 TEST(MarkdownReaderTest, OneEmptyLineBetweenBlocksAndMargins) {
-  MarkdownOptions none;
+  SourceOptions none;
   none.margin = 0;
   EXPECT_EQ(Lines("one\n\n<!-- note -->\n\n<div align=\"center\">\n\n"
                   "two\n\n</div>\n\n<p>three <b>3</b></p>\n",
                   none),
             (L{"one", "", "two", "", "three 3"}));
-  MarkdownOptions wide;
+  SourceOptions wide;
   wide.margin = 5;
   Stored book = Bind("---\n", wide);
   EXPECT_EQ(book.lines, (L{"     " + Rep("─", 75)}));
@@ -270,13 +272,39 @@ TEST(MarkdownReaderTest, TheDumpOfAMarkdownBookBindsToTheSameBlocks) {
   std::string source = DumpBook(*book.image, &warnings);
   EXPECT_TRUE(warnings.empty());
   BookSource again;
-  std::string err;
-  ASSERT_TRUE(ReadBookSource("again.txt", source, &again, &err)) << err;
+  SourceDiagnostics diag("again.txt");
+  ASSERT_TRUE(ReadMarkupSource("again.txt", source, {}, &again, &diag))
+      << diag.Text();
   auto image = std::make_unique<ManuscriptImage>();
+  std::string err;
   ASSERT_TRUE(BuildBook(again, image.get(), &err)) << err;
   EXPECT_EQ(std::memcmp(image.get(), book.image.get(), ManuscriptImage::kSize),
             0)
       << source;
+}
+
+TEST(MarkdownReaderTest, NothingInMarkdownIsADirectiveTagMarkerOrPageBreak) {
+  SourceOptions none;
+  none.margin = 0;
+  Stored book = Bind(
+      "~ tilde *em*\n\n[X] not a program\n\n-C- shown\n\n"
+      ".dot\n\na \xe2\x99\xa5 heart\n",
+      none);
+  EXPECT_EQ(book.lines, (L{"~ tilde em", "", "[X] not a program", "",
+                           "-C- shown", "", ".dot", "", "a ? heart"}));
+  // The first three are stored as characters (no page break, program tag
+  // or screen-only marker), which drops the emphasis of the first.
+  LineDecoder decoder(*book.image);
+  auto kind = [&](int n) {
+    return decoder.KindAt(decoder.LineStart(static_cast<uint16_t>(n)));
+  };
+  for (int n : {1, 3, 5})
+    EXPECT_EQ(kind(n), LineKind::CellLine) << n;
+  EXPECT_EQ(kind(7), LineKind::TextLine);
+  EXPECT_EQ(book.diagnostics,
+            "quire-bind: notes.md: 1 character shown as \"?\" (the first at "
+            "9:3: U+2665): a book's text line reads its byte as an emphasis "
+            "switch, tab, form feed or line end\n");
 }
 
 }  // namespace

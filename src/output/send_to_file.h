@@ -30,9 +30,11 @@ inline constexpr const char* kFileWriteError = "File write error";
 
 /// The bytes of one book line in the file, after `margin`: emphasis-on
 /// codes as "<", emphasis-off codes as ">", a form feed as a blank, "~"
-/// left out, every other byte as it is; then CR LF. The margin never cuts
-/// the line.
-std::string FileLineBytes(std::string_view margin, std::string_view line);
+/// left out (but kept in a cell line, where the screen shows it as a
+/// character), every other byte as it is; then CR LF. The margin never
+/// cuts the line.
+std::string FileLineBytes(std::string_view margin, std::string_view line,
+                          bool cellLine = false);
 
 class SendToFile {
  public:

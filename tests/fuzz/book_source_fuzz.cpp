@@ -12,6 +12,8 @@
 #include "bind/book_builder.h"
 #include "bind/book_dump.h"
 #include "bind/book_source.h"
+#include "bind/source_diagnostics.h"
+#include "bind/source_reader.h"
 
 namespace {
 
@@ -22,8 +24,10 @@ void Check(bool ok) {
 bool Bind(const std::string& source, quire::ManuscriptImage* image,
           std::string* err) {
   quire::BookSource book;
-  return quire::ReadBookSource("fuzz.txt", source, &book, err) &&
-         quire::BuildBook(book, image, err);
+  quire::SourceDiagnostics diag("fuzz.txt");
+  bool ok = quire::ReadMarkupSource("fuzz.txt", source, {}, &book, &diag);
+  *err = diag.Text();
+  return ok && quire::BuildBook(book, image, err);
 }
 
 }  // namespace
@@ -33,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto first = std::make_unique<quire::ManuscriptImage>();
   std::string err;
   if (!Bind(source, first.get(), &err)) {
-    Check(err.starts_with("fuzz.txt:"));
+    Check(err.starts_with("quire-bind: fuzz.txt:") ||
+          err.starts_with("fuzz.txt:"));
     return 0;
   }
   std::vector<std::string> warnings;

@@ -43,22 +43,44 @@ bool FindBookBlocks(std::string_view exe, const std::string& name,
   return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string* out,
-                   std::string* err) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    *err = path + ": " + std::strerror(errno);
+bool ReadWholeFile(const std::string& path, std::string* out, std::string* err,
+                   size_t limit) {
+  const bool stdinput = path == "-";
+  const std::string name = stdinput ? "stdin" : path;
+  // A FIFO waits here for its writer, and is then read to its end.
+  int fd = stdinput ? 0 : open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    *err = name + ": " + std::strerror(errno);
     return false;
   }
   out->clear();
   char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->append(buf, n);
-  bool failed = std::ferror(f);
-  int saved = errno;
-  std::fclose(f);
+  bool failed = false, tooLarge = false;
+  int saved = 0;
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      failed = true;
+      saved = errno;
+      break;
+    }
+    if (n == 0) break;
+    if (out->size() + static_cast<size_t>(n) > limit) {
+      tooLarge = true;
+      break;
+    }
+    out->append(buf, static_cast<size_t>(n));
+  }
+  if (!stdinput) close(fd);
+  if (tooLarge) {
+    out->clear();
+    *err = name + ": larger than " + std::to_string(limit >> 20) +
+           " MB, more than any book source, viewer or book; not read";
+    return false;
+  }
   if (failed) {
-    *err = path + ": " + std::strerror(saved);
+    *err = name + ": " + std::strerror(saved);
     return false;
   }
   return true;

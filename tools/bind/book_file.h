@@ -20,9 +20,13 @@ std::string BookMarker();
 bool FindBookBlocks(std::string_view exe, const std::string& name,
                     size_t* offset, std::string* err);
 
-/// Reads all of `path`.
-bool ReadWholeFile(const std::string& path, std::string* out,
-                   std::string* err);
+/// More than any book source, viewer or book can be.
+inline constexpr size_t kMaxInputBytes = size_t{64} << 20;
+
+/// Reads all of `path` ("-": standard input), refusing more than `limit`
+/// bytes, so that a device without end (/dev/zero) ends with a message.
+bool ReadWholeFile(const std::string& path, std::string* out, std::string* err,
+                   size_t limit = kMaxInputBytes);
 
 /// Writes `bytes` to `path` as an executable: into a temporary file in the
 /// same directory, then renamed over `path`, so a failure leaves no

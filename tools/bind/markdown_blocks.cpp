@@ -20,6 +20,7 @@ constexpr char kThinRule = '\xC4';      // ─
 constexpr char kDoubleRule = '\xCD';    // ═
 constexpr char kContinuation = '\x1A';  // →, code page 437's nearest to ↪
 constexpr size_t kCodeIndent = 4;
+constexpr size_t kScreenColumns = 80;
 constexpr size_t kTabStop = 8;
 // Deeply nested text still gets this many columns, the lines growing
 // wider than the screen rather than narrower than a word or two.
@@ -88,7 +89,12 @@ void BlockRenderer::Block(cmark_node* node, bool tight) {
       HtmlBlock(node);
       break;
     case CMARK_NODE_THEMATIC_BREAK:
-      Emit(std::string(Room(), kThinRule), sourceLine);
+      // Across the text, and never wider than the screen.
+      Emit(std::string(
+               std::min(Room(), kScreenColumns -
+                                    std::min(kScreenColumns, layout_.margin)),
+               kThinRule),
+           sourceLine);
       break;
     case CMARK_NODE_BLOCK_QUOTE:
       containers_.push_back({{kQuoteBar, ' '}, {kQuoteBar, ' '}});
@@ -120,16 +126,6 @@ size_t BlockRenderer::Emit(const std::string& content, int sourceLine) {
   auto push = [&](std::string line) {
     TrimRight(&line);
     if (!line.empty()) line.insert(0, layout_.margin, ' ');
-    // A line the viewer could not hold is cut (only absurd nesting gets
-    // there); the emphasis switches count for nothing.
-    size_t columns = 0, cut = line.size();
-    for (size_t i = 0; i < line.size(); ++i)
-      if (!MarkCodes::IsMark(static_cast<uint8_t>(line[i])) &&
-          ++columns > kMaxLineText) {
-        cut = i;
-        break;
-      }
-    line.resize(cut);
     lines_.push_back({std::move(line), sourceLine});
   };
   if (blankDue_ && !lines_.empty()) {

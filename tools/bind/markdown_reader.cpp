@@ -8,8 +8,12 @@
 #include <memory>
 #include <set>
 
+#include "bind/character_line.h"
 #include "bind/cp437_text.h"
 #include "bind/markdown_blocks.h"
+#include "bind/source_settings.h"
+#include "bind/styled_text.h"
+#include "bind/typography.h"
 #include "viewer/line_decoder.h"
 #include "viewer/manuscript_image.h"
 
@@ -21,50 +25,65 @@ using H = ManuscriptHeader;
 constexpr size_t kSections = H::kMaxSections;
 
 constexpr int kScreenColumns = 80;
+// A width no line reaches: lines wider than a book holds are reported.
+constexpr size_t kUnlimited = 100000;
 
-// Code page 437 for the Markdown's characters; what the code page lacks,
-// and the characters that stored text reads as something else, become "?".
-class QuestionMarks : public BookCharacters {
+// The Markdown's characters in code page 437, through the replacement
+// step every reader shares. A character whose byte a stored text line reads
+// as an emphasis switch, tab, form feed or line end (the glyphs ♥ ♦ ♣ ♠ ►
+// ◄ ○ ♀ ♪) cannot stand beside the switches of styled text: it becomes "?"
+// and is counted for a warning of its own.
+class SharedCharacters : public BookCharacters {
  public:
+  SharedCharacters(bool strict, SourceDiagnostics* diag)
+      : typography_(strict, diag) {}
+
   std::string Convert(std::string_view utf8, int line, int column,
                       bool count) override {
     std::vector<SourceChar> chars;
     int bad;
     std::string out;
-    if (!DecodeUtf8(utf8, &chars, &bad)) return std::string(utf8.size(), '?');
-    for (const SourceChar& c : chars) {
-      uint8_t b;
-      if (c.code == '\t' || c.code == '\n') {
-        b = ' ';
-      } else if (!cp437_.ToByte(c.code, &b) || MarkCodes::IsMark(b) ||
-                 b == kTabByte || b == kLineEndByte || b == kFormFeedByte ||
-                 b == 0x0A) {
-        b = '?';
-        if (count && replaced_++ == 0) {
-          firstLine_ = line;
-          firstColumn_ = column + c.column - 1;
-          firstCode_ = c.code;
-        }
+    if (!DecodeUtf8(utf8, &chars, &bad)) return out;  // checked before
+    for (SourceChar c : chars) {
+      c.column += column - 1;
+      if (c.code == '\t' || c.code == '\n') c.code = ' ';
+      size_t at = out.size();
+      if (count) {
+        typography_.Append(c, line, &out);
+      } else if (uint8_t b; typography_.cp437().ToByte(c.code, &b)) {
+        out.push_back(static_cast<char>(b));
+      } else {
+        out += typography_.PlainForm(c.code);
       }
-      out.push_back(static_cast<char>(b));
+      for (size_t k = at; k < out.size(); ++k) {
+        auto b = static_cast<uint8_t>(out[k]);
+        if (!MarkCodes::IsMark(b) && b != kTabByte && b != kFormFeedByte &&
+            b != kLineEndByte)
+          continue;
+        out[k] = '?';
+        if (count && unstorable_++ == 0)
+          firstUnstorable_ = std::to_string(line) + ":" +
+                             std::to_string(c.column) + ": " + CodeName(c.code);
+      }
     }
     return out;
   }
 
-  int replaced() const { return replaced_; }
-  std::string Note(const std::string& file) const {
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X",
-                  static_cast<unsigned>(firstCode_));
-    return file + ": " + std::to_string(replaced_) +
-           " characters replaced (the first at " + std::to_string(firstLine_) +
-           ":" + std::to_string(firstColumn_) + ": " + code + " as \"?\")";
+  void Report(SourceDiagnostics* diag) {
+    typography_.ReportReplacements();
+    if (unstorable_ > 0)
+      diag->SourceWarning(
+          std::to_string(unstorable_) +
+          (unstorable_ == 1 ? " character" : " characters") +
+          " shown as \"?\" (the first at " + firstUnstorable_ +
+          "): a book's text line reads its byte as an emphasis switch, tab, "
+          "form feed or line end");
   }
 
  private:
-  Cp437Text cp437_;
-  int replaced_ = 0, firstLine_ = 0, firstColumn_ = 0;
-  char32_t firstCode_ = 0;
+  Typography typography_;
+  int unstorable_ = 0;
+  std::string firstUnstorable_;
 };
 
 struct DocumentDeleter {
@@ -100,23 +119,15 @@ std::vector<int> HeadingLevels(cmark_node* document) {
   return {levels.begin(), levels.end()};
 }
 
-bool CheckUtf8(const std::string& file, std::string_view text,
-               std::string* err) {
-  int number = 0;
-  while (!text.empty()) {
-    ++number;
-    size_t end = text.find('\n');
+// Bad UTF-8 is an error, placed and with its advice, as for every source
+// (the parser would take it quietly as U+FFFD).
+bool CheckUtf8(std::string_view text, SourceDiagnostics* diag) {
+  const int before = diag->errorCount();
+  ForEachSourceLine(text, [&](int number, std::string_view raw) {
     std::vector<SourceChar> chars;
-    int bad;
-    if (!DecodeUtf8(text.substr(0, end), &chars, &bad)) {
-      *err = file + ":" + std::to_string(number) + ":" + std::to_string(bad) +
-             ": invalid UTF-8";
-      return false;
-    }
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return true;
+    DecodeSourceLine(number, raw, &chars, diag);
+  });
+  return diag->errorCount() == before;
 }
 
 std::string LevelsText(int from, int to) {
@@ -128,10 +139,9 @@ std::string LevelsText(int from, int to) {
 // Chooses the headings that start sections: the levels asked for, fewer
 // (the deepest going first) when they give more sections than a book
 // holds, and then only the first ones.
-void MakeSections(const std::string& file,
-                  const std::vector<RenderedHeading>& headings,
+void MakeSections(const std::vector<RenderedHeading>& headings,
                   const std::vector<int>& used, int sectionLevel,
-                  BookSource* book, std::vector<std::string>* warnings) {
+                  BookSource* book, SourceDiagnostics* diag) {
   std::vector<int> levels;
   for (int level : used)
     if (sectionLevel > 0 ? level <= sectionLevel : levels.size() < 2)
@@ -153,7 +163,7 @@ void MakeSections(const std::string& file,
             ? "only the first " + std::to_string(kSections) + " of " +
                   LevelsText(levels.front(), deepest)
             : "only the headings of " + LevelsText(levels.front(), deepest);
-    warnings->push_back(file + ": warning: " + std::to_string(asked) +
+    diag->SourceWarning("warning: " + std::to_string(asked) +
                         " headings would start sections, more than the " +
                         std::to_string(kSections) + " a book holds; " + kept +
                         " start one");
@@ -176,51 +186,68 @@ bool IsMarkdownName(const std::string& file) {
 }
 
 bool ReadMarkdownSource(const std::string& file, std::string_view text,
-                        const MarkdownOptions& options, BookSource* book,
-                        std::vector<std::string>* warnings, std::string* err) {
-  // The file name as the title, as the other readers give it.
-  ReadBookSource(file, "", book, err);
-  err->clear();
-  if (!CheckUtf8(file, text, err)) return false;
+                        const SourceOptions& options, BookSource* book,
+                        SourceDiagnostics* diag) {
+  *book = BookSource();
+  book->file = file;
+  ApplySourceSettings(options, book);
+  const int before = diag->errorCount();
+  if (!CheckUtf8(text, diag)) return false;
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
 
   auto document = Parse(text);
   std::vector<int> levels = HeadingLevels(document.get());
   BlockLayout layout;
-  layout.margin = static_cast<size_t>(options.margin);
-  layout.width = static_cast<size_t>(
-      options.wrap > 0 ? options.wrap : kScreenColumns - options.margin);
+  // The margin goes into the lines themselves.
+  const int margin = options.margin >= 0 ? options.margin : kMarkdownMargin;
+  book->margin = 0;
+  layout.margin = static_cast<size_t>(margin);
+  int width = options.wrap;
+  if (width == SourceOptions::kWrapDefault ||
+      width == SourceOptions::kWrapScreen)
+    width = std::max(kScreenColumns - margin, SourceOptions::kMinWrap);
+  // --wrap=0: a paragraph is one line, a table as wide as it comes.
+  layout.width = width > 0 ? static_cast<size_t>(width) : kUnlimited;
   for (size_t k = 0; k < 2 && k < levels.size(); ++k)
     layout.ruleLevels[k] = levels[k];
 
-  QuestionMarks characters;
+  SharedCharacters characters(options.strict, diag);
   BlockRenderer renderer(layout, &characters);
   renderer.Render(document.get());
+  characters.Report(diag);
 
-  if (renderer.lines().size() > static_cast<size_t>(H::kMaxLines)) {
-    *err = file + ":" +
-           std::to_string(renderer.lines()[H::kMaxLines].sourceLine) +
-           ":1: more than " + std::to_string(H::kMaxLines) + " lines";
-    return false;
-  }
   for (const RenderedLine& rendered : renderer.lines()) {
+    // A line that a text line would misread ("~", or a leading "[X" or
+    // "-C-") is stored as its characters, without its emphasis.
+    std::string plain = PlainOfStyled(rendered.text);
+    if (MisreadAsText(plain)) {
+      book->lines.push_back(CharacterLine(
+          plain, std::vector<int>(plain.size(), 1), rendered.sourceLine));
+      continue;
+    }
     BookLine line;
     line.sourceLine = rendered.sourceLine;
     line.text = rendered.text;
     line.columns.assign(line.text.size(), 1);
     book->lines.push_back(std::move(line));
   }
-  for (const RenderedHeading& h : renderer.headings())
-    if (h.level == 1 && !h.title.empty()) {
-      book->title = h.title.substr(0, H::kTitleMax);
-      book->titleSet = true;
-      break;
-    }
+  if (!book->titleSet)
+    for (const RenderedHeading& h : renderer.headings())
+      if (h.level == 1 && !h.title.empty()) {
+        book->title = h.title.substr(0, H::kTitleMax);
+        book->titleSet = true;
+        break;
+      }
+  if (!book->titleSet) book->title = DefaultTitle(file);
+  book->titleSet = true;
   book->banner = {book->title};
-  MakeSections(file, renderer.headings(), levels, options.sectionLevel, book,
-               warnings);
-  if (characters.replaced() > 0) warnings->push_back(characters.Note(file));
-  return true;
+  MakeSections(renderer.headings(), levels, options.sectionLevel, book, diag);
+
+  // The lines are laid out already: the shared step only checks them.
+  SourceOptions laidOut = options;
+  laidOut.wrap = 0;
+  FinishBookSource(laidOut, 0, book, diag);
+  return diag->errorCount() == before;
 }
 
 }  // namespace quire

@@ -8,31 +8,28 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "bind/book_source.h"
+#include "bind/source_diagnostics.h"
+#include "bind/source_reader.h"
 
 namespace quire {
 
-struct MarkdownOptions {
-  int margin = 2;        // blanks written in front of every line, 0..80
-  int wrap = 0;          // columns of text after the margin; 0: 80 − margin
-  int sectionLevel = 0;  // 1..6: every level down to it starts a section;
-                         // 0: the two highest levels the document uses
-};
+/// Blanks in front of every line of a Markdown book unless --margin says.
+inline constexpr int kMarkdownMargin = 2;
 
 /// True for a source name that ends in ".md" or ".markdown".
 bool IsMarkdownName(const std::string& file);
 
-/// Reads Markdown `text` from `file` into `*book`. The title is the first
+/// A SourceReader for Markdown. The margin is written into the lines (the
+/// book's own margin is 0), so that lines stored as characters keep it on
+/// the screen too. Paragraphs are reflowed to `options.wrap` columns, or
+/// to 80 minus the margin. The title is `options.title`, else the first
 /// level-1 heading (cut to 30 characters), else the file name; it is the
-/// section menu's banner too. Notes that still let the book bind (headings
-/// that could not all start sections, replaced characters) go to
-/// `*warnings` as "file: warning: ...". On failure returns false with
-/// "file:line:col: message" in `*err`.
+/// section menu's banner too.
 bool ReadMarkdownSource(const std::string& file, std::string_view text,
-                        const MarkdownOptions& options, BookSource* book,
-                        std::vector<std::string>* warnings, std::string* err);
+                        const SourceOptions& options, BookSource* book,
+                        SourceDiagnostics* diag);
 
 }  // namespace quire
 
