@@ -60,9 +60,23 @@ Stored Bind(const std::string& markdown, SourceOptions options = {},
     return s;
   };
   LineDecoder decoder(*out.image);
-  for (int n = 1; n <= decoder.lineCount(); ++n)
-    out.lines.push_back(
-        utf8(decoder.GetLineText(static_cast<uint16_t>(n), true)));
+  for (int n = 1; n <= decoder.lineCount(); ++n) {
+    auto number = static_cast<uint16_t>(n);
+    size_t p = decoder.LineStart(number);
+    if (decoder.KindAt(p) != LineKind::CellLine) {
+      out.lines.push_back(utf8(decoder.GetLineText(number, true)));
+      continue;
+    }
+    // A line of cells as the page shows it (the decoder's text gives the
+    // glyphs of the control bytes as blanks).
+    const PackedText& text = decoder.SelectTextBlock(number);
+    CellForm form = ClassifyLine(text, p++);
+    std::string chars;
+    CellRun run;
+    while (text.At(p) != kLineEndByte && ReadRun(text, &p, form, 0x07, &run))
+      chars.append(run.count, static_cast<char>(run.character));
+    out.lines.push_back(utf8(chars));
+  }
   const ManuscriptHeader& h = out.image->header;
   for (int i = 1; i <= h.sectionCount(); ++i)
     out.sections.push_back(utf8(h.sectionTitle(i)) + "@" +
@@ -288,23 +302,21 @@ TEST(MarkdownReaderTest, NothingInMarkdownIsADirectiveTagMarkerOrPageBreak) {
   none.margin = 0;
   Stored book = Bind(
       "~ tilde *em*\n\n[X] not a program\n\n-C- shown\n\n"
-      ".dot\n\na \xe2\x99\xa5 heart\n",
+      ".dot\n\na \xe2\x99\xa5 heart **bold**\n",
       none);
   EXPECT_EQ(book.lines, (L{"~ tilde em", "", "[X] not a program", "",
-                           "-C- shown", "", ".dot", "", "a ? heart"}));
-  // The first three are stored as characters (no page break, program tag
-  // or screen-only marker), which drops the emphasis of the first.
+                           "-C- shown", "", ".dot", "", "a ♥ heart bold"}));
+  // Those that a text line would misread (a page break, a program tag,
+  // the screen-only marker, an emphasis switch) are stored as characters,
+  // without their emphasis.
   LineDecoder decoder(*book.image);
   auto kind = [&](int n) {
     return decoder.KindAt(decoder.LineStart(static_cast<uint16_t>(n)));
   };
-  for (int n : {1, 3, 5})
+  for (int n : {1, 3, 5, 9})
     EXPECT_EQ(kind(n), LineKind::CellLine) << n;
   EXPECT_EQ(kind(7), LineKind::TextLine);
-  EXPECT_EQ(book.diagnostics,
-            "quire-bind: notes.md: 1 character shown as \"?\" (the first at "
-            "9:3: U+2665): a book's text line reads its byte as an emphasis "
-            "switch, tab, form feed or line end\n");
+  EXPECT_EQ(book.diagnostics, "");
 }
 
 }  // namespace

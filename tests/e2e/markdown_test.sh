@@ -42,6 +42,8 @@ Prices as of today:
 |:-----|------:|
 | *tea* | 3 |
 | coffee | 12 |
+
+    cd ~/prices && make
 EOS
 "$QUIRE_BUILD/quire-bind" --viewer "$QUIRE_BUILD/quire_unbound" \
   "$E2E_TMP/table.md" -o "$E2E_TMP/table" || e2e_fail "quire-bind table.md"
@@ -53,7 +55,8 @@ want=("  Prices as of today:" ""
   "  ├────────┼───────┤"
   "  │ tea    │     3 │"
   "  │ coffee │    12 │"
-  "  └────────┴───────┘")
+  "  └────────┴───────┘" ""
+  "      cd ~/prices && make")
 for i in "${!want[@]}"; do
   row=$(e2e_row $((i + 2)) | sed 's/ *$//')
   [ "$row" = "${want[$i]}" ] || e2e_fail "row $((i + 2)): \"$row\", wanted \"${want[$i]}\""

@@ -36,9 +36,9 @@ bool IsLineBreakTag(std::string_view tag) {
 std::string InlineRenderer::Render(cmark_node* parent, bool bold) {
   std::string out;
   depth_ = 0;
-  if (bold) Open(static_cast<char>(MarkCodes::kBoldOn), &out);
+  if (bold) Open(MarkCodes::kBoldOn, &out);
   Children(parent, &out);
-  if (bold) Close(static_cast<char>(MarkCodes::kBoldOff), &out);
+  if (bold) Close(&out);
   return out;
 }
 
@@ -52,17 +52,16 @@ std::string InlineRenderer::Title(cmark_node* parent) {
   return title.substr(std::min(title.size(), title.find_first_not_of(' ')));
 }
 
-void InlineRenderer::Open(char on, std::string* out) {
+void InlineRenderer::Open(uint8_t on, std::string* out) {
   if (depth_++ > 0) return;
-  out->push_back(on);
-  closing_ = static_cast<char>(on == static_cast<char>(MarkCodes::kBoldOn)
-                                   ? MarkCodes::kBoldOff
-                                   : MarkCodes::kItalicOff);
+  PutSwitch(on, out);
+  closing_ =
+      on == MarkCodes::kBoldOn ? MarkCodes::kBoldOff : MarkCodes::kItalicOff;
 }
 
-void InlineRenderer::Close(char, std::string* out) {
+void InlineRenderer::Close(std::string* out) {
   if (--depth_ > 0) return;
-  out->push_back(closing_);
+  PutSwitch(closing_, out);
 }
 
 void InlineRenderer::Children(cmark_node* parent, std::string* out) {
@@ -88,22 +87,22 @@ void InlineRenderer::Node(cmark_node* node, std::string* out) {
       out->push_back(' ');
       return;
     case CMARK_NODE_LINEBREAK:
-      out->push_back(kHardBreak);
+      PutHardBreak(out);
       return;
     case CMARK_NODE_HTML_INLINE:
       // The tag (or comment) goes, the text between tags stays; a <br>
       // is the line break it asks for.
-      if (IsLineBreakTag(literal ? literal : "")) out->push_back(kHardBreak);
+      if (IsLineBreakTag(literal ? literal : "")) PutHardBreak(out);
       return;
     case CMARK_NODE_EMPH:
-      Open(static_cast<char>(MarkCodes::kItalicOn), out);
+      Open(MarkCodes::kItalicOn, out);
       Children(node, out);
-      Close(static_cast<char>(MarkCodes::kItalicOff), out);
+      Close(out);
       return;
     case CMARK_NODE_STRONG:
-      Open(static_cast<char>(MarkCodes::kBoldOn), out);
+      Open(MarkCodes::kBoldOn, out);
       Children(node, out);
-      Close(static_cast<char>(MarkCodes::kBoldOff), out);
+      Close(out);
       return;
     case CMARK_NODE_LINK: {
       Children(node, out);

@@ -5,6 +5,7 @@
 #ifndef QUIRE_BIND_MARKDOWN_INLINE_H_
 #define QUIRE_BIND_MARKDOWN_INLINE_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -48,13 +49,13 @@ class InlineRenderer {
   void Children(cmark_node* parent, std::string* out);
   void Node(cmark_node* node, std::string* out);
   void Text(cmark_node* node, std::string_view utf8, std::string* out);
-  void Open(char on, std::string* out);
-  void Close(char off, std::string* out);
+  void Open(uint8_t on, std::string* out);
+  void Close(std::string* out);
 
   BookCharacters* characters_;
   bool title_ = false;  // rendering a title
   int depth_ = 0;       // emphasis nesting
-  char closing_ = 0;  // the switch that ends the outermost emphasis
+  uint8_t closing_ = 0;  // the switch that ends the outermost emphasis
 };
 
 }  // namespace quire

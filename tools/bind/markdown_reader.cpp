@@ -29,10 +29,7 @@ constexpr int kScreenColumns = 80;
 constexpr size_t kUnlimited = 100000;
 
 // The Markdown's characters in code page 437, through the replacement
-// step every reader shares. A character whose byte a stored text line reads
-// as an emphasis switch, tab, form feed or line end (the glyphs ♥ ♦ ♣ ♠ ►
-// ◄ ○ ♀ ♪) cannot stand beside the switches of styled text: it becomes "?"
-// and is counted for a warning of its own.
+// step every reader shares.
 class SharedCharacters : public BookCharacters {
  public:
   SharedCharacters(bool strict, SourceDiagnostics* diag)
@@ -46,8 +43,7 @@ class SharedCharacters : public BookCharacters {
     if (!DecodeUtf8(utf8, &chars, &bad)) return out;  // checked before
     for (SourceChar c : chars) {
       c.column += column - 1;
-      if (c.code == '\t' || c.code == '\n') c.code = ' ';
-      size_t at = out.size();
+      if (c.code == '\t' || c.code == '\n' || c.code == 0) c.code = ' ';
       if (count) {
         typography_.Append(c, line, &out);
       } else if (uint8_t b; typography_.cp437().ToByte(c.code, &b)) {
@@ -55,35 +51,17 @@ class SharedCharacters : public BookCharacters {
       } else {
         out += typography_.PlainForm(c.code);
       }
-      for (size_t k = at; k < out.size(); ++k) {
-        auto b = static_cast<uint8_t>(out[k]);
-        if (!MarkCodes::IsMark(b) && b != kTabByte && b != kFormFeedByte &&
-            b != kLineEndByte)
-          continue;
-        out[k] = '?';
-        if (count && unstorable_++ == 0)
-          firstUnstorable_ = std::to_string(line) + ":" +
-                             std::to_string(c.column) + ": " + CodeName(c.code);
-      }
     }
+    // Byte 00h leads a switch in styled text; as a character it is a blank.
+    for (char& b : out)
+      if (b == kStyleLead) b = ' ';
     return out;
   }
 
-  void Report(SourceDiagnostics* diag) {
-    typography_.ReportReplacements();
-    if (unstorable_ > 0)
-      diag->SourceWarning(
-          std::to_string(unstorable_) +
-          (unstorable_ == 1 ? " character" : " characters") +
-          " shown as \"?\" (the first at " + firstUnstorable_ +
-          "): a book's text line reads its byte as an emphasis switch, tab, "
-          "form feed or line end");
-  }
+  void Report() { typography_.ReportReplacements(); }
 
  private:
   Typography typography_;
-  int unstorable_ = 0;
-  std::string firstUnstorable_;
 };
 
 struct DocumentDeleter {
@@ -214,11 +192,12 @@ bool ReadMarkdownSource(const std::string& file, std::string_view text,
   SharedCharacters characters(options.strict, diag);
   BlockRenderer renderer(layout, &characters);
   renderer.Render(document.get());
-  characters.Report(diag);
+  characters.Report();
 
   for (const RenderedLine& rendered : renderer.lines()) {
-    // A line that a text line would misread ("~", or a leading "[X" or
-    // "-C-") is stored as its characters, without its emphasis.
+    // A line that a text line would misread ("~", a leading "[X" or "-C-",
+    // a glyph whose byte is an emphasis switch, tab, form feed or line
+    // end) is stored as its characters, without its emphasis.
     std::string plain = PlainOfStyled(rendered.text);
     if (MisreadAsText(plain)) {
       book->lines.push_back(CharacterLine(
@@ -227,7 +206,7 @@ bool ReadMarkdownSource(const std::string& file, std::string_view text,
     }
     BookLine line;
     line.sourceLine = rendered.sourceLine;
-    line.text = rendered.text;
+    line.text = StoredOfStyled(rendered.text);
     line.columns.assign(line.text.size(), 1);
     book->lines.push_back(std::move(line));
   }

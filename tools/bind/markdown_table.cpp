@@ -34,9 +34,20 @@ std::string Aligned(const std::string& text, size_t width, CellAlign align) {
 }
 
 // A cell's text on one logical line: a hard break inside a cell is a blank.
-std::string OneLine(std::string text) {
-  std::replace(text.begin(), text.end(), kHardBreak, ' ');
-  return text;
+std::string OneLine(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == kStyleLead && i + 1 < text.size() &&
+        text[i + 1] == kHardBreakCode) {
+      out.push_back(' ');
+      ++i;
+    } else {
+      out.push_back(text[i]);
+      if (text[i] == kStyleLead && i + 1 < text.size())
+        out.push_back(text[++i]);
+    }
+  }
+  return out;
 }
 
 }  // namespace
