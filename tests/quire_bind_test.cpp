@@ -214,6 +214,13 @@ TEST(QuireBindTest, StoredLinesDecodeAsWritten) {
       {"\xe2\x86\x90 arrow first", "\x1b arrow first"},
       {"\x1b[1;31;44mRed\x1b[0m on", "Red on"},
       {"\x1b[mnul \xe2\x99\xaa form", "nul   form"},
+      // Escapes: the characters themselves, in a line of characters.
+      {"a \\~ tilde", "a ~ tilde"},
+      {"\\[X] not a program", "[X] not a program"},
+      {"\\-C- not screen-only", "-C- not screen-only"},
+      {"a \\\\ b \\\\~", "a \\ b \\~"},
+      {"\\~\there", "~        here"},
+      {"\xe2\x99\xa5 \xe2\x99\xaa", "   "},  // characters below 32
   };
   for (const auto& c : cases) {
     auto image = Bind(c.source + "\n");
@@ -312,6 +319,48 @@ TEST(QuireBindTest, BindDumpBindGivesTheSameBlocks) {
   EXPECT_EQ(std::memcmp(first.get(), second.get(), ManuscriptImage::kSize), 0)
       << dumped;
   EXPECT_EQ(Dump(*second), dumped);
+}
+
+// A plain book dumps to markup that binds to the same blocks, and a
+// markup book with a margin writes the margin into its lines once it needs
+// a line of characters, so that the screen and the output agree.
+TEST(QuireBindTest, PlainBooksAndFoldedMarginsDumpAndBindAgain) {
+  const std::string plain =
+      "just ~13 runs\n[X] Write the report\n-C- kept\n.dot\n<b>tag</b> \\ "
+      "\\~ \\[X\n\ttab \xe2\x99\xa5\n\f\n\x1b[31mred\x1b[m ~\nend\n";
+  const std::string folded =
+      ".margin 3\nplain\n\\~ tilde\n[X:a]b\n-C-c\n\x1b[32mgreen\n\n";
+  for (const auto& [source, reader] :
+       {std::pair{plain, SourceReader{ReadPlainSource}},
+        std::pair{folded, SourceReader{ReadMarkupSource}}}) {
+    std::string err;
+    auto first = Bind(source, &err, reader);
+    ASSERT_NE(first, nullptr) << err;
+    std::string dumped = Dump(*first);
+    auto second = Bind(dumped, &err);
+    ASSERT_NE(second, nullptr) << err << "\n" << dumped;
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(std::memcmp(first.get(), second.get(), ManuscriptImage::kSize), 0)
+        << dumped;
+  }
+  auto image = Bind(folded);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->header.leftMargin(), 0);
+  LineDecoder decoder(*image);
+  const char* lines[] = {"   plain", "   ~ tilde", "[X:a]   b",
+                         "-C-   c",  "green",      "   "};
+  for (int n = 1; n <= 6; ++n)
+    EXPECT_EQ(decoder.GetLineText(static_cast<uint16_t>(n), true),
+              lines[n - 1]);
+  // Without a line of characters the margin stays in the header.
+  image = Bind(".margin 3\nplain\n");
+  EXPECT_EQ(image->header.leftMargin(), 3);
+  EXPECT_EQ(LineDecoder(*image).GetLineText(1, true), "plain");
+  // The margin written in may push a line past 255 characters.
+  EXPECT_NE(BindError(".margin 3\n\\~\n" + std::string(254, 'm') + "\n")
+                .find("book.txt:3:253: line longer than 255 characters with "
+                      "the margin of 3 written into it"),
+            std::string::npos);
 }
 
 // Through the command, on an executable carrying the marker (this test

@@ -4,6 +4,7 @@
 #define QUIRE_BIND_BOOK_FILE_H_
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,9 +31,12 @@ bool ReadWholeFile(const std::string& path, std::string* out, std::string* err,
 
 /// Writes `bytes` to `path` as an executable: into a temporary file in the
 /// same directory, then renamed over `path`, so a failure leaves no
-/// half-written file (and an existing `path` untouched).
+/// half-written file (and an existing `path` untouched). SIGINT, SIGTERM
+/// or SIGHUP meanwhile remove the temporary file before the process ends.
+/// `beforeRename` (tests) runs once the bytes are written.
 bool WriteExecutable(const std::string& path, std::string_view bytes,
-                     std::string* err);
+                     std::string* err,
+                     const std::function<void()>& beforeRename = nullptr);
 
 }  // namespace quire
 
