@@ -153,18 +153,18 @@ TEST(MarkdownReaderTest, MoreHeadingsThanSectionsDropTheDeeperLevelFirst) {
   Stored book = Bind(md);
   EXPECT_EQ(book.sections.size(), 30u);
   EXPECT_EQ(book.diagnostics,
-            "quire-bind: notes.md: warning: 60 headings would start sections, "
-            "more than the 56 a book holds; only the headings of level 2 "
-            "start one\n");
+            "quire-bind: notes.md:3:1: warning: 60 headings would start "
+            "sections, more than the 56 a book holds; only the headings of "
+            "level 2 start one\n");
   std::string flat;
   for (int i = 0; i < 60; ++i)
     flat += "# H" + std::to_string(i) + "\n";
   book = Bind(flat);
   EXPECT_EQ(book.sections.size(), 56u);
   EXPECT_EQ(book.diagnostics,
-            "quire-bind: notes.md: warning: 60 headings would start sections, "
-            "more than the 56 a book holds; only the first 56 of level 1 "
-            "start one\n");
+            "quire-bind: notes.md:57:1: warning: 60 headings would start "
+            "sections, more than the 56 a book holds; only the first 56 of "
+            "level 1 start one\n");
 }
 
 TEST(MarkdownReaderTest, InlineMarkup) {

@@ -4,7 +4,6 @@
 #include <cmark-gfm.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <set>
 
@@ -131,20 +130,32 @@ void MakeSections(const std::vector<RenderedHeading>& headings,
       if (h.level <= deepest && !h.title.empty()) ++n;
     return n;
   };
-  size_t asked = count(levels.back());
+  const int sectionLevelAsked = levels.back();
+  size_t asked = count(sectionLevelAsked);
   while (levels.size() > 1 && count(levels.back()) > kSections)
     levels.pop_back();
   int deepest = levels.back();
-  if (asked > kSections) {
-    std::string kept =
-        count(deepest) > kSections
-            ? "only the first " + std::to_string(kSections) + " of " +
-                  LevelsText(levels.front(), deepest)
-            : "only the headings of " + LevelsText(levels.front(), deepest);
-    diag->SourceWarning("warning: " + std::to_string(asked) +
+  std::string kept =
+      count(deepest) > kSections
+          ? "only the first " + std::to_string(kSections) + " of " +
+                LevelsText(levels.front(), deepest)
+          : "only the headings of " + LevelsText(levels.front(), deepest);
+  bool warned = asked <= kSections;
+  size_t made = 0;
+  for (const RenderedHeading& h : headings) {
+    if (h.level > sectionLevelAsked || h.title.empty()) continue;
+    if (h.level <= deepest && made < kSections) {
+      ++made;
+      continue;
+    }
+    // Placed at the first heading asked for that starts no section.
+    if (!warned)
+      diag->Warning(h.sourceLine, 1,
+                    std::to_string(asked) +
                         " headings would start sections, more than the " +
                         std::to_string(kSections) + " a book holds; " + kept +
                         " start one");
+    warned = true;
   }
   for (const RenderedHeading& h : headings) {
     if (h.level > deepest || h.title.empty()) continue;
