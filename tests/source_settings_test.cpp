@@ -8,28 +8,39 @@
 #include <vector>
 
 #include "bind/bind_command.h"
+#include "bind/book_file.h"
 #include "temp_dir.h"
+#include "viewer/manuscript_image.h"
 
 namespace quire {
 namespace {
 
 class SourceSettingsTest : public ::testing::Test {
  protected:
+  // A stand-in viewer: the marker and room for the two blocks is all that
+  // quire-bind looks for.
+  SourceSettingsTest()
+      : viewer_(dir_.Write(
+            "viewer",
+            "head" + BookMarker() + std::string(ManuscriptImage::kSize, 'x'),
+            0755)) {}
+
   int Run(std::vector<std::string> args) {
     out_.str("");
     err_.str("");
     return RunBindCommand(args, "/nowhere/quire-bind", out_, err_);
   }
-  // Binds `args` (the viewer is this test program) and returns the dump.
+  // Binds `args` and returns the dump.
   std::string BindAndDump(std::vector<std::string> args) {
     std::string book = dir_ / "book";
-    args.insert(args.end(), {"-o", book, "--viewer", "/proc/self/exe"});
+    args.insert(args.end(), {"-o", book, "--viewer", viewer_});
     EXPECT_EQ(Run(args), 0) << err_.str();
     EXPECT_EQ(Run({"--dump", book}), 0) << err_.str();
     return out_.str();
   }
 
   TempDir dir_;
+  std::string viewer_;
   std::ostringstream out_, err_;
 };
 
@@ -64,13 +75,12 @@ TEST_F(SourceSettingsTest, InAMarkupSourceTheDirectiveWins) {
 TEST_F(SourceSettingsTest, OutputNamesTheBookUnlessItNamesTheRights) {
   std::string src = dir_.Write("a.txt", "text\n");
   std::string book = dir_ / "file.bin";
-  EXPECT_EQ(Run({src, "--output=" + book, "--viewer", "/proc/self/exe"}), 0)
+  EXPECT_EQ(Run({src, "--output=" + book, "--viewer", viewer_}), 0)
       << err_.str();
   EXPECT_EQ(Run({"--dump", book}), 0);
   // -o is always the book, even one called "both".
   std::string both = dir_ / "both";
-  EXPECT_EQ(
-      Run({src, "-o", both, "--output=none", "--viewer", "/proc/self/exe"}), 0)
+  EXPECT_EQ(Run({src, "-o", both, "--output=none", "--viewer", viewer_}), 0)
       << err_.str();
   EXPECT_EQ(Run({"--dump", both}), 0);
   EXPECT_NE(out_.str().find(".output none\n"), std::string::npos);

@@ -175,6 +175,7 @@ void BlockRenderer::CodeBlock(cmark_node* node) {
   const char* literal = cmark_node_get_literal(node);
   std::string_view code = literal ? literal : "";
   if (code.ends_with('\n')) code.remove_suffix(1);
+  if (code.empty()) return;  // a fence with nothing inside
   int line = cmark_node_get_start_line(node);
   // A fence's first line is the fence itself.
   int fenceLength, fenceOffset;
