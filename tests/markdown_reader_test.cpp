@@ -319,5 +319,19 @@ TEST(MarkdownReaderTest, NothingInMarkdownIsADirectiveTagMarkerOrPageBreak) {
   EXPECT_EQ(book.diagnostics, "");
 }
 
+TEST(MarkdownReaderTest, WrapZeroKeepsAParagraphOnOneLine) {
+  SourceOptions none;
+  none.wrap = 0;
+  EXPECT_EQ(Lines("one two\nthree\n\n---\n", none),
+            (L{"  one two three", "", "  " + Rep("─", 78)}));
+  BookSource book;
+  SourceDiagnostics diag("long.md");
+  EXPECT_FALSE(ReadMarkdownSource("long.md", std::string(300, 'x') + "\n", none,
+                                  &book, &diag));
+  EXPECT_TRUE(diag.Text().starts_with(
+      "quire-bind: long.md:1:1: line longer than 255 characters"))
+      << diag.Text();
+}
+
 }  // namespace
 }  // namespace quire

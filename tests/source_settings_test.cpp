@@ -111,6 +111,11 @@ TEST_F(SourceSettingsTest, BadSettingsAreUsageErrors) {
     EXPECT_EQ(err_.str(),
               "quire-bind: " + c.message + "\nTry 'quire-bind --help'.\n");
   }
+  std::string txt = dir_.Write("n.txt", "text\n");
+  EXPECT_EQ(Run({txt, "--check", "--section-level=2"}), 2);
+  EXPECT_EQ(err_.str(),
+            "quire-bind: --section-level is for Markdown sources\n"
+            "Try 'quire-bind --help'.\n");
   std::vector<std::string> eleven{md, "--check"};
   for (int i = 0; i < 11; ++i)
     eleven.push_back("--info=i");

@@ -123,6 +123,8 @@ int Bind(const BindRequest& r, std::ostream& err) {
   SourceReader read = r.plain                              ? ReadPlainSource
                       : r.markdown || IsMarkdownName(name) ? ReadMarkdownSource
                                                            : ReadMarkupSource;
+  if (read != ReadMarkdownSource && r.options.sectionLevel > 0)
+    return Usage(err, "--section-level is for Markdown sources");
   BookSource source;
   bool ok = read(name, text, r.options, &source, &diag);
   diag.Write(err);
