@@ -39,9 +39,12 @@ struct Command {
   int Run(std::vector<std::string> args) {
     out.str("");
     err.str("");
-    return RunBindCommand(args, viewer.path() + "/quire-bind", out, err);
+    return RunBindCommand(args, "/nowhere/quire-bind", out, err);
   }
-  int Bind(std::vector<std::string> args) { return Run(args); }
+  int Bind(std::vector<std::string> args) {
+    args.insert(args.begin(), "--viewer=" + viewer.path() + "/quire");
+    return Run(args);
+  }
   TempDir viewer;
   std::ostringstream out, err;
 };
