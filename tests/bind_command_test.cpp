@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -27,18 +28,24 @@ namespace {
 namespace fs = std::filesystem;
 using H = ManuscriptHeader;
 
-// Runs quire-bind in process with this test program as the viewer (it
-// carries the marker).
+// Runs quire-bind in process, binding into a stand-in viewer: the marker
+// and room for the blocks after it.
 struct Command {
+  Command() {
+    std::ofstream(viewer.path() + "/quire", std::ios::binary)
+        << "viewer " << BookMarker()
+        << std::string(ManuscriptImage::kSize, '\0');
+  }
   int Run(std::vector<std::string> args) {
     out.str("");
     err.str("");
     return RunBindCommand(args, "/nowhere/quire-bind", out, err);
   }
   int Bind(std::vector<std::string> args) {
-    args.insert(args.begin(), "--viewer=/proc/self/exe");
+    args.insert(args.begin(), "--viewer=" + viewer.path() + "/quire");
     return Run(args);
   }
+  TempDir viewer;
   std::ostringstream out, err;
 };
 

@@ -363,8 +363,8 @@ TEST(QuireBindTest, PlainBooksAndFoldedMarginsDumpAndBindAgain) {
             std::string::npos);
 }
 
-// Through the command, on an executable carrying the marker (this test
-// program itself).
+// Through the command, on a stand-in viewer: the marker and room for the
+// blocks after it.
 TEST(QuireBindTest, CommandBindsAndDumpsAnExecutable) {
   fs::path dir = fs::temp_directory_path() /
                  ("quire-bind-test-" + std::to_string(getpid()));
@@ -373,6 +373,9 @@ TEST(QuireBindTest, CommandBindsAndDumpsAnExecutable) {
   std::ofstream(source, std::ios::binary)
       .write(kEveryFeature, sizeof kEveryFeature - 1);
   std::string book = (dir / "book").string();
+  const std::string viewer = (dir / "viewer").string();
+  std::ofstream(viewer, std::ios::binary)
+      << "viewer " << BookMarker() << std::string(ManuscriptImage::kSize, '\0');
   std::ostringstream out, err;
   auto run = [&](std::vector<std::string> args) {
     out.str("");
@@ -380,8 +383,7 @@ TEST(QuireBindTest, CommandBindsAndDumpsAnExecutable) {
     return RunBindCommand(args, "/nowhere/quire-bind", out, err);
   };
 
-  ASSERT_EQ(run({source, "-o", book, "--viewer", "/proc/self/exe"}), 0)
-      << err.str();
+  ASSERT_EQ(run({source, "-o", book, "--viewer", viewer}), 0) << err.str();
   struct stat st;
   ASSERT_EQ(stat(book.c_str(), &st), 0);
   EXPECT_TRUE(st.st_mode & S_IXUSR);
@@ -394,7 +396,7 @@ TEST(QuireBindTest, CommandBindsAndDumpsAnExecutable) {
   std::ofstream(bad) << ".nonsense\n";
   std::string before, err_text;
   ASSERT_TRUE(ReadWholeFile(book, &before, &err_text));
-  EXPECT_EQ(run({bad, "-o", book, "--viewer", "/proc/self/exe"}), 1);
+  EXPECT_EQ(run({bad, "-o", book, "--viewer", viewer}), 1);
   EXPECT_EQ(err.str(), "quire-bind: " + bad +
                            ":1:1: unknown directive \".nonsense\" (a text "
                            "line starting with a dot is written with two)\n");
@@ -402,7 +404,7 @@ TEST(QuireBindTest, CommandBindsAndDumpsAnExecutable) {
   ASSERT_TRUE(ReadWholeFile(book, &after, &err_text));
   EXPECT_EQ(before, after);
   // Binding over the source would lose it.
-  EXPECT_EQ(run({bad, "-o", bad, "--viewer", "/proc/self/exe"}), 1);
+  EXPECT_EQ(run({bad, "-o", bad, "--viewer", viewer}), 1);
   EXPECT_NE(err.str().find("would replace its own source"), std::string::npos);
   // The default viewer is the quire beside quire-bind: missing here.
   EXPECT_EQ(run({source, "-o", (dir / "other").string()}), 1);
@@ -416,12 +418,12 @@ TEST(QuireBindTest, CommandBindsAndDumpsAnExecutable) {
     (void)e;
     ++files;
   }
-  EXPECT_EQ(files, 3);  // every.txt, book, bad.txt
+  EXPECT_EQ(files, 4);  // every.txt, viewer, book, bad.txt
   // Nor does a bind replace what is not a regular file (a pipe here; a
   // device such as /dev/null alike).
   std::string pipe = (dir / "pipe").string();
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  EXPECT_EQ(run({source, "-o", pipe, "--viewer", "/proc/self/exe"}), 1);
+  EXPECT_EQ(run({source, "-o", pipe, "--viewer", viewer}), 1);
   EXPECT_NE(err.str().find("not a regular file"), std::string::npos);
   ASSERT_EQ(lstat(pipe.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));

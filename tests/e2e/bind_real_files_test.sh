@@ -8,8 +8,10 @@
 . "$(dirname "$0")/lib.sh"
 
 bind=$QUIRE_BUILD/quire-bind
-viewer=$QUIRE_BUILD/quire_unbound
-[ -x "$viewer" ] || viewer=$QUIRE_BUILD/quire
+# Any viewer of the build will do: binding replaces its book.
+for viewer in "$QUIRE_BUILD/quire-viewer" "$QUIRE_BUILD/quire_unbound" "$QUIRE_BUILD/quire"; do
+  [ -x "$viewer" ] && break
+done
 tmp=$E2E_TMP
 note() { echo "note [$E2E_NAME]: $*"; }
 

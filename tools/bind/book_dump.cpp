@@ -312,6 +312,12 @@ std::string DumpBook(const ManuscriptImage& image,
     int section = 1;
     for (int n = 1; n <= h.lineCount(); ++n) {
       while (section <= sections && h.sectionStart(section) <= n) {
+        // A section that the next one starts with would have no lines.
+        if (section < sections && h.sectionStart(section + 1) <= n) {
+          odd.Add(n, "a section without lines is left out");
+          ++section;
+          continue;
+        }
         if (h.sectionStart(section) < n)
           odd.Add(n,
                   "a section starts out of order; it is dumped at the "
@@ -352,6 +358,27 @@ std::string DumpBook(const ManuscriptImage& image,
           odd.Add(n,
                   "text past the 255th character of a line is left out, "
                   "as the viewer's text of the line ends there");
+        // A program tag holds plain characters only: the binder stores
+        // it so, and a source cannot say otherwise.
+        if (bytes.starts_with(kProgramLinePrefix)) {
+          size_t end = std::min(bytes.find(']'), bytes.size());
+          std::string tag;
+          bool changed = false;
+          for (size_t k = 0; k < end; ++k) {
+            auto b = static_cast<uint8_t>(bytes[k]);
+            changed = changed || b == kTabByte || MarkCodes::IsMark(b);
+            if (b == kTabByte)
+              tag.append(kTabBlanks, ' ');
+            else if (!MarkCodes::IsMark(b))
+              tag.push_back(bytes[k]);
+          }
+          if (changed) {
+            odd.Add(n,
+                    "a program tag with emphasis or a tab is dumped "
+                    "without the emphasis, its tabs as blanks");
+            bytes = tag + bytes.substr(end);
+          }
+        }
         PutTextLine(cp437, bytes, &out);
       }
       out += '\n';
