@@ -13,9 +13,10 @@ readme=$QUIRE_SOURCE/README.md
   e2e_fail "quire-bind README.md: $(cat "$E2E_TMP/bind.err")"
 
 # The README's headings of the two highest levels (# and ##), code blocks
-# left out.
+# left out, as plain text (without the marks of code and emphasis).
 mapfile -t titles < <(awk '/^```/ { code = !code; next }
-                           !code && /^##? / { sub(/^##? /, ""); print }' "$readme")
+                           !code && /^##? / { sub(/^##? /, ""); gsub(/[`*]/, "")
+                                              print }' "$readme")
 [ "${#titles[@]}" -ge 2 ] || e2e_fail "the README has fewer than two headings"
 
 e2e_start 80 25 "$E2E_TMP/readme"
@@ -28,7 +29,7 @@ done
 e2e_keys Down
 e2e_keys Enter
 e2e_wait_gone "$HELP" || e2e_fail "Enter did not close the menu"
-e2e_row 2 | grep -q "^  ${titles[1]} *\$" ||
+e2e_row 2 | sed "s/ *\$//" | grep -qxF -- "  ${titles[1]}" ||
   e2e_fail "row 2 is not the heading \"${titles[1]}\""
 e2e_row 1 | grep -qF -- "${titles[1]}" || e2e_fail "top bar does not name it"
 e2e_row 3 | grep -q '^  ─' || e2e_fail "no rule under the heading"
