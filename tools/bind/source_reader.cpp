@@ -73,6 +73,23 @@ void FinishBookSource(const SourceOptions& options, int defaultWrap,
   WrapBookLines(wrap, book);
   const int folded = book->margin;
   const bool foldedMargin = FoldMarginIntoLines(book);
+  // Coloured lines keep the format's rule, no margin on the screen; say so
+  // rather than let the screen and the output differ silently.
+  if (book->margin != 0) {
+    const BookLine* first = nullptr;
+    int count = 0;
+    for (const BookLine& line : book->lines)
+      if (line.isCells && !line.textCells && count++ == 0) first = &line;
+    if (first)
+      diag->Warning(first->sourceLine, 1,
+                    "a line of coloured cells has no margin on screen, while "
+                    "files and printouts put the margin of " +
+                        std::to_string(book->margin) + " before it" +
+                        (count == 2  ? " (1 more such line)"
+                         : count > 2 ? " (" + std::to_string(count - 1) +
+                                           " more such lines)"
+                                     : std::string()));
+  }
   for (const BookLine& line : book->lines) {
     int column = 0;
     if (LineLength(line, &column) <= kMaxLineText) continue;
