@@ -16,16 +16,17 @@ constexpr int kScreenColumns = 80;
 // The decoded length of a stored line (what GetLineText gives, before it
 // cuts at 255), and the source column of the first character past 255.
 size_t LineLength(const BookLine& line, int* columnPast) {
+  auto column = [&](size_t k) {
+    return k < line.columns.size() ? line.columns[k] : 1;
+  };
   if (line.isCells) {
-    if (line.cells.size() > kMaxLineText)
-      *columnPast = line.columns[kMaxLineText];
+    if (line.cells.size() > kMaxLineText) *columnPast = column(kMaxLineText);
     return line.cells.size();
   }
   size_t length = 0;
   for (size_t k = 0; k < line.text.size(); ++k) {
     length += static_cast<uint8_t>(line.text[k]) == kTabByte ? kTabBlanks : 1;
-    if (length > kMaxLineText && *columnPast == 0)
-      *columnPast = line.columns[k];
+    if (length > kMaxLineText && *columnPast == 0) *columnPast = column(k);
   }
   return length;
 }
