@@ -352,10 +352,19 @@ TEST(QuireBindTest, PlainBooksAndFoldedMarginsDumpAndBindAgain) {
   for (int n = 1; n <= 6; ++n)
     EXPECT_EQ(decoder.GetLineText(static_cast<uint16_t>(n), true),
               lines[n - 1]);
-  // Without a line of characters the margin stays in the header.
+  // Without a line of characters the margin stays in the header; a
+  // coloured line, which the screen shows without it, is warned about.
   image = Bind(".margin 3\nplain\n");
   EXPECT_EQ(image->header.leftMargin(), 3);
   EXPECT_EQ(LineDecoder(*image).GetLineText(1, true), "plain");
+  BookSource book;
+  std::string messages;
+  EXPECT_TRUE(
+      Read(".margin 3\nplain\n\x1b[32mgreen\n\x1b[33my\n", &book, &messages));
+  EXPECT_EQ(messages,
+            "book.txt:3:1: warning: a line of coloured cells has no margin on "
+            "screen, while files and printouts put the margin of 3 before it "
+            "(1 more such line)\n");
   // The margin written in may push a line past 255 characters.
   EXPECT_NE(BindError(".margin 3\n\\~\n" + std::string(254, 'm') + "\n")
                 .find("book.txt:3:253: line longer than 255 characters with "

@@ -58,6 +58,8 @@ bool FoldMarginIntoLines(BookSource* book) {
   if (!needed) return false;
   const size_t m = book->margin;
   for (BookLine& line : book->lines) {
+    line.columns.resize(line.isCells ? line.cells.size() : line.text.size(),
+                        line.columns.empty() ? 1 : line.columns.back());
     if (!line.isCells) {
       size_t at = HiddenStart(line.text);
       int column = at < line.columns.size() ? line.columns[at] : 1;

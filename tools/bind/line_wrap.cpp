@@ -60,6 +60,7 @@ std::vector<BookLine> WrapText(const BookLine& line, size_t width) {
     size_t used = 0, i = start;
     while (i < n && used + TextWidth(static_cast<uint8_t>(t[i])) <= width)
       used += TextWidth(static_cast<uint8_t>(t[i++]));
+    if (i == start) ++i;  // an item wider than the width goes alone
     size_t end = n, next = n;
     if (i < n) {
       // Break at the last blank that leaves a harmless continuation, else
@@ -149,9 +150,13 @@ std::vector<BookLine> WrapCells(const BookLine& line, size_t width) {
 
 }  // namespace
 
-std::vector<BookLine> WrapLine(const BookLine& line, int width) {
-  if (width <= 0) return {line};
+std::vector<BookLine> WrapLine(const BookLine& given, int width) {
+  if (width <= 0) return {given};
   auto w = static_cast<size_t>(width);
+  // One source column for every byte or cell, whatever the reader gave.
+  BookLine line = given;
+  line.columns.resize(line.isCells ? line.cells.size() : line.text.size(),
+                      line.columns.empty() ? 1 : line.columns.back());
   if (line.isCells) {
     if (line.cells.size() <= w) return {line};
     return WrapCells(line, w);

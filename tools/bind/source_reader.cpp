@@ -16,16 +16,17 @@ constexpr int kScreenColumns = 80;
 // The decoded length of a stored line (what GetLineText gives, before it
 // cuts at 255), and the source column of the first character past 255.
 size_t LineLength(const BookLine& line, int* columnPast) {
+  auto column = [&](size_t k) {
+    return k < line.columns.size() ? line.columns[k] : 1;
+  };
   if (line.isCells) {
-    if (line.cells.size() > kMaxLineText)
-      *columnPast = line.columns[kMaxLineText];
+    if (line.cells.size() > kMaxLineText) *columnPast = column(kMaxLineText);
     return line.cells.size();
   }
   size_t length = 0;
   for (size_t k = 0; k < line.text.size(); ++k) {
     length += static_cast<uint8_t>(line.text[k]) == kTabByte ? kTabBlanks : 1;
-    if (length > kMaxLineText && *columnPast == 0)
-      *columnPast = line.columns[k];
+    if (length > kMaxLineText && *columnPast == 0) *columnPast = column(k);
   }
   return length;
 }
@@ -73,6 +74,23 @@ void FinishBookSource(const SourceOptions& options, int defaultWrap,
   WrapBookLines(wrap, book);
   const int folded = book->margin;
   const bool foldedMargin = FoldMarginIntoLines(book);
+  // Coloured lines keep the format's rule, no margin on the screen; say so
+  // rather than let the screen and the output differ silently.
+  if (book->margin != 0) {
+    const BookLine* first = nullptr;
+    int count = 0;
+    for (const BookLine& line : book->lines)
+      if (line.isCells && !line.textCells && count++ == 0) first = &line;
+    if (first)
+      diag->Warning(first->sourceLine, 1,
+                    "a line of coloured cells has no margin on screen, while "
+                    "files and printouts put the margin of " +
+                        std::to_string(book->margin) + " before it" +
+                        (count == 2  ? " (1 more such line)"
+                         : count > 2 ? " (" + std::to_string(count - 1) +
+                                           " more such lines)"
+                                     : std::string()));
+  }
   for (const BookLine& line : book->lines) {
     int column = 0;
     if (LineLength(line, &column) <= kMaxLineText) continue;
