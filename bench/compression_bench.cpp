@@ -14,6 +14,8 @@
 #include "bind/book_builder.h"
 #include "bind/book_source.h"
 #include "bind/phrase_coder.h"
+#include "bind/source_diagnostics.h"
+#include "bind/source_reader.h"
 
 namespace {
 
@@ -59,9 +61,9 @@ int main(int argc, char** argv) {
       source += line + "\n";
     }
     quire::BookSource book;
-    std::string err;
-    if (!quire::ReadBookSource(path, source, &book, &err)) {
-      std::fprintf(stderr, "compression_bench: %s\n", err.c_str());
+    quire::SourceDiagnostics diag(path);
+    if (!quire::ReadMarkupSource(path, source, {}, &book, &diag)) {
+      std::fprintf(stderr, "compression_bench: %s", diag.Text().c_str());
       status = 1;
       continue;
     }

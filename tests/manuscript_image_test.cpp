@@ -124,7 +124,9 @@ TEST(ManuscriptImageTest, SetSectionTitleCutsToItsField) {
 // anything else); the debug information must not hold a second copy.
 TEST(ManuscriptImageTest, ExecutableHoldsTheMarkerOnceAndAnUnboundBook) {
   std::string exe, err;
-  ASSERT_TRUE(ReadWholeFile("/proc/self/exe", &exe, &err)) << err;
+  // A test program built with the sanitizers is larger than any book.
+  ASSERT_TRUE(ReadWholeFile("/proc/self/exe", &exe, &err, size_t{1} << 30))
+      << err;
   size_t offset;
   ASSERT_TRUE(FindBookBlocks(exe, "self", &offset, &err)) << err;
 

@@ -16,6 +16,9 @@
 #include "bind/book_source.h"
 #include "bind/cp437_text.h"
 #include "bind/phrase_coder.h"
+#include "bind/plain_reader.h"
+#include "bind/source_diagnostics.h"
+#include "bind/source_reader.h"
 #include "bind/viewer_path.h"
 #include "viewer/line_decoder.h"
 
@@ -25,13 +28,34 @@ namespace {
 namespace fs = std::filesystem;
 using H = ManuscriptHeader;
 
+// The messages of `diag`, without the program's name in front of each.
+std::string Messages(const SourceDiagnostics& diag) {
+  std::string text = diag.Text(), out;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    out += line.substr(line.starts_with("quire-bind: ") ? 12 : 0) + "\n";
+  return out;
+}
+
+// Reads `source` as markup into `*book`; false with the messages in `*err`.
+bool Read(const std::string& source, BookSource* book, std::string* err,
+          SourceReader reader = ReadMarkupSource,
+          const SourceOptions& options = {}) {
+  SourceDiagnostics diag("book.txt");
+  bool ok = reader("book.txt", source, options, book, &diag);
+  *err = Messages(diag);
+  return ok;
+}
+
 // Reads and builds `source`; on failure returns the message in `*err`.
 std::unique_ptr<ManuscriptImage> Bind(const std::string& source,
-                                      std::string* err = nullptr) {
+                                      std::string* err = nullptr,
+                                      SourceReader reader = ReadMarkupSource,
+                                      const SourceOptions& options = {}) {
   BookSource book;
   auto image = std::make_unique<ManuscriptImage>();
   std::string why;
-  if (!ReadBookSource("book.txt", source, &book, &why) ||
+  if (!Read(source, &book, &why, reader, options) ||
       !BuildBook(book, image.get(), &why)) {
     if (err) *err = why;
     return nullptr;
@@ -67,10 +91,13 @@ TEST(QuireBindTest, LimitsAndMistakesNameFileLineAndColumn) {
   } cases[] = {
       {"text\n.frobnicate 3\n",
        "book.txt:2:1: unknown directive \".frobnicate\""},
-      {".margin 81\n", "book.txt:1:9: number out of range: .margin takes 0 to 80"},
-      {".colours x\n", "book.txt:1:10: number out of range: .colours takes 0 to 18"},
+      {".margin 81\n",
+       "book.txt:1:9: number out of range: .margin takes 0 to 80"},
+      {".colours x\n",
+       "book.txt:1:10: number out of range: .colours takes 0 to 18"},
       {".menu-style 51\n", "book.txt:1:13: number out of range: .menu-style"},
-      {".output sometimes\n", "book.txt:1:9: .output takes none, print, file or both"},
+      {".output sometimes\n",
+       "book.txt:1:9: .output takes none, print, file or both"},
       {".title " + std::string(31, 't') + "\n",
        "book.txt:1:38: title longer than 30 characters"},
       {".banner " + std::string(41, 'b') + "\n",
@@ -81,33 +108,40 @@ TEST(QuireBindTest, LimitsAndMistakesNameFileLineAndColumn) {
       {Repeat(".info i\n", 11), "book.txt:11:1: more than 10 info lines"},
       {".section " + std::string(41, 's') + "\n",
        "book.txt:1:50: section title longer than 40 characters"},
-      {Repeat(".section s\nline\n", 57), "book.txt:113:1: more than 56 sections"},
+      {Repeat(".section s\nline\n", 57),
+       "book.txt:113:1: more than 56 sections"},
       {".section Empty\n.section Next\nline\n",
        "book.txt:2:1: section \"Empty\" has no lines"},
       {"line\n.section At the end\n",
        "book.txt:2:1: section \"At the end\" has no lines"},
       {".title A\n.title B\n", "book.txt:2:1: .title given twice"},
-      {"ok\nsome \xe6\x97\xa5 here\n",
-       "book.txt:2:6: character U+65E5 has no code page 437 form"},
-      {"bad \xc3( utf\n", "book.txt:1:5: invalid UTF-8"},
+      {"bad \xc3( utf\n",
+       "book.txt:1:5: invalid UTF-8 (a source is UTF-8; "
+       "convert a Latin-1 file with iconv -f LATIN1 -t "
+       "UTF-8)"},
       // Line ends of carriage returns alone: nothing may vanish into a title.
       {".title Mac\rHello\r", "book.txt:1:11: a carriage return inside a line"},
       {"Hello\rthere\r", "book.txt:1:6: a carriage return inside a line"},
-      {"a \xe2\x99\xa5 heart\n",
-       "book.txt:1:3: character U+2665 is a byte that stored text reads as an "
-       "emphasis switch"},
-      {"note \xe2\x99\xaa\n",
-       "book.txt:1:6: character U+266A is a byte that stored text reads as the "
-       "end of a line"},
+      {"a <b>\xe2\x99\xa5</b> heart\n",
+       "book.txt:1:3: this line is stored as characters (because of column 6), "
+       "so it cannot hold emphasis"},
+      {"\\~ is a tilde, ~ a page break\n",
+       "book.txt:1:16: this line is stored as characters (because of column "
+       "1), so \"~\" cannot be a page break in it; write \\~ for a tilde"},
       {std::string(250, 'x') + "\t\n",
        "book.txt:1:251: line longer than 255 characters"},
       {"\x1b[31m" + std::string(256, 'c') + "\n",
        "book.txt:1:261: line longer than 255 characters"},
-      {"\x1b[38;5;1mx\n", "book.txt:1:1: colour sequence parameter 38"},
+      {"\x1b[38;5;300mx\n",
+       "book.txt:1:1: colour sequence parameter 38 takes 5;N (N up to 255) or "
+       "2;R;G;B"},
+      {"\x1b[5mx\n", "book.txt:1:1: colour sequence parameter 5 is not one"},
+      {"\x1b[2Jx\n", "book.txt:1:1: only colour sequences (ESC [ ... m)"},
       {"\x1b(0x\n", "book.txt:1:1: only colour sequences (ESC [ ... m)"},
       {"[Xrun<b>:x]go\n",
        "book.txt:1:6: a program tag cannot hold emphasis or a tab"},
-      {Repeat("l\n", H::kMaxLines + 1), "book.txt:16801:1: more than 16800 lines"},
+      {Repeat("l\n", H::kMaxLines + 1),
+       "book.txt:16801:1: more than 16800 lines"},
       // A book holding the marker could not be found in its viewer again.
       {"intro\n" + MarkerAsSource() + "\n",
        "book.txt:2:1: the stored line holds the 32 bytes of the book marker"},
@@ -116,7 +150,8 @@ TEST(QuireBindTest, LimitsAndMistakesNameFileLineAndColumn) {
   };
   for (const auto& c : cases) {
     std::string err = BindError(c.source);
-    EXPECT_TRUE(err.starts_with(c.message)) << err << "\nwanted " << c.message;
+    EXPECT_NE(err.find(c.message), std::string::npos)
+        << err << "\nwanted " << c.message;
   }
 }
 
@@ -126,15 +161,18 @@ TEST(QuireBindTest, TextTooLargeForTheBlockSaysHowMuch) {
   std::string line;
   for (int i = 0; i < 250; ++i) line += static_cast<char>('0' + i % 10);
   std::string err = BindError(Repeat(line + "\n", 300));
-  EXPECT_EQ(err, "book.txt:258:1: the book does not fit: its text needs 75300 "
-                 "bytes, 10788 more than the 64512 that a book holds");
+  EXPECT_EQ(err,
+            "book.txt:258:1: the book does not fit: its text needs 75300 "
+            "bytes, 10788 more than the 64512 that a book holds; the "
+            "first 257 lines fit (up to book.txt:257)");
 }
 
 TEST(QuireBindTest, PlainTextBindsWithDefaults) {
   BookSource book;
   std::string err;
-  ASSERT_TRUE(ReadBookSource("dir.x/My notes on a long trip abroad.txt",
-                             "first\n\nthird", &book, &err));
+  SourceDiagnostics diag("dir.x/My notes on a long trip abroad.txt");
+  ASSERT_TRUE(
+      ReadMarkupSource(diag.file(), "first\n\nthird", {}, &book, &diag));
   EXPECT_EQ(book.title, "My notes on a long trip abroad");
   auto image = std::make_unique<ManuscriptImage>();
   ASSERT_TRUE(BuildBook(book, image.get(), &err));
@@ -177,6 +215,13 @@ TEST(QuireBindTest, StoredLinesDecodeAsWritten) {
       {"\xe2\x86\x90 arrow first", "\x1b arrow first"},
       {"\x1b[1;31;44mRed\x1b[0m on", "Red on"},
       {"\x1b[mnul \xe2\x99\xaa form", "nul   form"},
+      // Escapes: the characters themselves, in a line of characters.
+      {"a \\~ tilde", "a ~ tilde"},
+      {"\\[X] not a program", "[X] not a program"},
+      {"\\-C- not screen-only", "-C- not screen-only"},
+      {"a \\\\ b \\\\~", "a \\ b \\~"},
+      {"\\~\there", "~        here"},
+      {"\xe2\x99\xa5 \xe2\x99\xaa", "   "},  // characters below 32
   };
   for (const auto& c : cases) {
     auto image = Bind(c.source + "\n");
@@ -188,7 +233,7 @@ TEST(QuireBindTest, StoredLinesDecodeAsWritten) {
   auto stored = [&](const std::string& source) {
     BookSource book;
     std::string err;
-    EXPECT_TRUE(ReadBookSource("b", source, &book, &err)) << err;
+    EXPECT_TRUE(Read(source, &book, &err)) << err;
     return EncodeLine(book.lines.at(0), coder);
   };
   std::string program = stored("[Xthe and the:the and the]the and the");
@@ -242,11 +287,15 @@ constexpr char kEveryFeature[] =
     ".section Two\n"
     "[Xrun:ls -l]Run the listing\n"
     "-C-Shown on screen only\n"
-    "tab\there ~ page\fbreak \\\\<i> \\<x\n"
-    "Caf\xc3\xa9 \xe2\x8c\x82 and \xe2\x86\x90" "arrow, \xc2\xa0nbsp\n"
+    "tab\there ~ page\fbreak \\\\\\<i> \\<x \\\\ \\[X\n"
+    "\\[X] not a program, \\~ a tilde, \\\\ a backslash\n"
+    "\\-C- not screen-only \xe2\x99\xa5 \xe2\x99\xaa \xe2\x97\x8b\n"
+    "Caf\xc3\xa9 \xe2\x8c\x82 and \xe2\x86\x90"
+    "arrow, \xc2\xa0nbsp\n"
     "\xe2\x86\x90 leads\n"
     "\xe2\x98\xba leads\n"
-    "nul \x00" "inside\n";
+    "nul \x00"
+    "inside\n";
 
 std::string Dump(const ManuscriptImage& image) {
   std::vector<std::string> warnings;
@@ -273,8 +322,59 @@ TEST(QuireBindTest, BindDumpBindGivesTheSameBlocks) {
   EXPECT_EQ(Dump(*second), dumped);
 }
 
-// Through the command, on an executable carrying the marker (this test
-// program itself).
+// A plain book dumps to markup that binds to the same blocks, and a
+// markup book with a margin writes the margin into its lines once it needs
+// a line of characters, so that the screen and the output agree.
+TEST(QuireBindTest, PlainBooksAndFoldedMarginsDumpAndBindAgain) {
+  const std::string plain =
+      "just ~13 runs\n[X] Write the report\n-C- kept\n.dot\n<b>tag</b> \\ "
+      "\\~ \\[X\n\ttab \xe2\x99\xa5\n\f\n\x1b[31mred\x1b[m ~\nend\n";
+  const std::string folded =
+      ".margin 3\nplain\n\\~ tilde\n[X:a]b\n-C-c\n\x1b[32mgreen\n\n";
+  for (const auto& [source, reader] :
+       {std::pair{plain, SourceReader{ReadPlainSource}},
+        std::pair{folded, SourceReader{ReadMarkupSource}}}) {
+    std::string err;
+    auto first = Bind(source, &err, reader);
+    ASSERT_NE(first, nullptr) << err;
+    std::string dumped = Dump(*first);
+    auto second = Bind(dumped, &err);
+    ASSERT_NE(second, nullptr) << err << "\n" << dumped;
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(std::memcmp(first.get(), second.get(), ManuscriptImage::kSize), 0)
+        << dumped;
+  }
+  auto image = Bind(folded);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->header.leftMargin(), 0);
+  LineDecoder decoder(*image);
+  const char* lines[] = {"   plain", "   ~ tilde", "[X:a]   b",
+                         "-C-   c",  "green",      "   "};
+  for (int n = 1; n <= 6; ++n)
+    EXPECT_EQ(decoder.GetLineText(static_cast<uint16_t>(n), true),
+              lines[n - 1]);
+  // Without a line of characters the margin stays in the header; a
+  // coloured line, which the screen shows without it, is warned about.
+  image = Bind(".margin 3\nplain\n");
+  EXPECT_EQ(image->header.leftMargin(), 3);
+  EXPECT_EQ(LineDecoder(*image).GetLineText(1, true), "plain");
+  BookSource book;
+  std::string messages;
+  EXPECT_TRUE(
+      Read(".margin 3\nplain\n\x1b[32mgreen\n\x1b[33my\n", &book, &messages));
+  EXPECT_EQ(messages,
+            "book.txt:3:1: warning: a line of coloured cells has no margin on "
+            "screen, while files and printouts put the margin of 3 before it "
+            "(1 more such line)\n");
+  // The margin written in may push a line past 255 characters.
+  EXPECT_NE(BindError(".margin 3\n\\~\n" + std::string(254, 'm') + "\n")
+                .find("book.txt:3:253: line longer than 255 characters with "
+                      "the margin of 3 written into it"),
+            std::string::npos);
+}
+
+// Through the command, on a stand-in viewer: the marker and room for the
+// blocks after it.
 TEST(QuireBindTest, CommandBindsAndDumpsAnExecutable) {
   fs::path dir = fs::temp_directory_path() /
                  ("quire-bind-test-" + std::to_string(getpid()));
@@ -283,6 +383,9 @@ TEST(QuireBindTest, CommandBindsAndDumpsAnExecutable) {
   std::ofstream(source, std::ios::binary)
       .write(kEveryFeature, sizeof kEveryFeature - 1);
   std::string book = (dir / "book").string();
+  const std::string viewer = (dir / "viewer").string();
+  std::ofstream(viewer, std::ios::binary)
+      << "viewer " << BookMarker() << std::string(ManuscriptImage::kSize, '\0');
   std::ostringstream out, err;
   auto run = [&](std::vector<std::string> args) {
     out.str("");
@@ -290,8 +393,7 @@ TEST(QuireBindTest, CommandBindsAndDumpsAnExecutable) {
     return RunBindCommand(args, "/nowhere/quire-bind", out, err);
   };
 
-  ASSERT_EQ(run({source, "-o", book, "--viewer", "/proc/self/exe"}), 0)
-      << err.str();
+  ASSERT_EQ(run({source, "-o", book, "--viewer", viewer}), 0) << err.str();
   struct stat st;
   ASSERT_EQ(stat(book.c_str(), &st), 0);
   EXPECT_TRUE(st.st_mode & S_IXUSR);
@@ -304,7 +406,7 @@ TEST(QuireBindTest, CommandBindsAndDumpsAnExecutable) {
   std::ofstream(bad) << ".nonsense\n";
   std::string before, err_text;
   ASSERT_TRUE(ReadWholeFile(book, &before, &err_text));
-  EXPECT_EQ(run({bad, "-o", book, "--viewer", "/proc/self/exe"}), 1);
+  EXPECT_EQ(run({bad, "-o", book, "--viewer", viewer}), 1);
   EXPECT_EQ(err.str(), "quire-bind: " + bad +
                            ":1:1: unknown directive \".nonsense\" (a text "
                            "line starting with a dot is written with two)\n");
@@ -312,7 +414,7 @@ TEST(QuireBindTest, CommandBindsAndDumpsAnExecutable) {
   ASSERT_TRUE(ReadWholeFile(book, &after, &err_text));
   EXPECT_EQ(before, after);
   // Binding over the source would lose it.
-  EXPECT_EQ(run({bad, "-o", bad, "--viewer", "/proc/self/exe"}), 1);
+  EXPECT_EQ(run({bad, "-o", bad, "--viewer", viewer}), 1);
   EXPECT_NE(err.str().find("would replace its own source"), std::string::npos);
   // The default viewer is the one installed with quire-bind: missing here.
   EXPECT_EQ(run({source, "-o", (dir / "other").string()}), 1);
@@ -328,12 +430,12 @@ TEST(QuireBindTest, CommandBindsAndDumpsAnExecutable) {
     (void)e;
     ++files;
   }
-  EXPECT_EQ(files, 3);  // every.txt, book, bad.txt
+  EXPECT_EQ(files, 4);  // every.txt, viewer, book, bad.txt
   // Nor does a bind replace what is not a regular file (a pipe here; a
   // device such as /dev/null alike).
   std::string pipe = (dir / "pipe").string();
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  EXPECT_EQ(run({source, "-o", pipe, "--viewer", "/proc/self/exe"}), 1);
+  EXPECT_EQ(run({source, "-o", pipe, "--viewer", viewer}), 1);
   EXPECT_NE(err.str().find("not a regular file"), std::string::npos);
   ASSERT_EQ(lstat(pipe.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));

@@ -33,8 +33,9 @@ bool WriteAll(int fd, const std::string& bytes) {
 
 }  // namespace
 
-std::string PlainTextLine(const std::string& line) {
-  std::string text = Cp437ToUtf8(OutputLineText(line, /*emphasisMarks=*/false));
+std::string PlainTextLine(const std::string& line, bool cellLine) {
+  std::string text =
+      Cp437ToUtf8(OutputLineText(line, /*emphasisMarks=*/false, cellLine));
   text.push_back('\n');
   return text;
 }
@@ -54,7 +55,7 @@ BookTextResult WriteBookText(const ManuscriptImage& image,
     uint16_t number = static_cast<uint16_t>(n);
     decoder.GetLineText(number, /*keepMarks=*/true, &line);
     if (ScreenOnlyLine(decoder, number, line)) continue;
-    buffer += PlainTextLine(line);
+    buffer += PlainTextLine(line, IsCellLine(decoder, number));
     if (buffer.size() >= kBufferBytes) {
       BookTextResult r = flush(&buffer);
       if (r != BookTextResult::Written) return r;

@@ -16,8 +16,9 @@ inline constexpr const char* kCopyRefused =
     "this book does not allow its text to be copied";
 
 /// One book line (GetLineText with the marks kept) as a line of the text:
-/// OutputLineText without emphasis marks, in UTF-8, then LF.
-std::string PlainTextLine(const std::string& line);
+/// OutputLineText without emphasis marks, in UTF-8, then LF. `cellLine`
+/// keeps a "~" that the screen shows as a character.
+std::string PlainTextLine(const std::string& line, bool cellLine = false);
 
 enum class BookTextResult {
   Written,     // every line went out

@@ -42,8 +42,12 @@ void OutputRangeFor(uint8_t choice, const ManuscriptImage& image,
 
 bool ScreenOnlyLine(const LineDecoder& decoder, uint16_t n,
                     std::string_view text) {
-  return decoder.KindAt(decoder.LineStart(n)) != LineKind::CellLine &&
+  return !IsCellLine(decoder, n) &&
          text.substr(0, kScreenOnlyMarker.size()) == kScreenOnlyMarker;
+}
+
+bool IsCellLine(const LineDecoder& decoder, uint16_t n) {
+  return decoder.KindAt(decoder.LineStart(n)) == LineKind::CellLine;
 }
 
 OutputRange::OutputRange(Dialogues& dialogues, Bars& bars, Colours& colours,

@@ -32,6 +32,10 @@ void OutputRangeFor(uint8_t choice, const ManuscriptImage& image,
 bool ScreenOnlyLine(const LineDecoder& decoder, uint16_t n,
                     std::string_view text);
 
+/// True when line `n` is a cell line: its characters, "~" included, are
+/// all characters, with no page-break mark among them.
+bool IsCellLine(const LineDecoder& decoder, uint16_t n);
+
 class OutputRange {
  public:
   /// Everything passed in must outlive this.

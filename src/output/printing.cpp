@@ -261,8 +261,15 @@ bool Printing::PrintRange() {
     // every character.
     for (char c : margin)
       if (!PrintChar(static_cast<uint8_t>(c), line)) return false;
-    for (char c : text)
-      if (!PrintChar(static_cast<uint8_t>(c), line)) return false;
+    // In a cell line "~" is a character, as the screen shows it, never a
+    // page break.
+    const bool cells = IsCellLine(decoder_, line);
+    for (char c : text) {
+      if (cells && static_cast<uint8_t>(c) == kPageBreakMark)
+        Send(std::string_view(&c, 1));
+      else if (!PrintChar(static_cast<uint8_t>(c), line))
+        return false;
+    }
     PrintChar(kLineEndByte, line);
     ++lines_on_page_;
   }

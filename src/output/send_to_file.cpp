@@ -20,7 +20,8 @@ namespace {
 constexpr const char* kLineEnd = "\r\n";
 }  // namespace
 
-std::string OutputLineText(std::string_view line, bool emphasisMarks) {
+std::string OutputLineText(std::string_view line, bool emphasisMarks,
+                           bool cellLine) {
   std::string out;
   out.reserve(line.size());
   for (char ch : line) {
@@ -29,16 +30,17 @@ std::string OutputLineText(std::string_view line, bool emphasisMarks) {
       if (emphasisMarks) out.push_back(MarkCodes::SwitchesOn(b) ? '<' : '>');
     } else if (b == kFormFeedByte) {
       out.push_back(' ');
-    } else if (b != kPageBreakMark) {
+    } else if (b != kPageBreakMark || cellLine) {
       out.push_back(ch);
     }
   }
   return out;
 }
 
-std::string FileLineBytes(std::string_view margin, std::string_view line) {
+std::string FileLineBytes(std::string_view margin, std::string_view line,
+                          bool cellLine) {
   std::string out(margin);
-  out += OutputLineText(line, /*emphasisMarks=*/true);
+  out += OutputLineText(line, /*emphasisMarks=*/true, cellLine);
   out += kLineEnd;
   return out;
 }
@@ -118,7 +120,8 @@ void SendToFile::Run() {
     uint16_t line = static_cast<uint16_t>(n);
     decoder_.GetLineText(line, /*keepMarks=*/true, &text);
     if (ScreenOnlyLine(decoder_, line, text)) continue;
-    bool write_error = !file.Write(FileLineBytes(margin, text));
+    bool write_error =
+        !file.Write(FileLineBytes(margin, text, IsCellLine(decoder_, line)));
     if (keyboard_.KeyWaiting()) {
       KeyEvent key = keyboard_.ReadKeyEvent();
       if (key == PlainKey(keys::kEsc)) {

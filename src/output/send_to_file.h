@@ -33,14 +33,17 @@ inline constexpr const char* kPartlyWritten = " holds only part of the text";
 
 /// The characters of one book line as they leave the viewer: emphasis-on
 /// codes as "<" and emphasis-off codes as ">" (or both left out when
-/// `emphasisMarks` is false), a form feed as a blank, "~" left out, every
+/// `emphasisMarks` is false), a form feed as a blank, "~" left out (but
+/// kept in a cell line, where the screen shows it as a character), every
 /// other byte as it is. No margin, no line end.
-std::string OutputLineText(std::string_view line, bool emphasisMarks);
+std::string OutputLineText(std::string_view line, bool emphasisMarks,
+                           bool cellLine = false);
 
 /// The bytes of one book line in the file: `margin`, then
 /// OutputLineText with the emphasis marks, then CR LF. The margin never
 /// cuts the line.
-std::string FileLineBytes(std::string_view margin, std::string_view line);
+std::string FileLineBytes(std::string_view margin, std::string_view line,
+                          bool cellLine = false);
 
 class SendToFile {
  public:

@@ -1,6 +1,8 @@
-// Binds arbitrary source text. Whatever the reader accepts must bind, dump
-// and bind again to the same two blocks, byte for byte, and dump without
-// warnings; whatever it refuses must be refused with a placed message.
+// Binds arbitrary source text, as markup or (first byte odd) as plain
+// text, with or without wrapping. Whatever a reader accepts must bind,
+// dump without warnings, and the dump (markup with escapes) must bind
+// again to the same two blocks, byte for byte; whatever it refuses must be
+// refused with a placed message.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +14,9 @@
 #include "bind/book_builder.h"
 #include "bind/book_dump.h"
 #include "bind/book_source.h"
+#include "bind/plain_reader.h"
+#include "bind/source_diagnostics.h"
+#include "bind/source_reader.h"
 
 namespace {
 
@@ -19,28 +24,39 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-bool Bind(const std::string& source, quire::ManuscriptImage* image,
+bool Bind(const std::string& source, quire::SourceReader reader,
+          const quire::SourceOptions& options, quire::ManuscriptImage* image,
           std::string* err) {
   quire::BookSource book;
-  return quire::ReadBookSource("fuzz.txt", source, &book, err) &&
-         quire::BuildBook(book, image, err);
+  quire::SourceDiagnostics diag("fuzz.txt");
+  bool ok = reader("fuzz.txt", source, options, &book, &diag);
+  *err = diag.Text();
+  return ok && quire::BuildBook(book, image, err);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string source(reinterpret_cast<const char*>(data), size);
+  if (size == 0) return 0;
+  // The first byte picks the reader and the wrapping.
+  const uint8_t mode = data[0];
+  std::string source(reinterpret_cast<const char*>(data) + 1, size - 1);
+  quire::SourceReader reader =
+      mode & 1 ? quire::ReadPlainSource : quire::ReadMarkupSource;
+  quire::SourceOptions options;
+  if (mode & 2) options.wrap = 20 + (mode >> 2);
   auto first = std::make_unique<quire::ManuscriptImage>();
   std::string err;
-  if (!Bind(source, first.get(), &err)) {
-    Check(err.starts_with("fuzz.txt:"));
+  if (!Bind(source, reader, options, first.get(), &err)) {
+    Check(err.starts_with("quire-bind: fuzz.txt:") ||
+          err.starts_with("fuzz.txt:"));
     return 0;
   }
   std::vector<std::string> warnings;
   std::string dumped = quire::DumpBook(*first, &warnings);
   Check(warnings.empty());
   auto second = std::make_unique<quire::ManuscriptImage>();
-  Check(Bind(dumped, second.get(), &err));
+  Check(Bind(dumped, quire::ReadMarkupSource, {}, second.get(), &err));
   Check(std::memcmp(first.get(), second.get(),
                     quire::ManuscriptImage::kSize) == 0);
   Check(quire::DumpBook(*second, &warnings) == dumped);

@@ -1,7 +1,9 @@
 #include "bind/bind_command.h"
 
+#include <getopt.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -9,6 +11,10 @@
 #include "bind/book_dump.h"
 #include "bind/book_file.h"
 #include "bind/book_source.h"
+#include "bind/markdown_reader.h"
+#include "bind/plain_reader.h"
+#include "bind/source_diagnostics.h"
+#include "bind/source_reader.h"
 #include "bind/viewer_path.h"
 #include "viewer/manuscript_image.h"
 
@@ -21,23 +27,48 @@ namespace quire {
 namespace {
 
 constexpr char kUsage[] =
-    "usage: quire-bind SOURCE -o BOOK [--viewer VIEWER]\n"
+    "usage: quire-bind [--plain|--markdown] [OPTIONS] SOURCE -o BOOK\n"
+    "                  [--viewer VIEWER]\n"
+    "       quire-bind [--plain|--markdown] [OPTIONS] --check SOURCE\n"
     "       quire-bind --dump BOOK\n"
     "\n"
-    "Binds the text SOURCE into BOOK, a copy of the quire viewer that shows\n"
-    "it. The viewer is the one installed with quire-bind unless --viewer\n"
-    "names another. --dump prints the book of BOOK back as source; binding\n"
-    "that source again gives the same book.\n"
+    "Binds the text SOURCE (- for standard input) into BOOK, a copy of the\n"
+    "quire viewer that shows it. The viewer is the one installed with\n"
+    "quire-bind unless --viewer names another. --dump prints the book of\n"
+    "BOOK back as source; binding that source again gives the same book.\n"
     "\n"
     "options:\n"
-    "  -o BOOK          the executable to write (replaced only on success)\n"
-    "  --viewer VIEWER  the viewer to copy\n"
-    "  --dump BOOK      print BOOK's book as source\n"
-    "  --help           show this help\n"
-    "  --version        show the version\n"
+    "  -o, --output=BOOK  the executable to write (replaced only on success)\n"
+    "  --plain            the source is plain text, every line as written\n"
+    "  --wrap[=COLS]      reflow lines wider than COLS (20..255) columns; no\n"
+    "                     COLS: the screen's 80 minus the margin; 0: never\n"
+    "                     (plain text wraps at 80 unless told otherwise)\n"
+    "  --strict           refuse characters code page 437 lacks instead of\n"
+    "                     replacing them\n"
+    "  --check            read and report the source, write nothing\n"
+    "  --markdown         the source is Markdown (so is any .md or .markdown)\n"
+    "  --section-level=N  Markdown: headings of level 1..N start sections\n"
+    "                     (default: the two highest levels used)\n"
+    "  --margin=N         blank columns before every line (0..80; Markdown: "
+    "2)\n"
+    "  --title=TEXT       the book's title (at most 30 characters)\n"
+    "  --colours=N        the book's colour scheme (0..18)\n"
+    "  --menu-style=N     the section menu's colours and strips (0..50)\n"
+    "  --output=none|print|file|both\n"
+    "                     what the reader may send to the printer or a file\n"
+    "  --info=TEXT        a line of the information box (up to 10 times)\n"
+    "                     (in a markup source a directive of the same name\n"
+    "                     wins over these six)\n"
+    "  --viewer=VIEWER    the viewer to copy\n"
+    "  --dump=BOOK        print BOOK's book as source\n"
+    "  --help             show this help\n"
+    "  --version          show the version\n"
     "\n"
     "The source is UTF-8 text; its format is described in quire's README\n"
-    "and in its manual.\n";
+    "and in quire-bind(1).\n";
+
+// The name standard input goes by in messages and as a default title.
+constexpr char kStdinName[] = "stdin";
 
 int Fail(std::ostream& err, const std::string& message) {
   err << "quire-bind: " << message << "\n";
@@ -59,7 +90,8 @@ int Dump(const std::string& path, std::ostream& out, std::ostream& err) {
   auto image = std::make_unique<ManuscriptImage>();
   image->TakeBytes(reinterpret_cast<const uint8_t*>(exe.data() + offset),
                    ManuscriptImage::kSize);
-  std::vector<std::string> warnings;
+  std::vector<std::string> warnings =
+      HeaderWarnings(reinterpret_cast<const uint8_t*>(exe.data() + offset));
   std::string source = DumpBook(*image, &warnings);
   for (const std::string& w : warnings)
     err << "quire-bind: " << path << ": warning: " << w << "\n";
@@ -76,25 +108,82 @@ bool SameFile(const std::string& a, const std::string& b) {
          sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-int Bind(const std::string& sourcePath, const std::string& bookPath,
-         const std::string& viewerPath, std::ostream& err) {
-  if (SameFile(sourcePath, bookPath))
-    return Fail(err, bookPath + ": the book would replace its own source");
+struct BindRequest {
+  std::string source, book, viewer;
+  bool plain = false, markdown = false, check = false;
+  SourceOptions options;
+};
+
+int Bind(const BindRequest& r, std::ostream& err) {
+  if (!r.check && r.source != "-" && SameFile(r.source, r.book))
+    return Fail(err, r.book + ": the book would replace its own source");
   std::string text, why;
-  if (!ReadWholeFile(sourcePath, &text, &why)) return Fail(err, why);
+  if (!ReadWholeFile(r.source, &text, &why)) return Fail(err, why);
+  const std::string name = r.source == "-" ? kStdinName : r.source;
+  SourceDiagnostics diag(name);
+  SourceReader read = r.plain                              ? ReadPlainSource
+                      : r.markdown || IsMarkdownName(name) ? ReadMarkdownSource
+                                                           : ReadMarkupSource;
+  if (read != ReadMarkdownSource && r.options.sectionLevel > 0)
+    return Usage(err, "--section-level is for Markdown sources");
   BookSource source;
-  if (!ReadBookSource(sourcePath, text, &source, &why)) return Fail(err, why);
+  bool ok = read(name, text, r.options, &source, &diag);
+  diag.Write(err);
+  if (!ok) return 1;
   auto image = std::make_unique<ManuscriptImage>();
   if (!BuildBook(source, image.get(), &why)) return Fail(err, why);
+  if (r.check) return 0;
 
   std::string exe;
   size_t offset;
-  if (!ReadWholeFile(viewerPath, &exe, &why) ||
-      !FindBookBlocks(exe, viewerPath, &offset, &why))
+  if (!ReadWholeFile(r.viewer, &exe, &why) ||
+      !FindBookBlocks(exe, r.viewer, &offset, &why))
     return Fail(err, why);
   std::memcpy(exe.data() + offset, image.get(), ManuscriptImage::kSize);
-  if (!WriteExecutable(bookPath, exe, &why)) return Fail(err, why);
+  if (!WriteExecutable(r.book, exe, &why)) return Fail(err, why);
   return 0;
+}
+
+// Long options without a short form.
+enum : int {
+  kViewerOption = 256,
+  kDumpOption,
+  kPlainOption,
+  kStrictOption,
+  kWrapOption,
+  kCheckOption,
+  kVersionOption,
+  kMarkdownOption,
+  kSectionLevelOption,
+  kMarginOption,
+  kTitleOption,
+  kColoursOption,
+  kMenuStyleOption,
+  kInfoOption,
+};
+
+// The value of --NAME=N when it is a number 0..max.
+bool SmallNumber(const char* text, int max, int* out) {
+  char* end = nullptr;
+  long n = std::strtol(text, &end, 10);
+  if (*text < '0' || *text > '9' || *end != '\0' || n > max) return false;
+  *out = static_cast<int>(n);
+  return true;
+}
+
+// The characters of UTF-8 `text`, or -1 when it is not UTF-8.
+long CharacterCount(const std::string& text) {
+  std::vector<SourceChar> chars;
+  int bad;
+  return DecodeUtf8(text, &chars, &bad) ? static_cast<long>(chars.size()) : -1;
+}
+
+// The output rights that --output names, or -1 for a book's file name.
+int OutputRights(const std::string& value) {
+  static constexpr const char* kValues[] = {"none", "print", "file", "both"};
+  for (int v = 0; v < 4; ++v)
+    if (value == kValues[v]) return v;
+  return -1;
 }
 
 }  // namespace
@@ -102,45 +191,180 @@ int Bind(const std::string& sourcePath, const std::string& bookPath,
 int RunBindCommand(const std::vector<std::string>& args,
                    const std::string& selfPath, std::ostream& out,
                    std::ostream& err) {
-  std::string source, book, viewer, dump;
-  bool dumping = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string* into) {
-      if (i + 1 >= args.size()) return false;
-      *into = args[++i];
-      return true;
-    };
-    if (a == "--help" || a == "-h") {
-      out << kUsage;
-      return 0;
-    } else if (a == "--version") {
-      out << "quire-bind " << QUIRE_VERSION << "\n";
-      return 0;
-    } else if (a == "-o") {
-      if (!value(&book)) return Usage(err, "-o needs a file name");
-    } else if (a == "--viewer") {
-      if (!value(&viewer)) return Usage(err, "--viewer needs a file name");
-    } else if (a == "--dump") {
-      if (!value(&dump)) return Usage(err, "--dump needs a file name");
-      dumping = true;
-    } else if (a.size() > 1 && a[0] == '-') {
-      return Usage(err, "unknown option " + a);
-    } else if (source.empty()) {
-      source = a;
-    } else {
-      return Usage(err, "more than one source: " + source + ", " + a);
+  static const option kOptions[] = {
+      {"output", required_argument, nullptr, 'o'},
+      {"viewer", required_argument, nullptr, kViewerOption},
+      {"dump", required_argument, nullptr, kDumpOption},
+      {"plain", no_argument, nullptr, kPlainOption},
+      {"strict", no_argument, nullptr, kStrictOption},
+      {"wrap", optional_argument, nullptr, kWrapOption},
+      {"check", no_argument, nullptr, kCheckOption},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, kVersionOption},
+      {"markdown", no_argument, nullptr, kMarkdownOption},
+      {"section-level", required_argument, nullptr, kSectionLevelOption},
+      {"margin", required_argument, nullptr, kMarginOption},
+      {"title", required_argument, nullptr, kTitleOption},
+      {"colours", required_argument, nullptr, kColoursOption},
+      {"menu-style", required_argument, nullptr, kMenuStyleOption},
+      {"info", required_argument, nullptr, kInfoOption},
+      {nullptr, 0, nullptr, 0},
+  };
+  // getopt_long wants a writable argv; it may reorder it.
+  std::vector<std::string> words{"quire-bind"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words)
+    argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+
+  BindRequest r;
+  std::string dump;
+  bool dumping = false, wrapGiven = false, settingGiven = false;
+  optind = 0;  // a fresh scan, also for a second call in one process
+  opterr = 0;
+  for (;;) {
+    int longIndex = -1;  // set for the long options only
+    int c = getopt_long(argc, argv.data(), ":o:h", kOptions, &longIndex);
+    if (c == -1) break;
+    // The option word a mistake is about.
+    const std::string word =
+        optopt > 0 && optopt < 256
+            ? std::string("-") + static_cast<char>(optopt)
+            : std::string(optind > 0 && optind <= argc ? argv[optind - 1] : "");
+    switch (c) {
+      case 'o':
+        // --output names what the reader may do with the text when its
+        // value says none, print, file or both; otherwise it is the book.
+        if (longIndex >= 0 && OutputRights(optarg) >= 0) {
+          r.options.output = OutputRights(optarg);
+          settingGiven = true;
+          break;
+        }
+        r.book = optarg;
+        if (r.book == "-")
+          return Usage(err, "-o -: a book is an executable file; name one");
+        if (r.book.empty()) return Usage(err, "-o needs a file name");
+        break;
+      case kViewerOption:
+        r.viewer = optarg;
+        break;
+      case kDumpOption:
+        dump = optarg;
+        dumping = true;
+        break;
+      case kPlainOption:
+        r.plain = true;
+        break;
+      case kStrictOption:
+        r.options.strict = true;
+        break;
+      case kCheckOption:
+        r.check = true;
+        break;
+      case kMarkdownOption:
+        r.markdown = true;
+        break;
+      case kSectionLevelOption:
+        if (!SmallNumber(optarg, 6, &r.options.sectionLevel) ||
+            r.options.sectionLevel < 1)
+          return Usage(
+              err, std::string("--section-level takes 1 to 6, not ") + optarg);
+        settingGiven = true;
+        break;
+      case kMarginOption:
+        if (!SmallNumber(optarg, 80, &r.options.margin))
+          return Usage(err,
+                       std::string("--margin takes 0 to 80, not ") + optarg);
+        settingGiven = true;
+        break;
+      case kColoursOption:
+        if (!SmallNumber(optarg, 18, &r.options.colours))
+          return Usage(err,
+                       std::string("--colours takes 0 to 18, not ") + optarg);
+        settingGiven = true;
+        break;
+      case kMenuStyleOption:
+        if (!SmallNumber(optarg, 50, &r.options.menuStyle))
+          return Usage(
+              err, std::string("--menu-style takes 0 to 50, not ") + optarg);
+        settingGiven = true;
+        break;
+      case kTitleOption: {
+        long n = CharacterCount(optarg);
+        if (n < 0 || n > static_cast<long>(ManuscriptHeader::kTitleMax))
+          return Usage(err,
+                       "--title takes UTF-8 text of at most 30 characters");
+        r.options.titleGiven = true;
+        r.options.title = optarg;
+        settingGiven = true;
+        break;
+      }
+      case kInfoOption: {
+        long n = CharacterCount(optarg);
+        if (n < 0 || n > static_cast<long>(ManuscriptHeader::kInfoLineMax))
+          return Usage(err, "--info takes UTF-8 text of at most 58 characters");
+        if (r.options.info.size() ==
+            static_cast<size_t>(ManuscriptHeader::kMaxInfoLines))
+          return Usage(err, "--info may be given at most 10 times");
+        r.options.info.push_back(optarg);
+        settingGiven = true;
+        break;
+      }
+      case kWrapOption: {
+        wrapGiven = true;
+        if (!optarg) {
+          r.options.wrap = SourceOptions::kWrapScreen;
+          break;
+        }
+        char* end = nullptr;
+        long cols = std::strtol(optarg, &end, 10);
+        if (*optarg == '\0' || *end != '\0' ||
+            (cols != 0 && (cols < SourceOptions::kMinWrap ||
+                           cols > SourceOptions::kMaxWrap)))
+          return Usage(err, std::string("--wrap takes 0 (no wrapping) or 20 "
+                                        "to 255 columns, not ") +
+                                optarg);
+        r.options.wrap = static_cast<int>(cols);
+        break;
+      }
+      case 'h':
+        out << kUsage;
+        return 0;
+      case kVersionOption:
+        out << "quire-bind " << QUIRE_VERSION << "\n";
+        return 0;
+      case ':': {
+        std::string name = word.substr(0, word.find('='));
+        return Usage(err, name + " needs a file name");
+      }
+      default:
+        return Usage(err, "unknown option " + word);
     }
   }
+  std::vector<std::string> operands(argv.begin() + optind, argv.end() - 1);
   if (dumping) {
-    if (!source.empty() || !book.empty() || !viewer.empty())
+    if (!operands.empty() || !r.book.empty() || !r.viewer.empty() || r.plain ||
+        r.markdown || r.check || wrapGiven || settingGiven || r.options.strict)
       return Usage(err, "--dump takes only the book");
     return Dump(dump, out, err);
   }
-  if (source.empty()) return Usage(err, "no source given");
-  if (book.empty()) return Usage(err, "no book given (-o BOOK)");
+  if (operands.size() > 1)
+    return Usage(err,
+                 "more than one source: " + operands[0] + ", " + operands[1]);
+  if (r.plain && r.markdown)
+    return Usage(err, "--plain and --markdown: a source is one or the other");
+  if (operands.empty()) return Usage(err, "no source given");
+  r.source = operands[0];
+  if (r.check) {
+    if (!r.book.empty()) return Usage(err, "--check writes no book; drop -o");
+    return Bind(r, err);
+  }
+  if (r.book.empty()) return Usage(err, "no book given (-o BOOK)");
+  std::string& viewer = r.viewer;
   if (viewer.empty()) viewer = DefaultViewerPath(selfPath);
-  return Bind(source, book, viewer, err);
+  return Bind(r, err);
 }
 
 }  // namespace quire

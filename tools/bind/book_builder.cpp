@@ -115,11 +115,14 @@ bool BuildBook(const BookSource& source, ManuscriptImage* image,
   if (lines.empty()) lines.emplace_back();  // a book has at least one line
   size_t used = 0;
   int overflowLine = 0;
+  size_t fitting = 0;  // lines that fit before the first that does not
   for (size_t n = 0; n < lines.size(); ++n) {
     std::string stored = EncodeLine(lines[n], coder);
     stored.push_back(static_cast<char>(kLineEndByte));
-    if (used + stored.size() > PackedText::kSize && overflowLine == 0)
+    if (used + stored.size() > PackedText::kSize && overflowLine == 0) {
       overflowLine = lines[n].sourceLine;
+      fitting = n;
+    }
     if (overflowLine == 0) {
       std::memcpy(image->text.bytes + used, stored.data(), stored.size());
       h.SetWord(H::kLineIndexOffset + 2 * (n + 1), static_cast<uint16_t>(used));
@@ -128,10 +131,16 @@ bool BuildBook(const BookSource& source, ManuscriptImage* image,
   }
   if (overflowLine != 0) {
     *err = source.file + ":" + std::to_string(overflowLine) +
-           ":1: the book does not fit: its text needs " +
-           std::to_string(used) + " bytes, " +
-           std::to_string(used - PackedText::kSize) + " more than the " +
-           std::to_string(PackedText::kSize) + " that a book holds";
+           ":1: the book does not fit: its text needs " + std::to_string(used) +
+           " bytes, " + std::to_string(used - PackedText::kSize) +
+           " more than the " + std::to_string(PackedText::kSize) +
+           " that a book holds; ";
+    if (fitting == 0)
+      *err += "not even the first line fits";
+    else
+      *err += "the first " + std::to_string(fitting) + " lines fit (up to " +
+              source.file + ":" +
+              std::to_string(lines[fitting - 1].sourceLine) + ")";
     return false;
   }
 

@@ -1,8 +1,13 @@
 #include "bind/book_dump.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string_view>
 
+#include "bind/book_builder.h"
+#include "bind/character_line.h"
 #include "bind/cp437_text.h"
+#include "bind/phrase_coder.h"
 #include "viewer/line_decoder.h"
 
 namespace quire {
@@ -11,16 +16,45 @@ namespace {
 
 using H = ManuscriptHeader;
 
+// The largest values a source can give (the viewer's own limits).
+constexpr int kMaxMargin = 80;
+constexpr int kMaxColourScheme = 18;
+constexpr int kMaxMenuStyle = 50;
+
 // Header strings: every byte as its character.
 void PutText(const Cp437Text& cp437, std::string_view bytes,
              std::string* out) {
   for (char c : bytes) AppendUtf8(cp437.GlyphFor(static_cast<uint8_t>(c)), out);
 }
 
-bool StartsTag(std::string_view rest) {
-  for (std::string_view tag : {"<b>", "</b>", "<i>", "</i>", "<u>", "</u>"})
-    if (rest.starts_with(tag)) return true;
-  return false;
+bool IsAsciiLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Whether the "<" at the start of `rest` would be read as a tag, or warned
+// about as an unknown one ("<x>", "</em>"): such a "<" is written "\<".
+bool ReadsAsTag(std::string_view rest) {
+  size_t k = 1;
+  if (k < rest.size() && rest[k] == '/') ++k;
+  if (k >= rest.size() || !IsAsciiLetter(rest[k])) return false;
+  while (k < rest.size() &&
+         (IsAsciiLetter(rest[k]) || (rest[k] >= '0' && rest[k] <= '9')))
+    ++k;
+  return k < rest.size() && rest[k] == '>';
+}
+
+// A character of a line as source: "\" and a "<" that would read as a tag
+// escaped, everything else as its glyph.
+void PutChar(const Cp437Text& cp437, std::string_view text, size_t i,
+             std::string* out) {
+  auto b = static_cast<uint8_t>(text[i]);
+  if (b == '\\') {
+    *out += "\\\\";
+  } else if (b == '<' && ReadsAsTag(text.substr(i))) {
+    *out += "\\<";
+  } else {
+    AppendUtf8(cp437.GlyphFor(b), out);
+  }
 }
 
 // A text line's bytes (phrases expanded, marks and tabs kept) as source.
@@ -38,15 +72,31 @@ void PutTextLine(const Cp437Text& cp437, std::string_view text,
       case MarkCodes::kUnderlineOff: *out += "</u>"; continue;
       case kTabByte: *out += '\t'; continue;
       case kFormFeedByte: *out += '\f'; continue;
-      case '<':
-        // A "<" that would read as a tag, or after a backslash (which
-        // would take it as "\<"), is written "\<".
-        if (StartsTag(text.substr(i)) || (i > 0 && text[i - 1] == '\\'))
-          *out += '\\';
-        *out += '<';
+      case kPageBreakMark:
+        *out += '~';
         continue;
-      default: AppendUtf8(cp437.GlyphFor(b), out);
+      default:
+        PutChar(cp437, text, i, out);
     }
+  }
+}
+
+// A line of characters (a nul-form cell line the binder made from text)
+// as source: with the escapes that make the markup reader store it so.
+void PutCharacterLine(const Cp437Text& cp437, std::string_view chars,
+                      std::string* out) {
+  size_t i = 0;
+  if (chars.starts_with(kProgramLinePrefix) ||
+      chars.starts_with(kScreenOnlyMarker)) {
+    *out += '\\';
+  } else if (!chars.empty() && chars[0] == '.') {
+    *out += '.';
+  }
+  for (; i < chars.size(); ++i) {
+    if (static_cast<uint8_t>(chars[i]) == kPageBreakMark)
+      *out += "\\~";
+    else
+      PutChar(cp437, chars, i, out);
   }
 }
 
@@ -57,105 +107,287 @@ void PutSgr(uint8_t attr, std::string* out) {
           std::to_string((bg < 8 ? 40 : 100) + kAnsi[bg & 7]) + "m";
 }
 
-void PutCellLine(const Cp437Text& cp437, const PackedText& text, size_t p,
-                 int n, std::string* out, std::vector<std::string>* warnings) {
+// Things a source cannot say, gathered into one warning per kind.
+class Oddities {
+ public:
+  explicit Oddities(std::vector<std::string>* warnings) : out_(warnings) {}
+  ~Oddities() {
+    for (const Kind& k : kinds_)
+      out_->push_back(k.what +
+                      (k.count > 1
+                           ? " (" + std::to_string(k.count) +
+                                 " times, the first at line " +
+                                 std::to_string(k.firstLine) + ")"
+                           : " (line " + std::to_string(k.firstLine) + ")"));
+  }
+  void Add(int line, const std::string& what) {
+    for (Kind& k : kinds_)
+      if (k.what == what) {
+        ++k.count;
+        return;
+      }
+    kinds_.push_back({what, line, 1});
+  }
+
+ private:
+  struct Kind {
+    std::string what;
+    int firstLine;
+    int count;
+  };
+  std::vector<std::string>* out_;
+  std::vector<Kind> kinds_;
+};
+
+void PutCellLine(const Cp437Text& cp437, const PhraseCoder& coder,
+                 const PackedText& text, size_t p, int n, bool margin,
+                 std::string* out, Oddities* odd) {
+  const size_t start = p;
   CellForm form = ClassifyLine(text, p);
   ++p;
-  if (form == CellForm::Nul) *out += "\x1b[m";
+  struct Run {
+    uint8_t attribute, character;
+    int count;
+  };
+  std::vector<Run> runs;
   CellRun run;
-  bool first = true;
-  int last = -1;
+  size_t cells = 0;
   while (text.At(p) != kLineEndByte) {
     if (!ReadRun(text, &p, form, 0x07, &run)) {
-      warnings->push_back("line " + std::to_string(n) +
-                          ": a coloured run cut short is left out");
+      odd->Add(n, "a coloured run cut short is left out");
       break;
     }
-    if (form == CellForm::Escape && run.attribute != last) {
-      PutSgr(run.attribute, out);
-      last = run.attribute;
+    int count = run.count;
+    if (cells + static_cast<size_t>(count) > kMaxLineText) {
+      odd->Add(n,
+               "cells past the 255th of a line are left out, as the "
+               "viewer's text of the line ends there");
+      count = static_cast<int>(kMaxLineText - cells);
     }
-    first = false;
-    for (int k = 0; k < run.count; ++k)
-      AppendUtf8(cp437.GlyphFor(run.character), out);
+    cells += static_cast<size_t>(count);
+    if (count > 0) runs.push_back({run.attribute, run.character, count});
   }
-  if (form == CellForm::Escape && first) PutSgr(0x07, out);
+  if (form == CellForm::Nul) {
+    std::string chars;
+    for (const Run& r : runs)
+      chars.append(static_cast<size_t>(r.count),
+                   static_cast<char>(r.character));
+    // Written as text with escapes when the markup reader stores that
+    // text just as this line is stored.
+    std::string stored;
+    for (size_t q = start; text.At(q) != kLineEndByte; ++q)
+      stored.push_back(static_cast<char>(text.At(q)));
+    BookLine again = CharacterLine(chars, std::vector<int>(chars.size(), 1), n);
+    if (!margin && again.isCells && EncodeLine(again, coder) == stored) {
+      PutCharacterLine(cp437, chars, out);
+      return;
+    }
+    *out += "\x1b[m";
+  }
+  int last = -1;
+  for (const Run& r : runs) {
+    if (form == CellForm::Escape && r.attribute != last) {
+      PutSgr(r.attribute, out);
+      last = r.attribute;
+    }
+    for (int k = 0; k < r.count; ++k)
+      AppendUtf8(cp437.GlyphFor(r.character), out);
+  }
+  if (form == CellForm::Escape && runs.empty()) PutSgr(0x07, out);
 }
 
 }  // namespace
 
+std::vector<std::string> HeaderWarnings(const uint8_t* raw) {
+  ManuscriptHeader h;
+  std::memcpy(h.bytes, raw, sizeof h.bytes);
+  std::vector<std::string> out;
+  auto count = [&](const char* what, int value, int max) {
+    if (value > max)
+      out.push_back(std::string("the header says ") + std::to_string(value) +
+                    " " + what + ", more than " + std::to_string(max) +
+                    "; the viewer takes " + std::to_string(max));
+  };
+  uint16_t lines = h.Word(H::kLineIndexOffset);
+  if (lines == 0) out.push_back("the header says 0 lines; the viewer takes 1");
+  count("lines", lines, H::kMaxLines);
+  count("sections", h.Byte(H::kSectionCountOffset), H::kMaxSections);
+  count("section starts", h.Byte(H::kSectionStartCountOffset),
+        H::kMaxSectionStarts);
+  count("banner lines", h.Byte(H::kBannerLineCountOffset), H::kMaxBannerLines);
+  count("info lines", h.Byte(H::kInfoLineCountOffset), H::kMaxInfoLines);
+  // String lengths beyond their fields, counted together.
+  int longStrings = 0;
+  auto string = [&](size_t offset, size_t max) {
+    if (h.Byte(offset) > max) ++longStrings;
+  };
+  string(H::kTitleOffset, H::kTitleMax);
+  for (int k = 0;
+       k < std::min<int>(h.Byte(H::kBannerLineCountOffset), H::kMaxBannerLines);
+       ++k)
+    string(H::kBannerLinesOffset + H::kBannerLineSlot * k, H::kBannerLineMax);
+  for (int k = 0;
+       k < std::min<int>(h.Byte(H::kSectionCountOffset), H::kMaxSections); ++k)
+    string(H::kSectionTitlesOffset + H::kSectionTitleSlot * k,
+           H::kSectionTitleMax);
+  for (int k = 0;
+       k < std::min<int>(h.Byte(H::kInfoLineCountOffset), H::kMaxInfoLines);
+       ++k)
+    string(H::kInfoLinesOffset + H::kInfoLineSlot * k, H::kInfoLineMax);
+  if (longStrings > 0)
+    out.push_back(std::to_string(longStrings) +
+                  " title, banner, section or info strings say they are "
+                  "longer than their fields; they are cut to them, as the "
+                  "viewer cuts them");
+  return out;
+}
+
 std::string DumpBook(const ManuscriptImage& image,
                      std::vector<std::string>* warnings) {
   Cp437Text cp437;
+  PhraseCoder coder = PhraseCoder::ForViewerTable();
   const ManuscriptHeader& h = image.header;
   std::string out;
-  out += ".title ";
-  PutText(cp437, h.title(), &out);
-  out += '\n';
-  if (h.leftMargin() != 0)
-    out += ".margin " + std::to_string(h.leftMargin()) + "\n";
-  if (h.colourScheme() != 0)
-    out += ".colours " + std::to_string(h.colourScheme()) + "\n";
-  if (h.menuStyle() != 0)
-    out += ".menu-style " + std::to_string(h.menuStyle()) + "\n";
-  static constexpr const char* kOutput[] = {"none", "print", "file", "both"};
-  if (h.outputRights() != H::kOutputBoth)
-    out += std::string(".output ") +
-           kOutput[h.outputRights() <= 3 ? h.outputRights() : 0] + "\n";
-  for (int k = 1; k <= h.bannerLineCount(); ++k) {
-    out += ".banner ";
-    PutText(cp437, h.bannerLine(k), &out);
+  {
+    Oddities odd(warnings);
+    out += ".title ";
+    PutText(cp437, h.title(), &out);
     out += '\n';
-  }
-  for (int k = 1; k <= h.infoLineCount(); ++k) {
-    out += ".info ";
-    PutText(cp437, h.infoLine(k), &out);
-    out += '\n';
-  }
-
-  int sections = h.sectionCount();
-  if (h.sectionStartCount() != sections)
-    warnings->push_back("the book has " + std::to_string(sections) +
-                        " section titles but " +
-                        std::to_string(h.sectionStartCount()) +
-                        " section starts; the titles are dumped");
-  LineDecoder decoder(image);
-  int section = 1;
-  for (int n = 1; n <= h.lineCount(); ++n) {
-    while (section <= sections && h.sectionStart(section) <= n) {
-      if (h.sectionStart(section) < n)
-        warnings->push_back("section " + std::to_string(section) +
-                            " starts out of order; it is dumped at line " +
-                            std::to_string(n));
-      out += ".section ";
-      PutText(cp437, h.sectionTitle(section), &out);
+    // Values no source can say, written as the viewer takes them.
+    int margin = h.leftMargin();
+    if (margin > kMaxMargin) {
+      warnings->push_back("margin " + std::to_string(margin) +
+                          " is more than 80; dumped as 80, the margin the "
+                          "viewer puts before output lines");
+      margin = kMaxMargin;
+    }
+    if (margin != 0) out += ".margin " + std::to_string(margin) + "\n";
+    int colours = h.colourScheme();
+    if (colours > kMaxColourScheme) {
+      warnings->push_back("colour scheme " + std::to_string(colours) +
+                          " is above 18; dumped as 18, the scheme the "
+                          "viewer shows");
+      colours = kMaxColourScheme;
+    }
+    if (colours != 0) out += ".colours " + std::to_string(colours) + "\n";
+    int menuStyle = h.menuStyle();
+    if (menuStyle > kMaxMenuStyle) {
+      warnings->push_back("menu style " + std::to_string(menuStyle) +
+                          " is above 50; dumped as 1, the style the viewer "
+                          "takes for it");
+      menuStyle = 1;
+    }
+    if (menuStyle != 0)
+      out += ".menu-style " + std::to_string(menuStyle) + "\n";
+    static constexpr const char* kOutput[] = {"none", "print", "file", "both"};
+    if (h.outputRights() > H::kOutputBoth)
+      warnings->push_back("output rights " + std::to_string(h.outputRights()) +
+                          " allow neither printing nor files; dumped as "
+                          "none");
+    if (h.outputRights() != H::kOutputBoth)
+      out += std::string(".output ") +
+             kOutput[h.outputRights() <= 3 ? h.outputRights() : 0] + "\n";
+    if (h.phraseCoded() == 0)
+      warnings->push_back(
+          "the text is not phrase coded; binding the dump "
+          "codes it (the lines stay the same)");
+    for (int k = 1; k <= h.bannerLineCount(); ++k) {
+      out += ".banner ";
+      PutText(cp437, h.bannerLine(k), &out);
       out += '\n';
-      ++section;
     }
-    const PackedText& text = decoder.SelectTextBlock(static_cast<uint16_t>(n));
-    size_t p = decoder.LineStart(static_cast<uint16_t>(n));
-    LineKind kind = decoder.KindAt(p);
-    if (kind == LineKind::CellLine) {
-      PutCellLine(cp437, text, p, n, &out, warnings);
-    } else {
-      // The stored bytes with phrases expanded but tabs and marks as they
-      // are (the decoded text turns tabs into blanks).
-      bool phrases = decoder.PhrasesAt(p);
-      std::string bytes;
-      for (p = decoder.TextStart(p); text.At(p) != kLineEndByte; ++p) {
-        uint8_t b = text.At(p);
-        if (phrases && IsPhraseCode(b))
-          bytes += PhraseFor(b);
-        else
-          bytes.push_back(static_cast<char>(b));
+    for (int k = 1; k <= h.infoLineCount(); ++k) {
+      out += ".info ";
+      PutText(cp437, h.infoLine(k), &out);
+      out += '\n';
+    }
+
+    int sections = h.sectionCount();
+    if (h.sectionStartCount() != sections)
+      warnings->push_back("the book has " + std::to_string(sections) +
+                          " section titles but " +
+                          std::to_string(h.sectionStartCount()) +
+                          " section starts; the titles are dumped");
+    LineDecoder decoder(image);
+    int section = 1;
+    for (int n = 1; n <= h.lineCount(); ++n) {
+      while (section <= sections && h.sectionStart(section) <= n) {
+        // A section that the next one starts with would have no lines.
+        if (section < sections && h.sectionStart(section + 1) <= n) {
+          odd.Add(n, "a section without lines is left out");
+          ++section;
+          continue;
+        }
+        if (h.sectionStart(section) < n)
+          odd.Add(n,
+                  "a section starts out of order; it is dumped at the "
+                  "next line");
+        out += ".section ";
+        PutText(cp437, h.sectionTitle(section), &out);
+        out += '\n';
+        ++section;
       }
-      PutTextLine(cp437, bytes, &out);
+      const PackedText& text =
+          decoder.SelectTextBlock(static_cast<uint16_t>(n));
+      size_t p = decoder.LineStart(static_cast<uint16_t>(n));
+      LineKind kind = decoder.KindAt(p);
+      if (kind == LineKind::CellLine) {
+        PutCellLine(cp437, coder, text, p, n, margin != 0, &out, &odd);
+      } else {
+        // The stored bytes with phrases expanded but tabs and marks as they
+        // are (the decoded text turns tabs into blanks), cut where the
+        // viewer's text of the line ends.
+        bool phrases = decoder.PhrasesAt(p);
+        std::string bytes;
+        size_t length = 0;
+        bool cut = false;
+        auto add = [&](uint8_t b) {
+          size_t w = b == kTabByte ? kTabBlanks : 1;
+          if (length + w > kMaxLineText) return (void)(cut = true);
+          if (!cut) bytes.push_back(static_cast<char>(b)), length += w;
+        };
+        for (p = decoder.TextStart(p); text.At(p) != kLineEndByte; ++p) {
+          uint8_t b = text.At(p);
+          if (phrases && IsPhraseCode(b))
+            for (char c : PhraseFor(b))
+              add(static_cast<uint8_t>(c));
+          else
+            add(b);
+        }
+        if (cut)
+          odd.Add(n,
+                  "text past the 255th character of a line is left out, "
+                  "as the viewer's text of the line ends there");
+        // A program tag holds plain characters only: the binder stores
+        // it so, and a source cannot say otherwise.
+        if (bytes.starts_with(kProgramLinePrefix)) {
+          size_t end = std::min(bytes.find(']'), bytes.size());
+          std::string tag;
+          bool changed = false;
+          for (size_t k = 0; k < end; ++k) {
+            auto b = static_cast<uint8_t>(bytes[k]);
+            changed = changed || b == kTabByte || MarkCodes::IsMark(b);
+            if (b == kTabByte)
+              tag.append(kTabBlanks, ' ');
+            else if (!MarkCodes::IsMark(b))
+              tag.push_back(bytes[k]);
+          }
+          if (changed) {
+            odd.Add(n,
+                    "a program tag with emphasis or a tab is dumped "
+                    "without the emphasis, its tabs as blanks");
+            bytes = tag + bytes.substr(end);
+          }
+        }
+        PutTextLine(cp437, bytes, &out);
+      }
+      out += '\n';
     }
-    out += '\n';
+    if (section <= sections)
+      warnings->push_back(std::to_string(sections - section + 1) +
+                          " sections start past the last line; they are "
+                          "left out");
   }
-  for (; section <= sections; ++section)
-    warnings->push_back("section " + std::to_string(section) +
-                        " starts past the last line; it is left out");
   return out;
 }
 

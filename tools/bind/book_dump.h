@@ -3,6 +3,7 @@
 #ifndef QUIRE_BIND_BOOK_DUMP_H_
 #define QUIRE_BIND_BOOK_DUMP_H_
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,18 @@
 
 namespace quire {
 
-/// The source of `image`. Things a source cannot say (a section table that
-/// no source makes, a cell line cut off mid-run) are dumped as nearly as
-/// possible and described in `*warnings`.
+/// The source of `image`. Things a source cannot say (a margin above 80, a
+/// colour scheme above 18, a menu style above 50, a line longer than 255
+/// characters, a section table that no source makes, a cell line cut off
+/// mid-run) are dumped the way the viewer takes them and described in
+/// `*warnings`, one warning for each kind, so that the dump binds again.
 std::string DumpBook(const ManuscriptImage& image,
                      std::vector<std::string>* warnings);
+
+/// Warnings for the counts and string lengths of the raw header bytes
+/// `raw` (ManuscriptHeader::kSize of them) that the viewer clamps when it
+/// takes them: one for each kind. DumpBook sees them clamped already.
+std::vector<std::string> HeaderWarnings(const uint8_t* raw);
 
 }  // namespace quire
 

@@ -1,6 +1,8 @@
 #include "bind/book_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +11,75 @@
 #include <cstring>
 
 namespace quire {
+
+namespace {
+
+// The temporary file a book is being written into, for the signal handler
+// to remove: static, since a handler can reach nothing else.
+char g_temp_path[PATH_MAX];
+volatile sig_atomic_t g_temp_armed = 0;
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void RemoveTempAndEnd(int sig) {
+  if (g_temp_armed) unlink(g_temp_path);
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+// While it lives, an ending signal removes the temporary file first. A
+// signal the caller ignores (nohup) stays ignored.
+class TempFileGuard {
+ public:
+  TempFileGuard() {
+    for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+      struct sigaction sa {};
+      sa.sa_handler = RemoveTempAndEnd;
+      sigemptyset(&sa.sa_mask);
+      sigaction(kEndingSignals[i], nullptr, &old_[i]);
+      if (old_[i].sa_handler != SIG_IGN)
+        sigaction(kEndingSignals[i], &sa, nullptr);
+    }
+  }
+  ~TempFileGuard() {
+    Disarm();
+    for (size_t i = 0; i < std::size(kEndingSignals); ++i)
+      sigaction(kEndingSignals[i], &old_[i], nullptr);
+  }
+  /// Creates the temporary file from `pattern` (mkstemp) with the signals
+  /// held, so that none comes between its creation and the handler
+  /// knowing its name.
+  int Create(std::string* pattern) {
+    Block block;
+    int fd = mkstemp(pattern->data());
+    if (fd >= 0 && pattern->size() < sizeof g_temp_path) {
+      std::memcpy(g_temp_path, pattern->c_str(), pattern->size() + 1);
+      g_temp_armed = 1;
+    }
+    return fd;
+  }
+  /// The file is gone or renamed: nothing is left to remove.
+  void Disarm() {
+    Block block;
+    g_temp_armed = 0;
+  }
+
+ private:
+  struct Block {
+    Block() {
+      sigset_t set;
+      sigemptyset(&set);
+      for (int sig : kEndingSignals)
+        sigaddset(&set, sig);
+      sigprocmask(SIG_BLOCK, &set, &old);
+    }
+    ~Block() { sigprocmask(SIG_SETMASK, &old, nullptr); }
+    sigset_t old;
+  };
+  struct sigaction old_[std::size(kEndingSignals)];
+};
+
+}  // namespace
 
 std::string BookMarker() {
   // Stepped at run time from a volatile seed, so that the compiler cannot
@@ -43,29 +114,52 @@ bool FindBookBlocks(std::string_view exe, const std::string& name,
   return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string* out,
-                   std::string* err) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    *err = path + ": " + std::strerror(errno);
+bool ReadWholeFile(const std::string& path, std::string* out, std::string* err,
+                   size_t limit) {
+  const bool stdinput = path == "-";
+  const std::string name = stdinput ? "stdin" : path;
+  // A FIFO waits here for its writer, and is then read to its end.
+  int fd = stdinput ? 0 : open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    *err = name + ": " + std::strerror(errno);
     return false;
   }
   out->clear();
   char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->append(buf, n);
-  bool failed = std::ferror(f);
-  int saved = errno;
-  std::fclose(f);
+  bool failed = false, tooLarge = false;
+  int saved = 0;
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      failed = true;
+      saved = errno;
+      break;
+    }
+    if (n == 0) break;
+    if (out->size() + static_cast<size_t>(n) > limit) {
+      tooLarge = true;
+      break;
+    }
+    out->append(buf, static_cast<size_t>(n));
+  }
+  if (!stdinput) close(fd);
+  if (tooLarge) {
+    out->clear();
+    *err = name + ": larger than " + std::to_string(limit >> 20) +
+           " MB, more than any book source, viewer or book; not read";
+    return false;
+  }
   if (failed) {
-    *err = path + ": " + std::strerror(saved);
+    *err = name + ": " + std::strerror(saved);
     return false;
   }
   return true;
 }
 
 bool WriteExecutable(const std::string& path, std::string_view bytes,
-                     std::string* err) {
+                     std::string* err,
+                     const std::function<void()>& beforeRename) {
   // The rename would put the book in place of a device, a pipe or a
   // socket (of /dev/null, say) instead of writing into it.
   struct stat st;
@@ -77,7 +171,8 @@ bool WriteExecutable(const std::string& path, std::string_view bytes,
   std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string temp = dir + "." + base + ".XXXXXX";
-  int fd = mkstemp(temp.data());
+  TempFileGuard guard;
+  int fd = guard.Create(&temp);
   if (fd < 0) {
     *err = path + ": cannot create a temporary file beside it: " +
            std::strerror(errno);
@@ -87,6 +182,7 @@ bool WriteExecutable(const std::string& path, std::string_view bytes,
     *err = path + ": " + what + ": " + std::strerror(errno);
     close(fd);
     unlink(temp.c_str());
+    guard.Disarm();
     return false;
   };
   for (size_t done = 0; done < bytes.size();) {
@@ -107,11 +203,13 @@ bool WriteExecutable(const std::string& path, std::string_view bytes,
     unlink(temp.c_str());
     return false;
   }
+  if (beforeRename) beforeRename();
   if (rename(temp.c_str(), path.c_str()) != 0) {
     *err = path + ": " + std::strerror(errno);
     unlink(temp.c_str());
     return false;
   }
+  guard.Disarm();
   return true;
 }
 

@@ -4,6 +4,7 @@
 #define QUIRE_BIND_BOOK_FILE_H_
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,15 +21,22 @@ std::string BookMarker();
 bool FindBookBlocks(std::string_view exe, const std::string& name,
                     size_t* offset, std::string* err);
 
-/// Reads all of `path`.
-bool ReadWholeFile(const std::string& path, std::string* out,
-                   std::string* err);
+/// More than any book source, viewer or book can be.
+inline constexpr size_t kMaxInputBytes = size_t{64} << 20;
+
+/// Reads all of `path` ("-": standard input), refusing more than `limit`
+/// bytes, so that a device without end (/dev/zero) ends with a message.
+bool ReadWholeFile(const std::string& path, std::string* out, std::string* err,
+                   size_t limit = kMaxInputBytes);
 
 /// Writes `bytes` to `path` as an executable: into a temporary file in the
 /// same directory, then renamed over `path`, so a failure leaves no
-/// half-written file (and an existing `path` untouched).
+/// half-written file (and an existing `path` untouched). SIGINT, SIGTERM
+/// or SIGHUP meanwhile remove the temporary file before the process ends.
+/// `beforeRename` (tests) runs once the bytes are written.
 bool WriteExecutable(const std::string& path, std::string_view bytes,
-                     std::string* err);
+                     std::string* err,
+                     const std::function<void()>& beforeRename = nullptr);
 
 }  // namespace quire
 

@@ -1,9 +1,13 @@
 #include "bind/book_source.h"
 
-#include <cstdio>
 #include <optional>
 
+#include "bind/character_line.h"
+#include "bind/colour_line.h"
 #include "bind/cp437_text.h"
+#include "bind/source_reader.h"
+#include "bind/source_settings.h"
+#include "bind/typography.h"
 #include "viewer/line_decoder.h"
 #include "viewer/manuscript_image.h"
 
@@ -13,86 +17,101 @@ namespace {
 
 using H = ManuscriptHeader;
 
-constexpr char32_t kEsc = 0x1B;
-
-std::string CodeName(char32_t c) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
-  return buf;
-}
-
-// The emphasis tags and the mark code each stands for.
+// The emphasis tags, the mark code each stands for, and its emphasis.
 struct Tag {
   std::u32string_view text;
   uint8_t code;
+  int kind;  // 0 bold, 1 italic, 2 underline
+  bool on;
 };
 constexpr Tag kTags[] = {
-    {U"<b>", MarkCodes::kBoldOn},      {U"</b>", MarkCodes::kBoldOff},
-    {U"<i>", MarkCodes::kItalicOn},    {U"</i>", MarkCodes::kItalicOff},
-    {U"<u>", MarkCodes::kUnderlineOn}, {U"</u>", MarkCodes::kUnderlineOff},
+    {U"<b>", MarkCodes::kBoldOn, 0, true},
+    {U"</b>", MarkCodes::kBoldOff, 0, false},
+    {U"<i>", MarkCodes::kItalicOn, 1, true},
+    {U"</i>", MarkCodes::kItalicOff, 1, false},
+    {U"<u>", MarkCodes::kUnderlineOn, 2, true},
+    {U"</u>", MarkCodes::kUnderlineOff, 2, false},
 };
+constexpr const char* kTagNames[3] = {"b", "i", "u"};
 
-class Reader {
+bool Matches(const std::vector<SourceChar>& chars, size_t at,
+             std::u32string_view text) {
+  if (at + text.size() > chars.size()) return false;
+  for (size_t k = 0; k < text.size(); ++k)
+    if (chars[at + k].code != text[k]) return false;
+  return true;
+}
+
+bool IsAsciiLetter(char32_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The length of something at chars[at] that looks like a tag ("<x>",
+// "</em>") without being one of ours, or 0.
+size_t UnknownTagLength(const std::vector<SourceChar>& chars, size_t at) {
+  size_t k = at + 1;
+  if (k < chars.size() && chars[k].code == '/') ++k;
+  if (k >= chars.size() || !IsAsciiLetter(chars[k].code)) return 0;
+  while (k < chars.size() && (IsAsciiLetter(chars[k].code) ||
+                              (chars[k].code >= '0' && chars[k].code <= '9')))
+    ++k;
+  return k < chars.size() && chars[k].code == '>' ? k + 1 - at : 0;
+}
+
+class MarkupReader {
  public:
-  Reader(const std::string& file, BookSource* book, std::string* err)
-      : file_(file), book_(book), err_(err) {}
+  MarkupReader(const SourceOptions& options, BookSource* book,
+               SourceDiagnostics* diag)
+      : book_(book), diag_(diag), typography_(options.strict, diag) {}
 
-  bool ReadLine(int number, std::string_view raw);
-  bool Finish();
+  void ReadLine(int number, std::string_view raw);
+  void Finish();
 
  private:
   bool Fail(int column, const std::string& message) {
-    *err_ = file_ + ":" + std::to_string(line_) + ":" +
-            std::to_string(column) + ": " + message;
+    diag_->Error(line_, column, message);
     return false;
   }
   bool Directive(const std::vector<SourceChar>& chars);
   bool TextLine(const std::vector<SourceChar>& chars, size_t from);
-  bool CellLine(const std::vector<SourceChar>& chars, size_t from);
-  bool AddLine(BookLine line);
+  void AddLine(BookLine line);
   // Converts chars[from..] to a header string of at most `max` bytes.
   bool HeaderText(const std::vector<SourceChar>& chars, size_t from,
                   size_t max, const char* what, std::string* out);
   bool Number(const std::vector<SourceChar>& chars, size_t from,
               const char* name, int max, uint8_t* out);
-  bool Byte(const SourceChar& c, uint8_t* b) {
-    if (cp437_.ToByte(c.code, b)) return true;
-    return Fail(c.column, "character " + CodeName(c.code) +
-                              " has no code page 437 form");
-  }
 
-  const std::string& file_;
   BookSource* book_;
-  std::string* err_;
-  Cp437Text cp437_;
+  SourceDiagnostics* diag_;
+  Typography typography_;
   int line_ = 0;
   bool seen_[8] = {};  // directives that may appear once
+  bool infoRead_ = false;
   std::optional<size_t> pendingSection_;
 };
 
-bool Reader::ReadLine(int number, std::string_view raw) {
+void MarkupReader::ReadLine(int number, std::string_view raw) {
   line_ = number;
-  if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
   std::vector<SourceChar> chars;
-  int bad = 0;
-  if (!DecodeUtf8(raw, &chars, &bad)) return Fail(bad, "invalid UTF-8");
+  if (!DecodeSourceLine(number, raw, &chars, diag_)) return;
   size_t from = 0;
-  if (number == 1 && !chars.empty() && chars[0].code == 0xFEFF) from = 1;
-  if (chars.size() > from && chars[from].code == '.') {
-    if (chars.size() > from + 1 && chars[from + 1].code == '.')
-      ++from;  // ".." writes a text line starting with a dot
+  if (!chars.empty() && chars[0].code == '.') {
+    if (chars.size() > 1 && chars[1].code == '.')
+      from = 1;  // ".." writes a text line starting with a dot
     else
-      return Directive(std::vector<SourceChar>(chars.begin() + from,
-                                               chars.end()));
+      return (void)Directive(chars);
   }
-  for (size_t i = from; i < chars.size(); ++i)
-    if (chars[i].code == kEsc) return CellLine(chars, from);
-  return TextLine(chars, from);
+  if (IsColourLine(chars)) {
+    BookLine line;
+    if (ReadColourLine(chars, from, number, /*tabStops=*/false, &typography_,
+                       diag_, &line))
+      AddLine(std::move(line));
+    return;
+  }
+  TextLine(chars, from);
 }
 
-bool Reader::AddLine(BookLine line) {
-  if (book_->lines.size() >= static_cast<size_t>(H::kMaxLines))
-    return Fail(1, "more than " + std::to_string(H::kMaxLines) + " lines");
+void MarkupReader::AddLine(BookLine line) {
   line.sourceLine = line_;
   book_->lines.push_back(std::move(line));
   if (pendingSection_) {
@@ -100,184 +119,167 @@ bool Reader::AddLine(BookLine line) {
         static_cast<int>(book_->lines.size());
     pendingSection_.reset();
   }
-  return true;
 }
 
-bool Reader::TextLine(const std::vector<SourceChar>& chars, size_t from) {
-  BookLine line;
-  size_t width = 0;  // decoded length, tabs as eight
-  auto put = [&](uint8_t b, int column) {
-    line.text.push_back(static_cast<char>(b));
-    line.columns.push_back(column);
-    width += b == kTabByte ? kTabBlanks : 1;
-    if (width > kMaxLineText)
-      return Fail(column, "line longer than " + std::to_string(kMaxLineText) +
-                              " characters");
-    return true;
+bool MarkupReader::TextLine(const std::vector<SourceChar>& chars, size_t from) {
+  std::string text;
+  std::vector<int> columns;
+  std::vector<bool> layout;  // a tab or form feed of the source itself
+  // A line with an escaped "~", "[X" or "-C-", or with a character whose
+  // byte a text line reads as something else, is stored as characters
+  // (character_line.h): the first such place, for messages.
+  int characterColumn = 0;
+  int firstMark = 0, firstTilde = 0;  // columns of what such a line refuses
+  int openAt[3] = {0, 0, 0};          // column of the open tag, or 0
+  auto put = [&](uint8_t b, int column, bool isLayout = false) {
+    text.push_back(static_cast<char>(b));
+    columns.push_back(column);
+    layout.push_back(isLayout);
+  };
+  auto asCharacters = [&](int column) {
+    if (characterColumn == 0) characterColumn = column;
   };
   for (size_t i = from; i < chars.size();) {
     const SourceChar& c = chars[i];
-    if (c.code == '\\' && i + 1 < chars.size() && chars[i + 1].code == '<') {
-      if (!put('<', c.column)) return false;
-      i += 2;
-      continue;
-    }
-    if (c.code == '<') {
-      const Tag* found = nullptr;
-      for (const Tag& tag : kTags) {
-        if (i + tag.text.size() > chars.size()) continue;
-        bool match = true;
-        for (size_t k = 0; k < tag.text.size() && match; ++k)
-          match = chars[i + k].code == tag.text[k];
-        if (match) found = &tag;
+    if (c.code == '\\' && i + 1 < chars.size()) {
+      char32_t next = chars[i + 1].code;
+      if (next == '\\' || next == '<' || next == '~') {
+        put(static_cast<uint8_t>(next), c.column);
+        if (next == '~') asCharacters(c.column);
+        i += 2;
+        continue;
       }
-      if (found) {
-        if (!put(found->code, c.column)) return false;
-        i += found->text.size();
+      if (i == from &&
+          (Matches(chars, i + 1, U"[X") || Matches(chars, i + 1, U"-C-"))) {
+        size_t n = next == '[' ? 2 : 3;
+        for (size_t k = 1; k <= n; ++k)
+          put(static_cast<uint8_t>(chars[i + k].code), chars[i + k].column);
+        asCharacters(c.column);
+        i += n + 1;
         continue;
       }
     }
-    uint8_t b;
+    if (c.code == '<') {
+      const Tag* found = nullptr;
+      for (const Tag& tag : kTags)
+        if (Matches(chars, i, tag.text)) found = &tag;
+      if (found) {
+        if (found->on) {
+          if (openAt[found->kind] == 0) openAt[found->kind] = c.column;
+        } else if (openAt[found->kind] == 0) {
+          diag_->Warning(line_, c.column,
+                         std::string("closing tag </") +
+                             kTagNames[found->kind] + "> with no <" +
+                             kTagNames[found->kind] + "> open");
+        } else {
+          openAt[found->kind] = 0;
+        }
+        if (firstMark == 0) firstMark = c.column;
+        put(found->code, c.column);
+        i += found->text.size();
+        continue;
+      }
+      if (size_t n = UnknownTagLength(chars, i)) {
+        std::string tag;
+        for (size_t k = 0; k < n; ++k)
+          AppendUtf8(chars[i + k].code, &tag);
+        diag_->Warning(line_, c.column,
+                       "unknown tag " + tag +
+                           " kept as text (tags are <b>, <i> and <u>; "
+                           "\\< writes a plain \"<\")");
+      }
+    }
     if (c.code == '\t') {
-      b = kTabByte;
+      put(kTabByte, c.column, true);
     } else if (c.code == '\f') {
-      b = kFormFeedByte;
-    } else if (c.code == '\r' || c.code == '\n') {
+      put(kFormFeedByte, c.column, true);
+    } else if (c.code == '\r') {
       return Fail(c.column, "a carriage return inside a line");
+    } else if (c.code == kPageBreakMark) {
+      if (firstTilde == 0) firstTilde = c.column;
+      put(kPageBreakMark, c.column);
     } else {
-      if (!Byte(c, &b)) return false;
-      // Bytes that stored text reads as something else than a character.
-      const char* meaning = nullptr;
-      if (MarkCodes::IsMark(b)) meaning = "an emphasis switch";
-      if (b == kLineEndByte) meaning = "the end of a line";
-      if (b == kTabByte) meaning = "a tab";
-      if (b == kFormFeedByte) meaning = "a form feed";
-      if (meaning)
-        return Fail(c.column, "character " + CodeName(c.code) +
-                                  " is a byte that stored text reads as " +
-                                  meaning);
+      std::string bytes;
+      if (!typography_.Append(c, line_, &bytes)) return false;
+      for (char b : bytes) {
+        if (MisreadInText(static_cast<uint8_t>(b))) asCharacters(c.column);
+        put(static_cast<uint8_t>(b), c.column);
+      }
     }
-    if (!put(b, c.column)) return false;
     ++i;
   }
+  for (int k = 0; k < 3; ++k)
+    if (openAt[k] != 0)
+      diag_->Warning(line_, openAt[k],
+                     std::string("<") + kTagNames[k] +
+                         "> still open at the end of the line (emphasis "
+                         "ends with its line)");
+
+  if (characterColumn != 0) {
+    const std::string why =
+        "this line is stored as characters (because of "
+        "column " +
+        std::to_string(characterColumn) + ")";
+    if (firstMark != 0)
+      return Fail(firstMark, why + ", so it cannot hold emphasis");
+    if (firstTilde != 0)
+      return Fail(firstTilde, why +
+                                  ", so \"~\" cannot be a page break in it; "
+                                  "write \\~ for a tilde");
+    // The characters as the text line would have shown them.
+    std::string shown;
+    std::vector<int> shownColumns;
+    for (size_t k = 0; k < text.size(); ++k) {
+      auto b = static_cast<uint8_t>(text[k]);
+      size_t n = layout[k] && b == kTabByte ? kTabBlanks : 1;
+      char ch = layout[k] ? ' ' : text[k];
+      shown.append(n, ch);
+      shownColumns.insert(shownColumns.end(), n, columns[k]);
+    }
+    AddLine(CharacterLine(shown, std::move(shownColumns), line_));
+    return true;
+  }
+
   // A program tag is stored as plain bytes: no switch or tab inside.
-  if (line.text.starts_with(kProgramLinePrefix)) {
-    size_t end = line.text.find(']');
-    if (end == std::string::npos) end = line.text.size();
+  if (text.starts_with(kProgramLinePrefix)) {
+    size_t end = text.find(']');
+    if (end == std::string::npos) end = text.size();
     for (size_t k = 0; k < end; ++k) {
-      auto b = static_cast<uint8_t>(line.text[k]);
+      auto b = static_cast<uint8_t>(text[k]);
       if (MarkCodes::IsMark(b) || b == kTabByte)
-        return Fail(line.columns[k],
-                    "a program tag cannot hold emphasis or a tab");
+        return Fail(columns[k], "a program tag cannot hold emphasis or a tab");
     }
   }
-  return AddLine(std::move(line));
-}
-
-bool Reader::CellLine(const std::vector<SourceChar>& chars, size_t from) {
   BookLine line;
-  line.isCells = true;
-  line.normalCells = true;
-  // PC colour numbers for the ANSI colour order.
-  static constexpr uint8_t kPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  int fg = 7, bg = 0;
-  bool bold = false;
-  auto attribute = [&] {
-    return static_cast<uint8_t>(bg << 4 | (bold ? fg | 8 : fg));
-  };
-  for (size_t i = from; i < chars.size();) {
-    const SourceChar& c = chars[i];
-    if (c.code == kEsc) {
-      size_t k = i + 1;
-      if (k >= chars.size() || chars[k].code != '[')
-        return Fail(c.column, "only colour sequences (ESC [ ... m) may "
-                              "stand in a line");
-      std::vector<int> params{0};
-      bool empty = true;
-      for (++k; k < chars.size() && chars[k].code != 'm'; ++k) {
-        char32_t d = chars[k].code;
-        if (d == ';') {
-          params.push_back(0);
-        } else if (d >= '0' && d <= '9') {
-          params.back() = std::min(params.back() * 10 + int(d - '0'), 1000);
-          empty = false;
-        } else {
-          return Fail(c.column, "only colour sequences (ESC [ ... m) may "
-                                "stand in a line");
-        }
-      }
-      if (k >= chars.size())
-        return Fail(c.column, "colour sequence without its final \"m\"");
-      for (int p : params) {
-        if (p == 0) {
-          fg = 7, bg = 0, bold = false;
-        } else if (p == 1) {
-          bold = true;
-        } else if (p == 22) {
-          bold = false;
-        } else if (p == 39) {
-          fg = 7;
-        } else if (p == 49) {
-          bg = 0;
-        } else if (p >= 30 && p <= 37) {
-          fg = kPc[p - 30];
-        } else if (p >= 90 && p <= 97) {
-          fg = kPc[p - 90] | 8;
-        } else if (p >= 40 && p <= 47) {
-          bg = kPc[p - 40];
-        } else if (p >= 100 && p <= 107) {
-          bg = kPc[p - 100] | 8;
-        } else {
-          return Fail(c.column,
-                      "colour sequence parameter " + std::to_string(p) +
-                          " is not one of 0, 1, 22, 30-37, 39, 40-47, 49, "
-                          "90-97, 100-107");
-        }
-        if (p != 0) line.normalCells = false;
-      }
-      (void)empty;
-      i = k + 1;
-      continue;
-    }
-    int copies = 1;
-    uint8_t b;
-    if (c.code == '\t') {
-      b = ' ';
-      copies = kTabBlanks;
-    } else if (!Byte(c, &b)) {
-      return false;
-    }
-    for (int n = 0; n < copies; ++n) line.cells.push_back({attribute(), b});
-    if (line.cells.size() > kMaxLineText)
-      return Fail(c.column, "line longer than " + std::to_string(kMaxLineText) +
-                                " characters");
-    ++i;
-  }
-  return AddLine(std::move(line));
+  line.text = std::move(text);
+  line.columns = std::move(columns);
+  AddLine(std::move(line));
+  return true;
 }
 
-bool Reader::HeaderText(const std::vector<SourceChar>& chars, size_t from,
-                        size_t max, const char* what, std::string* out) {
+bool MarkupReader::HeaderText(const std::vector<SourceChar>& chars, size_t from,
+                              size_t max, const char* what, std::string* out) {
   out->clear();
   for (size_t i = from; i < chars.size(); ++i) {
-    if (out->size() == max)
-      return Fail(chars[i].column, std::string(what) + " longer than " +
-                                       std::to_string(max) + " characters");
     // A carriage return here is a line end of a source that uses no line
     // feeds: taken as a character it would swallow the lines after it.
     if (chars[i].code == '\r')
       return Fail(chars[i].column, "a carriage return inside a line");
-    uint8_t b;
-    if (!Byte(chars[i], &b)) return false;
-    out->push_back(static_cast<char>(b));
+    std::string bytes;
+    if (!typography_.Append(chars[i], line_, &bytes)) return false;
+    if (out->size() + bytes.size() > max)
+      return Fail(chars[i].column, std::string(what) + " longer than " +
+                                       std::to_string(max) + " characters");
+    *out += bytes;
   }
   return true;
 }
 
-bool Reader::Number(const std::vector<SourceChar>& chars, size_t from,
-                    const char* name, int max, uint8_t* out) {
-  int column = from < chars.size() ? chars[from].column
-                                   : (chars.empty() ? 1 : chars.back().column + 1);
+bool MarkupReader::Number(const std::vector<SourceChar>& chars, size_t from,
+                          const char* name, int max, uint8_t* out) {
+  int column = from < chars.size()
+                   ? chars[from].column
+                   : (chars.empty() ? 1 : chars.back().column + 1);
   long value = 0;
   bool ok = from < chars.size();
   for (size_t i = from; i < chars.size() && ok; ++i) {
@@ -292,7 +294,7 @@ bool Reader::Number(const std::vector<SourceChar>& chars, size_t from,
   return true;
 }
 
-bool Reader::Directive(const std::vector<SourceChar>& chars) {
+bool MarkupReader::Directive(const std::vector<SourceChar>& chars) {
   size_t nameEnd = 1;
   while (nameEnd < chars.size() && chars[nameEnd].code != ' ') ++nameEnd;
   std::string name;
@@ -326,6 +328,9 @@ bool Reader::Directive(const std::vector<SourceChar>& chars) {
                       &book_->banner.back());
   }
   if (name == "info") {
+    // The source's info lines replace those of the command line.
+    if (!infoRead_) book_->info.clear();
+    infoRead_ = true;
     if (book_->info.size() == H::kMaxInfoLines)
       return Fail(1, "more than " + std::to_string(H::kMaxInfoLines) +
                          " info lines");
@@ -335,7 +340,8 @@ bool Reader::Directive(const std::vector<SourceChar>& chars) {
   }
   if (name == "output") {
     std::string value;
-    for (size_t i = arg; i < chars.size(); ++i) AppendUtf8(chars[i].code, &value);
+    for (size_t i = arg; i < chars.size(); ++i)
+      AppendUtf8(chars[i].code, &value);
     static constexpr const char* kValues[] = {"none", "print", "file", "both"};
     for (int v = 0; v < 4; ++v)
       if (value == kValues[v]) {
@@ -347,8 +353,7 @@ bool Reader::Directive(const std::vector<SourceChar>& chars) {
   }
   if (name == "section") {
     if (pendingSection_)
-      return Fail(1, "section \"" +
-                         book_->sections[*pendingSection_].title +
+      return Fail(1, "section \"" + book_->sections[*pendingSection_].title +
                          "\" has no lines");
     if (book_->sections.size() == H::kMaxSections)
       return Fail(1, "more than " + std::to_string(H::kMaxSections) +
@@ -364,52 +369,31 @@ bool Reader::Directive(const std::vector<SourceChar>& chars) {
                      "two)");
 }
 
-bool Reader::Finish() {
+void MarkupReader::Finish() {
   if (pendingSection_) {
     line_ = book_->sections[*pendingSection_].sourceLine;
-    return Fail(1, "section \"" + book_->sections[*pendingSection_].title +
-                       "\" has no lines");
+    Fail(1, "section \"" + book_->sections[*pendingSection_].title +
+                "\" has no lines");
   }
-  return true;
-}
-
-// The file name without directory and extension, as code page 437.
-std::string DefaultTitle(const std::string& file) {
-  std::string base = file.substr(file.find_last_of('/') + 1);
-  size_t dot = base.find_last_of('.');
-  if (dot != std::string::npos && dot > 0) base.resize(dot);
-  std::vector<SourceChar> chars;
-  int bad;
-  Cp437Text cp437;
-  std::string title;
-  if (!DecodeUtf8(base, &chars, &bad)) chars.clear();
-  for (const SourceChar& c : chars) {
-    if (title.size() == H::kTitleMax) break;
-    uint8_t b;
-    title.push_back(cp437.ToByte(c.code, &b) && b >= 0x20 ? static_cast<char>(b)
-                                                          : '?');
-  }
-  return title;
+  typography_.ReportReplacements();
 }
 
 }  // namespace
 
-bool ReadBookSource(const std::string& file, std::string_view text,
-                    BookSource* book, std::string* err) {
+bool ReadMarkupSource(const std::string& file, std::string_view text,
+                      const SourceOptions& options, BookSource* book,
+                      SourceDiagnostics* diag) {
   *book = BookSource();
   book->file = file;
-  Reader reader(file, book, err);
-  int number = 0;
-  while (!text.empty()) {
-    size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (!reader.ReadLine(++number, line)) return false;
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  if (!reader.Finish()) return false;
-  if (!book->titleSet) book->title = DefaultTitle(file);
-  return true;
+  ApplySourceSettings(options, book);  // the directives below win
+  const int before = diag->errorCount();
+  MarkupReader reader(options, book, diag);
+  ForEachSourceLine(text, [&](int number, std::string_view line) {
+    reader.ReadLine(number, line);
+  });
+  reader.Finish();
+  FinishBookSource(options, /*defaultWrap=*/0, book, diag);
+  return diag->errorCount() == before;
 }
 
 }  // namespace quire

@@ -1,16 +1,19 @@
 // A book source read into its parts: the settings of the directive lines
 // and the book's lines as code page 437 bytes, each byte with the source
-// column it came from (for messages). Reading checks everything that one
-// source line can get wrong; BuildBook checks the limits of the whole.
+// column it came from (for messages). This is what every kind of source
+// is read into (see source_reader.h); below it, the reader of the markup
+// source.
 //
-// The source format (UTF-8):
+// The markup source (UTF-8):
 //   .title TEXT  .margin N  .colours N  .menu-style N  .banner TEXT (x3)
 //   .info TEXT (x10)  .output none|print|file|both  .section TITLE
 // A directive line starts with a dot in column 1; a text line starting
 // with a dot is written with two. Every other line is a text line:
-// <b>..</b>, <i>..</i>, <u>..</u> mark emphasis, "\<" is a plain "<". A
-// line holding ANSI colour sequences (ESC [ ... m) is a line of coloured
-// cells.
+// <b>..</b>, <i>..</i>, <u>..</u> mark emphasis, "~" is a page break.
+// Escapes: "\<" a plain "<", "\~" a tilde, "\\" a backslash, and at the
+// start of a line "\[X" and "\-C-" the characters themselves (no program
+// tag, no screen-only marker). A line holding ANSI colour sequences
+// (ESC [ ... m) is a line of coloured cells.
 #ifndef QUIRE_BIND_BOOK_SOURCE_H_
 #define QUIRE_BIND_BOOK_SOURCE_H_
 
@@ -30,14 +33,17 @@ struct Cell {
 struct BookLine {
   int sourceLine = 0;  // 1-based line of the source
   bool isCells = false;
-  /// Text lines: the bytes (mark codes, tabs, form feeds included), with
-  /// the source column of each.
+  /// Text lines: the bytes (mark codes, tabs, form feeds included).
   std::string text;
+  /// The source column of each byte of `text`, or of each cell.
   std::vector<int> columns;
   /// Cell lines: the cells, and whether every cell is in the viewer's
   /// normal attribute (the line used only plain resets).
   std::vector<Cell> cells;
   bool normalCells = false;
+  /// A cell line that holds text as characters in the normal attribute,
+  /// because a text line would misread it (see character_line.h).
+  bool textCells = false;
 };
 
 struct BookSection {
@@ -60,11 +66,16 @@ struct BookSource {
   std::vector<BookLine> lines;
 };
 
-/// Reads source `text` from `file`. The title defaults to the file name
-/// without directory and extension, cut to 30 characters. On failure
-/// returns false and sets `*err` to "file:line:col: message".
-bool ReadBookSource(const std::string& file, std::string_view text,
-                    BookSource* book, std::string* err);
+struct SourceOptions;
+class SourceDiagnostics;
+
+/// The markup reader (a SourceReader, see source_reader.h): reads markup
+/// `text` from `file`, reporting every mistake to `*diag`. The title
+/// defaults to the file name without directory and extension, cut to 30
+/// characters. Returns false when it reported an error.
+bool ReadMarkupSource(const std::string& file, std::string_view text,
+                      const SourceOptions& options, BookSource* book,
+                      SourceDiagnostics* diag);
 
 }  // namespace quire
 

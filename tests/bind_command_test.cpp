@@ -1,0 +1,260 @@
+// The quire-bind command as a user meets it: its options, every mistake of
+// a source in one run, inputs that never end or never fill, signals during
+// the write, and dumps of books no source could have made.
+#include "bind/bind_command.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bind/book_file.h"
+#include "temp_dir.h"
+#include "viewer/manuscript_image.h"
+
+namespace quire {
+namespace {
+
+namespace fs = std::filesystem;
+using H = ManuscriptHeader;
+
+// Runs quire-bind in process, binding into a stand-in viewer: the marker
+// and room for the blocks after it.
+struct Command {
+  Command() {
+    std::ofstream(viewer.path() + "/quire", std::ios::binary)
+        << "viewer " << BookMarker()
+        << std::string(ManuscriptImage::kSize, '\0');
+  }
+  int Run(std::vector<std::string> args) {
+    out.str("");
+    err.str("");
+    return RunBindCommand(args, "/nowhere/quire-bind", out, err);
+  }
+  int Bind(std::vector<std::string> args) {
+    args.insert(args.begin(), "--viewer=" + viewer.path() + "/quire");
+    return Run(args);
+  }
+  TempDir viewer;
+  std::ostringstream out, err;
+};
+
+int Files(const std::string& dir) {
+  int n = 0;
+  for (const auto& e : fs::directory_iterator(dir))
+    n += e.exists() ? 1 : 0;
+  return n;
+}
+
+TEST(BindCommand, OptionsTheWayGetoptTakesThem) {
+  TempDir dir;
+  const std::string src = dir.Write("notes.txt", "just ~13 runs\n");
+  const std::string book = dir / "book";
+  Command c;
+  for (std::vector<std::string> args : {
+           std::vector<std::string>{"--plain", src, "--output=" + book},
+           {"--plain", "-o" + book, src},
+           {"--plain", "-o", book, "--", src},
+       }) {
+    fs::remove(book);
+    EXPECT_EQ(c.Bind(args), 0) << args[1] << c.err.str();
+    EXPECT_TRUE(fs::exists(book)) << args[1];
+  }
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } refused[] = {
+      {{src, "-o", "-"},
+       "quire-bind: -o -: a book is an executable file; name one\n"},
+      {{src, "-o"}, "quire-bind: -o needs a file name\n"},
+      {{src, "--viewer"}, "quire-bind: --viewer needs a file name\n"},
+      {{src, "-o", book, "--wrap=19"},
+       "quire-bind: --wrap takes 0 (no wrapping) or 20 to 255 columns, not "
+       "19\n"},
+      {{src, "-o", book, "--wrap=x"}, "not x\n"},
+      {{src, "-o", book, "--frobnicate"},
+       "quire-bind: unknown option --frobnicate\n"},
+      {{src, "-o", book, "-z"}, "quire-bind: unknown option -z\n"},
+      {{"--dump", book, "--plain"}, "quire-bind: --dump takes only the book\n"},
+      {{src, src + "2", "-o", book}, "more than one source"},
+      {{"--check", src, "-o", book}, "--check writes no book"},
+  };
+  for (const auto& r : refused) {
+    EXPECT_EQ(c.Bind(r.args), 2) << r.message;
+    EXPECT_NE(c.err.str().find(r.message), std::string::npos) << c.err.str();
+  }
+  // --check reads and reports, and writes nothing.
+  fs::remove(book);
+  EXPECT_EQ(c.Run({"--check", "--plain", src}), 0) << c.err.str();
+  EXPECT_EQ(c.Run({"--check", dir.Write("bad.txt", ".nonsense\n")}), 1);
+  EXPECT_FALSE(fs::exists(book));
+  EXPECT_EQ(Files(dir.path()), 2);
+}
+
+TEST(BindCommand, EveryMistakeInOneRun) {
+  TempDir dir;
+  std::string source = "fine <b>open\n</i>closed\n<x>unknown\n";
+  for (int i = 0; i < 25; ++i)
+    source += ".bogus" + std::to_string(i) + "\n";
+  const std::string src = dir.Write("notes.txt", source);
+  Command c;
+  EXPECT_EQ(c.Bind({src, "-o", dir / "book"}), 1);
+  const std::string err = c.err.str();
+  EXPECT_TRUE(err.starts_with(
+      "quire-bind: " + src +
+      ":1:6: warning: <b> still open at the end of the line (emphasis ends "
+      "with its line)\n"
+      "quire-bind: " +
+      src +
+      ":2:1: warning: closing tag </i> with no <i> open\n"
+      "quire-bind: " +
+      src +
+      ":3:1: warning: unknown tag <x> kept as text (tags are <b>, <i> and "
+      "<u>; \\< writes a plain \"<\")\n"
+      "quire-bind: " +
+      src + ":4:1: unknown directive \".bogus0\""))
+      << err;
+  EXPECT_NE(err.find(":23:1: unknown directive \".bogus19\""),
+            std::string::npos);
+  EXPECT_EQ(err.find(".bogus20"), std::string::npos);
+  EXPECT_TRUE(err.ends_with("quire-bind: \u2026and 5 more\n")) << err;
+  EXPECT_EQ(Files(dir.path()), 1);  // no book
+
+  // Warnings alone still bind.
+  EXPECT_EQ(c.Bind({dir.Write("warn.txt", "a <b>b\n"), "-o", dir / "book"}), 0);
+  EXPECT_NE(c.err.str().find(":1:3: warning: <b> still open"),
+            std::string::npos);
+  EXPECT_TRUE(fs::exists(dir / "book"));
+}
+
+TEST(BindCommand, InputsThatNeverEndOrComeLate) {
+  TempDir dir;
+  const std::string src = dir.Write("notes.txt", "text\n");
+  Command c;
+  // A device without end is refused, never read until memory runs out.
+  const std::string big =
+      "/dev/zero: larger than 64 MB, more than any book "
+      "source, viewer or book; not read\n";
+  EXPECT_EQ(c.Run({"--check", "/dev/zero"}), 1);
+  EXPECT_EQ(c.err.str(), "quire-bind: " + big);
+  EXPECT_EQ(c.Run({src, "-o", dir / "book", "--viewer=/dev/zero"}), 1);
+  EXPECT_EQ(c.err.str(), "quire-bind: " + big);
+  EXPECT_EQ(c.Run({"--dump=/dev/zero"}), 1);
+  EXPECT_EQ(c.err.str(), "quire-bind: " + big);
+  EXPECT_EQ(c.Run({"--check", "/dev/null"}), 0) << c.err.str();
+
+  // A FIFO is read until its writer is done.
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    FILE* f = std::fopen(fifo.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    for (int i = 0; i < 1000; ++i)
+      std::fputs("[X] a line of the fifo\n", f);
+    std::fclose(f);
+  });
+  EXPECT_EQ(c.Bind({"--plain", fifo, "-o", dir / "fromfifo"}), 0)
+      << c.err.str();
+  writer.join();
+  EXPECT_EQ(c.Run({"--dump", dir / "fromfifo"}), 0);
+  const std::string dumped = c.out.str();
+  EXPECT_EQ(std::count(dumped.begin(), dumped.end(), '\n'), 1001);
+
+  // "-" is standard input.
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  const int saved = dup(0);
+  dup2(pipe_fds[0], 0);
+  close(pipe_fds[0]);
+  ASSERT_EQ(write(pipe_fds[1], "from stdin ~\n", 13), 13);
+  close(pipe_fds[1]);
+  int status = c.Bind({"--plain", "-", "-o", dir / "fromstdin"});
+  dup2(saved, 0);
+  close(saved);
+  ASSERT_EQ(status, 0) << c.err.str();
+  EXPECT_EQ(c.Run({"--dump", dir / "fromstdin"}), 0);
+  EXPECT_EQ(c.out.str(), ".title stdin\nfrom stdin \\~\n");
+}
+
+TEST(BindCommand, EndingSignalDuringTheWriteLeavesTheOldBookWhole) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    TempDir dir;
+    const std::string book = dir.Write("book", "the old book");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::string err;
+      WriteExecutable(book, std::string(100000, 'n'), &err,
+                      [sig] { raise(sig); });
+      _exit(0);  // not reached: the signal ends the child
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
+    EXPECT_EQ(Files(dir.path()), 1) << "temporary file left, signal " << sig;
+    std::string text, why;
+    ASSERT_TRUE(ReadWholeFile(book, &text, &why));
+    EXPECT_EQ(text, "the old book");
+  }
+}
+
+TEST(BindCommand, DumpOfADamagedBookBindsAgainWithOneWarningPerKind) {
+  TempDir dir;
+  std::string source = ".margin 4\n.section One\nfirst\nsecond\n";
+  const std::string book = dir / "book";
+  Command c;
+  ASSERT_EQ(c.Bind({dir.Write("s.txt", source), "-o", book}), 0) << c.err.str();
+  // Damage the header and the text as no source could.
+  std::string exe, why;
+  size_t offset;
+  ASSERT_TRUE(ReadWholeFile(book, &exe, &why));
+  ASSERT_TRUE(FindBookBlocks(exe, book, &offset, &why));
+  auto* header = reinterpret_cast<uint8_t*>(exe.data() + offset);
+  header[H::kLeftMarginOffset] = 254;
+  header[H::kColourSchemeOffset] = 129;
+  header[H::kMenuStyleOffset] = 77;
+  header[H::kOutputRightsOffset] = 9;
+  header[H::kInfoLineCountOffset] = 200;
+  // Line 2 runs on for 401 characters: its terminator becomes a letter.
+  uint8_t* text = header + H::kSize;
+  std::string stored(reinterpret_cast<char*>(text), 40);
+  size_t second = stored.find('\r') + 1;
+  std::memset(text + second, 'z', 401);
+  text[second + 401] = 0x0D;
+  fs::remove(book);
+  std::ofstream(book, std::ios::binary) << exe;
+
+  ASSERT_EQ(c.Run({"--dump", book}), 0) << c.err.str();
+  const std::string dumped = c.out.str(), warnings = c.err.str();
+  for (const char* kind :
+       {"200 info lines", "margin 254 is more than 80; dumped as 80",
+        "colour scheme 129 is above 18; dumped as 18",
+        "menu style 77 is above 50; dumped as 1", "output rights 9",
+        "text past the 255th character of a line is left out"})
+    EXPECT_NE(warnings.find(kind), std::string::npos) << kind << warnings;
+  EXPECT_NE(dumped.find(".margin 80\n.colours 18\n.menu-style 1\n"),
+            std::string::npos)
+      << dumped;
+  EXPECT_NE(dumped.find("\n" + std::string(255, 'z') + "\n"),
+            std::string::npos);
+  // The dump binds again, and its book dumps to the same source.
+  const std::string again = dir / "again";
+  ASSERT_EQ(c.Bind({dir.Write("dumped.txt", dumped), "-o", again}), 0)
+      << c.err.str();
+  ASSERT_EQ(c.Run({"--dump", again}), 0);
+  EXPECT_EQ(c.out.str(), dumped);
+  EXPECT_EQ(c.err.str(), "");
+}
+
+}  // namespace
+}  // namespace quire

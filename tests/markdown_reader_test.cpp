@@ -1,0 +1,337 @@
+#include "bind/markdown_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bind/book_builder.h"
+#include "bind/book_dump.h"
+#include "bind/cp437_text.h"
+#include "viewer/line_decoder.h"
+
+namespace quire {
+namespace {
+
+// A Markdown book as it is stored: its lines decoded (marks kept) back to
+// UTF-8, emphasis written <b> </b> <i> </i>.
+struct Stored {
+  std::vector<std::string> lines;
+  std::vector<std::string> sections;  // "title@line"
+  std::string title;
+  std::string diagnostics;  // as quire-bind writes them
+  std::unique_ptr<ManuscriptImage> image;
+};
+
+Stored Bind(const std::string& markdown, SourceOptions options = {},
+            const std::string& file = "notes.md") {
+  Stored out;
+  BookSource book;
+  SourceDiagnostics diag(file);
+  EXPECT_TRUE(ReadMarkdownSource(file, markdown, options, &book, &diag))
+      << diag.Text();
+  out.diagnostics = diag.Text();
+  out.image = std::make_unique<ManuscriptImage>();
+  std::string err;
+  EXPECT_TRUE(BuildBook(book, out.image.get(), &err)) << err;
+  Cp437Text cp437;
+  auto utf8 = [&](const std::string& bytes) {
+    std::string s;
+    for (char c : bytes) {
+      switch (static_cast<uint8_t>(c)) {
+        case MarkCodes::kBoldOn:
+          s += "<b>";
+          break;
+        case MarkCodes::kBoldOff:
+          s += "</b>";
+          break;
+        case MarkCodes::kItalicOn:
+          s += "<i>";
+          break;
+        case MarkCodes::kItalicOff:
+          s += "</i>";
+          break;
+        default:
+          AppendUtf8(cp437.GlyphFor(static_cast<uint8_t>(c)), &s);
+      }
+    }
+    return s;
+  };
+  LineDecoder decoder(*out.image);
+  for (int n = 1; n <= decoder.lineCount(); ++n) {
+    auto number = static_cast<uint16_t>(n);
+    size_t p = decoder.LineStart(number);
+    if (decoder.KindAt(p) != LineKind::CellLine) {
+      out.lines.push_back(utf8(decoder.GetLineText(number, true)));
+      continue;
+    }
+    // A line of cells as the page shows it (the decoder's text gives the
+    // glyphs of the control bytes as blanks).
+    const PackedText& text = decoder.SelectTextBlock(number);
+    CellForm form = ClassifyLine(text, p++);
+    std::string chars;
+    CellRun run;
+    while (text.At(p) != kLineEndByte && ReadRun(text, &p, form, 0x07, &run))
+      chars.append(run.count, static_cast<char>(run.character));
+    out.lines.push_back(utf8(chars));
+  }
+  const ManuscriptHeader& h = out.image->header;
+  for (int i = 1; i <= h.sectionCount(); ++i)
+    out.sections.push_back(utf8(h.sectionTitle(i)) + "@" +
+                           std::to_string(h.sectionStart(i)));
+  out.title = utf8(h.title());
+  return out;
+}
+
+std::vector<std::string> Lines(const std::string& markdown,
+                               SourceOptions options = {}) {
+  return Bind(markdown, options).lines;
+}
+
+using L = std::vector<std::string>;
+
+std::string Rep(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i)
+    out += s;
+  return out;
+}
+
+TEST(MarkdownReaderTest, ParagraphsReflowToTheWidthAndKeepHardBreaks) {
+  SourceOptions narrow;
+  narrow.wrap = 20;
+  EXPECT_EQ(Lines("one two three four five six seven\neight nine\n\n"
+                  "first line  \nsecond\\\nthird\n",
+                  narrow),
+            (L{"  one two three four", "  five six seven eight", "  nine", "",
+               "  first line", "  second", "  third"}));
+}
+
+TEST(MarkdownReaderTest, HeadingsStartSectionsAtTheTwoHighestLevelsUsed) {
+  Stored book = Bind(
+      "## Install\n\ntext\n\n### From source\n\nmore\n\n"
+      "```\n## not a heading\n```\n\n#### Deeper\n\nend\n");
+  EXPECT_EQ(book.lines,
+            (L{"  <b>Install</b>", "  ═══════", "", "  text", "",
+               "  <b>From source</b>", "  ───────────", "", "  more", "",
+               "      ## not a heading", "", "  <b>Deeper</b>", "", "  end"}));
+  EXPECT_EQ(book.sections, (L{"Install@1", "From source@6"}));
+  // No level-1 heading: the file name is the title.
+  EXPECT_EQ(book.title, "notes");
+  EXPECT_EQ(book.diagnostics, "");
+}
+
+TEST(MarkdownReaderTest, TitleAndSectionLevelOptions) {
+  const std::string md =
+      "# A title longer than the thirty characters\n\n"
+      "## Two\n\n### Three\n\n#### Four\n";
+  SourceOptions all;
+  all.sectionLevel = 6;
+  Stored book = Bind(md, all);
+  EXPECT_EQ(book.title, "A title longer than the thirty");
+  ASSERT_EQ(book.sections.size(), 4u);
+  EXPECT_EQ(book.sections[3], "Four@9");
+  SourceOptions one;
+  one.sectionLevel = 1;
+  EXPECT_EQ(Bind(md, one).sections.size(), 1u);
+  // A section's title is its heading's text alone.
+  Stored linked = Bind("# x\n\n## See [*the* guide](https://x.org)\n");
+  EXPECT_EQ(linked.sections[1], "See the guide@4");
+  EXPECT_EQ(linked.lines[3], "  <b>See the guide <https://x.org></b>");
+  // A heading's section title is cut to 40 characters, its text is not.
+  Stored cut = Bind("# x\n\n## " + std::string(45, 'w') + "\n");
+  EXPECT_EQ(cut.sections[1], std::string(40, 'w') + "@4");
+  EXPECT_EQ(cut.lines[3], "  <b>" + std::string(45, 'w') + "</b>");
+}
+
+TEST(MarkdownReaderTest, MoreHeadingsThanSectionsDropTheDeeperLevelFirst) {
+  std::string md;
+  for (int i = 0; i < 30; ++i)
+    md += "## Part " + std::to_string(i) + "\n\n### Detail\n\ntext\n\n";
+  Stored book = Bind(md);
+  EXPECT_EQ(book.sections.size(), 30u);
+  EXPECT_EQ(book.diagnostics,
+            "quire-bind: notes.md:3:1: warning: 60 headings would start "
+            "sections, more than the 56 a book holds; only the headings of "
+            "level 2 start one\n");
+  std::string flat;
+  for (int i = 0; i < 60; ++i)
+    flat += "# H" + std::to_string(i) + "\n";
+  book = Bind(flat);
+  EXPECT_EQ(book.sections.size(), 56u);
+  EXPECT_EQ(book.diagnostics,
+            "quire-bind: notes.md:57:1: warning: 60 headings would start "
+            "sections, more than the 56 a book holds; only the first 56 of "
+            "level 1 start one\n");
+}
+
+TEST(MarkdownReaderTest, InlineMarkup) {
+  const struct {
+    std::string markdown;
+    std::string line;
+  } cases[] = {
+      {"*em* _em_ **strong** __strong__",
+       "<i>em</i> <i>em</i> <b>strong</b> <b>strong</b>"},
+      {"~~gone~~ and `*code* <b>`", "gone and *code* <b>"},
+      // One highlight: emphasis inside emphasis adds nothing.
+      {"**bold *and* still**", "<b>bold and still</b>"},
+      {"see [the guide](https://x.org/guide)",
+       "see the guide <https://x.org/guide>"},
+      {"<https://x.org> and https://y.org and www.z.org",
+       "https://x.org and https://y.org and www.z.org"},
+      {"[](https://x.org)", "<https://x.org>"},
+      {"![logo](logo.png) [![CI](b.svg)](https://ci)",
+       "[image: logo] [image: CI] <https://ci>"},
+      {"a <span class=\"k\">kept</span> <!-- gone --> b", "a kept  b"},
+      {"a &amp; b &copy; &mdash;", "a & b (c) --"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Lines(c.markdown), (L{"  " + c.line})) << c.markdown;
+  EXPECT_EQ(Lines("one<br>two<BR/>three<br />four"),
+            (L{"  one", "  two", "  three", "  four"}));
+}
+
+TEST(MarkdownReaderTest, EmphasisIsOpenedAgainOnEveryLineItSpans) {
+  SourceOptions narrow;
+  narrow.wrap = 20;
+  EXPECT_EQ(Lines("plain **bold words that run on** plain", narrow),
+            (L{"  plain <b>bold words</b>", "  <b>that run on</b> plain"}));
+}
+
+TEST(MarkdownReaderTest, NestedListsWithContinuationLines) {
+  SourceOptions narrow;
+  narrow.wrap = 30;
+  EXPECT_EQ(Lines("- first item that is long enough to wrap\n"
+                  "  - nested item, also long enough to wrap\n"
+                  "- [ ] open task\n"
+                  "- [x] done task\n\n"
+                  "9. nine\n10. ten and more words than fit\n",
+                  narrow),
+            (L{"  • first item that is long", "    enough to wrap",
+               "    • nested item, also long", "      enough to wrap",
+               "  • [ ] open task", "  • [x] done task", "", "   9. nine",
+               "  10. ten and more words than", "      fit"}));
+  // A loose list parts its items with one empty line.
+  EXPECT_EQ(Lines("- one\n\n- two\n\n  more\n"),
+            (L{"  • one", "", "  • two", "", "    more"}));
+}
+
+TEST(MarkdownReaderTest, QuotesCodeAndRules) {
+  EXPECT_EQ(Lines("> quoted\n>\n> > nested\n\n---\n\n"
+                  "```sh\nif x; then\n\techo \"~\"\nfi\n```\n\n"
+                  "    indented\n"),
+            (L{"  │ quoted", "  │", "  │ │ nested", "", "  " + Rep("─", 78), "",
+               "      if x; then", "              echo \"~\"", "      fi", "",
+               "      indented"}));
+}
+
+TEST(MarkdownReaderTest, CodeWiderThanTheScreenWrapsWithAMark) {
+  std::string wide =
+      "call(" + std::string(60, 'a') + ", " + std::string(30, 'b') + ")";
+  EXPECT_EQ(Lines("```\n" + wide + "\n```\n"),
+            (L{"      call(" + std::string(60, 'a') + ",",
+               "      →" + std::string(30, 'b') + ")"}));
+}
+
+TEST(MarkdownReaderTest, TablesAreDrawnWithBoxCharacters) {
+  EXPECT_EQ(Lines("| Left | Centre | Right |\n|:--|:-:|--:|\n"
+                  "| *a* | b | **12** |\n| long cell | c | 3 |\n"),
+            (L{"  ┌───────────┬────────┬───────┐",
+               "  │ <b>Left</b>      │ <b>Centre</b> │ <b>Right</b> │",
+               "  ├───────────┼────────┼───────┤",
+               "  │ <i>a</i>         │   b    │    <b>12</b> │",
+               "  │ long cell │   c    │     3 │",
+               "  └───────────┴────────┴───────┘"}));
+}
+
+TEST(MarkdownReaderTest, ATableWiderThanTheScreenWrapsItsWidestColumn) {
+  SourceOptions narrow;
+  narrow.wrap = 30;
+  EXPECT_EQ(
+      Lines("| Name | Meaning |\n|---|---|\n"
+            "| x | a meaning that takes many words |\n| y | short |\n",
+            narrow),
+      (L{"  ┌──────┬─────────────────────┐",
+         "  │ <b>Name</b> │ <b>Meaning</b>             │",
+         "  ├──────┼─────────────────────┤", "  │ x    │ a meaning that      │",
+         "  │      │ takes many words    │", "  ├──────┼─────────────────────┤",
+         "  │ y    │ short               │",
+         "  └──────┴─────────────────────┘"}));
+}
+
+TEST(MarkdownReaderTest, OneEmptyLineBetweenBlocksAndMargins) {
+  SourceOptions none;
+  none.margin = 0;
+  EXPECT_EQ(Lines("one\n\n<!-- note -->\n\n<div align=\"center\">\n\n"
+                  "two\n\n</div>\n\n<p>three <b>3</b></p>\n",
+                  none),
+            (L{"one", "", "two", "", "three 3"}));
+  SourceOptions wide;
+  wide.margin = 5;
+  Stored book = Bind("---\n", wide);
+  EXPECT_EQ(book.lines, (L{"     " + Rep("─", 75)}));
+}
+
+TEST(MarkdownReaderTest, TheDumpOfAMarkdownBookBindsToTheSameBlocks) {
+  const std::string md =
+      "# Guide\n\nSome *text* with a [link](https://x.org) and `<b>` and "
+      "a back\\\\slash.\n\n## Lists\n\n- one\n  - two\n- [x] three\n\n"
+      "> quoted **bold**\n\n```\n\tcode <i> \\ .dot\n```\n\n"
+      "| a | b |\n|---|:-:|\n| **x** | y |\n\n---\n\n"
+      ".leading dot\n\n...and more\n";
+  Stored book = Bind(md);
+  std::vector<std::string> warnings;
+  std::string source = DumpBook(*book.image, &warnings);
+  EXPECT_TRUE(warnings.empty());
+  BookSource again;
+  SourceDiagnostics diag("again.txt");
+  ASSERT_TRUE(ReadMarkupSource("again.txt", source, {}, &again, &diag))
+      << diag.Text();
+  auto image = std::make_unique<ManuscriptImage>();
+  std::string err;
+  ASSERT_TRUE(BuildBook(again, image.get(), &err)) << err;
+  EXPECT_EQ(std::memcmp(image.get(), book.image.get(), ManuscriptImage::kSize),
+            0)
+      << source;
+}
+
+TEST(MarkdownReaderTest, NothingInMarkdownIsADirectiveTagMarkerOrPageBreak) {
+  SourceOptions none;
+  none.margin = 0;
+  Stored book = Bind(
+      "~ tilde *em*\n\n[X] not a program\n\n-C- shown\n\n"
+      ".dot\n\na \xe2\x99\xa5 heart **bold**\n",
+      none);
+  EXPECT_EQ(book.lines, (L{"~ tilde em", "", "[X] not a program", "",
+                           "-C- shown", "", ".dot", "", "a ♥ heart bold"}));
+  // Those that a text line would misread (a page break, a program tag,
+  // the screen-only marker, an emphasis switch) are stored as characters,
+  // without their emphasis.
+  LineDecoder decoder(*book.image);
+  auto kind = [&](int n) {
+    return decoder.KindAt(decoder.LineStart(static_cast<uint16_t>(n)));
+  };
+  for (int n : {1, 3, 5, 9})
+    EXPECT_EQ(kind(n), LineKind::CellLine) << n;
+  EXPECT_EQ(kind(7), LineKind::TextLine);
+  EXPECT_EQ(book.diagnostics, "");
+}
+
+TEST(MarkdownReaderTest, WrapZeroKeepsAParagraphOnOneLine) {
+  SourceOptions none;
+  none.wrap = 0;
+  EXPECT_EQ(Lines("one two\nthree\n\n---\n", none),
+            (L{"  one two three", "", "  " + Rep("─", 78)}));
+  BookSource book;
+  SourceDiagnostics diag("long.md");
+  EXPECT_FALSE(ReadMarkdownSource("long.md", std::string(300, 'x') + "\n", none,
+                                  &book, &diag));
+  EXPECT_TRUE(diag.Text().starts_with(
+      "quire-bind: long.md:1:1: line longer than 255 characters"))
+      << diag.Text();
+}
+
+}  // namespace
+}  // namespace quire

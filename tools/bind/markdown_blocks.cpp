@@ -1,0 +1,277 @@
+#include "bind/markdown_blocks.h"
+
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "bind/markdown_table.h"
+#include "bind/styled_text.h"
+#include "viewer/line_decoder.h"
+
+namespace quire {
+
+namespace {
+
+constexpr char kBullet = '\x07';        // •
+constexpr char kQuoteBar = '\xB3';      // │
+constexpr char kThinRule = '\xC4';      // ─
+constexpr char kDoubleRule = '\xCD';    // ═
+constexpr char kContinuation = '\x1A';  // →, code page 437's nearest to ↪
+constexpr size_t kCodeIndent = 4;
+constexpr size_t kScreenColumns = 80;
+constexpr size_t kTabStop = 8;
+// Deeply nested text still gets this many columns, the lines growing
+// wider than the screen rather than narrower than a word or two.
+constexpr size_t kMinRoom = 20;
+
+bool IsType(cmark_node* node, const char* name) {
+  const char* type = cmark_node_get_type_string(node);
+  return type && std::strcmp(type, name) == 0;
+}
+
+void TrimRight(std::string* s) {
+  while (!s->empty() && s->back() == ' ')
+    s->pop_back();
+}
+
+// Raw HTML without its comments and tags: the text a browser would show
+// of it, near enough for a README's centred logo or badge block.
+std::string HtmlText(std::string_view html) {
+  std::string out;
+  for (size_t i = 0; i < html.size();) {
+    if (html.substr(i, 4) == "<!--") {
+      size_t end = html.find("-->", i + 4);
+      i = end == std::string_view::npos ? html.size() : end + 3;
+    } else if (html[i] == '<') {
+      size_t end = html.find('>', i);
+      i = end == std::string_view::npos ? html.size() : end + 1;
+    } else {
+      char c = html[i++];
+      out.push_back(c == '\n' || c == '\t' ? ' ' : c);
+    }
+  }
+  // Blanks collapsed, as HTML shows them.
+  std::string collapsed;
+  for (char c : out)
+    if (c != ' ' || (!collapsed.empty() && collapsed.back() != ' '))
+      collapsed.push_back(c);
+  TrimRight(&collapsed);
+  return collapsed;
+}
+
+}  // namespace
+
+void BlockRenderer::Render(cmark_node* document) {
+  Blocks(document, false);
+}
+
+void BlockRenderer::Blocks(cmark_node* parent, bool tight) {
+  for (cmark_node* n = cmark_node_first_child(parent); n;
+       n = cmark_node_next(n))
+    Block(n, tight);
+}
+
+void BlockRenderer::Block(cmark_node* node, bool tight) {
+  int sourceLine = cmark_node_get_start_line(node);
+  switch (cmark_node_get_type(node)) {
+    case CMARK_NODE_PARAGRAPH:
+      Paragraph(inline_.Render(node), sourceLine);
+      break;
+    case CMARK_NODE_HEADING:
+      Heading(node);
+      break;
+    case CMARK_NODE_CODE_BLOCK:
+      CodeBlock(node);
+      break;
+    case CMARK_NODE_HTML_BLOCK:
+      HtmlBlock(node);
+      break;
+    case CMARK_NODE_THEMATIC_BREAK:
+      // Across the text, and never wider than the screen.
+      Emit(std::string(
+               std::min(Room(), kScreenColumns -
+                                    std::min(kScreenColumns, layout_.margin)),
+               kThinRule),
+           sourceLine);
+      break;
+    case CMARK_NODE_BLOCK_QUOTE:
+      containers_.push_back({{kQuoteBar, ' '}, {kQuoteBar, ' '}});
+      Blocks(node, false);
+      containers_.pop_back();
+      break;
+    case CMARK_NODE_LIST:
+      List(node);
+      break;
+    default:
+      if (IsType(node, "table"))
+        Table(node);
+      else
+        Blocks(node, tight);
+      break;
+  }
+  // Inside the item of a tight list blocks follow each other directly.
+  if (!tight) blankDue_ = true;
+}
+
+size_t BlockRenderer::Room() const {
+  size_t used = 0;
+  for (const Container& c : containers_)
+    used += c.rest.size();
+  return used + kMinRoom > layout_.width ? kMinRoom : layout_.width - used;
+}
+
+size_t BlockRenderer::Emit(const std::string& content, int sourceLine) {
+  auto push = [&](std::string line) {
+    TrimRight(&line);
+    if (!line.empty()) line.insert(0, layout_.margin, ' ');
+    lines_.push_back({std::move(line), sourceLine});
+  };
+  if (blankDue_ && !lines_.empty()) {
+    // The empty line between blocks keeps the bars of the quotes it is in.
+    std::string blank;
+    for (const Container& c : containers_) {
+      if (!c.used) break;
+      blank += c.rest;
+    }
+    push(blank);
+  }
+  blankDue_ = false;
+  std::string line;
+  for (Container& c : containers_) {
+    line += c.used ? c.rest : c.first;
+    c.used = true;
+  }
+  push(line + content);
+  return lines_.size() - 1;
+}
+
+void BlockRenderer::Paragraph(const std::string& styled, int sourceLine) {
+  for (const std::string& line : WrapStyled(styled, Room()))
+    Emit(line, sourceLine);
+}
+
+void BlockRenderer::Heading(cmark_node* node) {
+  int level = cmark_node_get_heading_level(node);
+  int sourceLine = cmark_node_get_start_line(node);
+  std::string styled = inline_.Render(node, true);
+  size_t widest = 0, first = 0;
+  bool any = false;
+  for (const std::string& line : WrapStyled(styled, Room())) {
+    size_t at = Emit(line, sourceLine);
+    if (!any) first = at;
+    any = true;
+    widest = std::max(widest, StyledWidth(line));
+  }
+  headings_.push_back({level, inline_.Title(node), first, sourceLine});
+  if (widest > 0 && level == layout_.ruleLevels[0])
+    Emit(std::string(widest, kDoubleRule), sourceLine);
+  else if (widest > 0 && level == layout_.ruleLevels[1])
+    Emit(std::string(widest, kThinRule), sourceLine);
+}
+
+void BlockRenderer::CodeBlock(cmark_node* node) {
+  const char* literal = cmark_node_get_literal(node);
+  std::string_view code = literal ? literal : "";
+  if (code.ends_with('\n')) code.remove_suffix(1);
+  if (code.empty()) return;  // a fence with nothing inside
+  int line = cmark_node_get_start_line(node);
+  // A fence's first line is the fence itself.
+  int fenceLength, fenceOffset;
+  char fence;
+  if (cmark_node_get_fenced(node, &fenceLength, &fenceOffset, &fence)) ++line;
+  containers_.push_back(
+      {std::string(kCodeIndent, ' '), std::string(kCodeIndent, ' ')});
+  size_t room = Room();
+  for (size_t start = 0; start <= code.size(); ++line) {
+    size_t end = code.find('\n', start);
+    if (end == std::string_view::npos) end = code.size();
+    // Tabs to the next tab stop, counted in the columns of the book's
+    // characters (a replaced character may take more than one).
+    std::string text;
+    std::string_view rest = code.substr(start, end - start);
+    for (;;) {
+      size_t tab = rest.find('\t');
+      text += characters_->Convert(rest.substr(0, tab), line, 1);
+      if (tab == std::string_view::npos) break;
+      text.append(kTabStop - text.size() % kTabStop, ' ');
+      rest.remove_prefix(tab + 1);
+    }
+    if (text.size() <= room) {
+      Emit(text, line);
+    } else {
+      // Wrapped at blanks as plain text is; the continuations marked.
+      bool firstPiece = true;
+      for (const std::string& piece : WrapStyled(text, room - 1)) {
+        Emit(firstPiece ? piece : kContinuation + piece, line);
+        firstPiece = false;
+      }
+    }
+    start = end + 1;
+  }
+  containers_.pop_back();
+}
+
+void BlockRenderer::HtmlBlock(cmark_node* node) {
+  const char* literal = cmark_node_get_literal(node);
+  std::string text = HtmlText(literal ? literal : "");
+  if (text.empty()) return;
+  int line = cmark_node_get_start_line(node);
+  Paragraph(characters_->Convert(text, line, 1), line);
+}
+
+void BlockRenderer::List(cmark_node* node) {
+  bool ordered = cmark_node_get_list_type(node) == CMARK_ORDERED_LIST;
+  bool tight = cmark_node_get_list_tight(node) != 0;
+  int number = cmark_node_get_list_start(node);
+  int items = 0;
+  for (cmark_node* n = cmark_node_first_child(node); n; n = cmark_node_next(n))
+    ++items;
+  // Numbers right-aligned, so that the items' text lines up.
+  size_t digits = std::to_string(number + std::max(items - 1, 0)).size();
+  for (cmark_node* item = cmark_node_first_child(node); item;
+       item = cmark_node_next(item), ++number) {
+    std::string marker;
+    if (ordered) {
+      std::string n = std::to_string(number);
+      marker = std::string(digits - std::min(digits, n.size()), ' ') + n + ". ";
+    } else {
+      marker = {kBullet, ' '};
+    }
+    if (IsType(item, "tasklist"))
+      marker += cmark_gfm_extensions_get_tasklist_item_checked(item) ? "[x] "
+                                                                     : "[ ] ";
+    containers_.push_back({marker, std::string(marker.size(), ' ')});
+    Blocks(item, tight);
+    if (!containers_.back().used)  // an empty item still shows its marker
+      Emit("", cmark_node_get_start_line(item));
+    containers_.pop_back();
+    if (!tight) blankDue_ = true;
+  }
+}
+
+void BlockRenderer::Table(cmark_node* node) {
+  TableGrid grid;
+  uint16_t columns = cmark_gfm_extensions_get_table_columns(node);
+  const uint8_t* align = cmark_gfm_extensions_get_table_alignments(node);
+  for (uint16_t c = 0; align && c < columns; ++c)
+    grid.align.push_back(align[c] == 'c'   ? CellAlign::Centre
+                         : align[c] == 'r' ? CellAlign::Right
+                                           : CellAlign::Left);
+  grid.hasHeader = false;
+  for (cmark_node* row = cmark_node_first_child(node); row;
+       row = cmark_node_next(row)) {
+    bool header = IsType(row, "table_header");
+    if (header && grid.rows.empty()) grid.hasHeader = true;
+    grid.rows.emplace_back();
+    for (cmark_node* cell = cmark_node_first_child(row); cell;
+         cell = cmark_node_next(cell))
+      grid.rows.back().push_back(inline_.Render(cell, header));
+  }
+  int line = cmark_node_get_start_line(node);
+  for (const std::string& text : LayOutTable(grid, Room()))
+    Emit(text, line);
+}
+
+}  // namespace quire

@@ -1,0 +1,81 @@
+// The blocks of a Markdown document rendered as book lines: paragraphs
+// reflowed, lists, quotes, code, rules and tables drawn with code page
+// 437's own characters, one empty line between blocks.
+#ifndef QUIRE_BIND_MARKDOWN_BLOCKS_H_
+#define QUIRE_BIND_MARKDOWN_BLOCKS_H_
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "bind/markdown_inline.h"
+
+struct cmark_node;
+
+namespace quire {
+
+struct RenderedLine {
+  std::string text;  // styled (see styled_text.h), the margin included
+  int sourceLine = 0;
+};
+
+/// A heading as the renderer met it, for the section table.
+struct RenderedHeading {
+  int level = 0;      // 1..6
+  std::string title;  // code page 437, no emphasis
+  size_t line = 0;    // 0-based index of its first line
+  int sourceLine = 0;
+};
+
+struct BlockLayout {
+  size_t margin = 2;  // blanks in front of every line
+  size_t width = 78;  // columns of text after the margin
+  /// The heading levels that get a rule under their text: ═ under the
+  /// first, ─ under the second (0: none).
+  int ruleLevels[2] = {0, 0};
+};
+
+class BlockRenderer {
+ public:
+  BlockRenderer(const BlockLayout& layout, BookCharacters* characters)
+      : layout_(layout), inline_(characters), characters_(characters) {}
+
+  /// Renders the blocks of `document`.
+  void Render(cmark_node* document);
+
+  const std::vector<RenderedLine>& lines() const { return lines_; }
+  const std::vector<RenderedHeading>& headings() const { return headings_; }
+
+ private:
+  // A block that holds other blocks puts a prefix in front of their lines:
+  // `first` on its first line, `rest` on the others (same width).
+  struct Container {
+    std::string first, rest;
+    bool used = false;
+  };
+
+  void Blocks(cmark_node* parent, bool tight);
+  void Block(cmark_node* node, bool tight);
+  void Paragraph(const std::string& styled, int sourceLine);
+  void Heading(cmark_node* node);
+  void CodeBlock(cmark_node* node);
+  void HtmlBlock(cmark_node* node);
+  void List(cmark_node* node);
+  void Table(cmark_node* node);
+  /// Appends one line under the open containers; returns its index.
+  size_t Emit(const std::string& content, int sourceLine);
+  /// Columns left for text inside the open containers.
+  size_t Room() const;
+
+  BlockLayout layout_;
+  InlineRenderer inline_;
+  BookCharacters* characters_;
+  std::vector<Container> containers_;
+  bool blankDue_ = false;
+  std::vector<RenderedLine> lines_;
+  std::vector<RenderedHeading> headings_;
+};
+
+}  // namespace quire
+
+#endif  // QUIRE_BIND_MARKDOWN_BLOCKS_H_

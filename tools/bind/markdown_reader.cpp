@@ -1,0 +1,243 @@
+#include "bind/markdown_reader.h"
+
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+#include "bind/character_line.h"
+#include "bind/cp437_text.h"
+#include "bind/markdown_blocks.h"
+#include "bind/source_settings.h"
+#include "bind/styled_text.h"
+#include "bind/typography.h"
+#include "viewer/line_decoder.h"
+#include "viewer/manuscript_image.h"
+
+namespace quire {
+
+namespace {
+
+using H = ManuscriptHeader;
+constexpr size_t kSections = H::kMaxSections;
+
+constexpr int kScreenColumns = 80;
+// A width no line reaches: lines wider than a book holds are reported.
+constexpr size_t kUnlimited = 100000;
+
+// The Markdown's characters in code page 437, through the replacement
+// step every reader shares.
+class SharedCharacters : public BookCharacters {
+ public:
+  SharedCharacters(bool strict, SourceDiagnostics* diag)
+      : typography_(strict, diag) {}
+
+  std::string Convert(std::string_view utf8, int line, int column,
+                      bool count) override {
+    std::vector<SourceChar> chars;
+    int bad;
+    std::string out;
+    if (!DecodeUtf8(utf8, &chars, &bad)) return out;  // checked before
+    for (SourceChar c : chars) {
+      c.column += column - 1;
+      if (c.code == '\t' || c.code == '\n' || c.code == 0) c.code = ' ';
+      if (count) {
+        typography_.Append(c, line, &out);
+      } else if (uint8_t b; typography_.cp437().ToByte(c.code, &b)) {
+        out.push_back(static_cast<char>(b));
+      } else {
+        out += typography_.PlainForm(c.code);
+      }
+    }
+    // Byte 00h leads a switch in styled text; as a character it is a blank.
+    for (char& b : out)
+      if (b == kStyleLead) b = ' ';
+    return out;
+  }
+
+  void Report() { typography_.ReportReplacements(); }
+
+ private:
+  Typography typography_;
+};
+
+struct DocumentDeleter {
+  void operator()(cmark_node* n) const { cmark_node_free(n); }
+};
+struct ParserDeleter {
+  void operator()(cmark_parser* p) const { cmark_parser_free(p); }
+};
+
+std::unique_ptr<cmark_node, DocumentDeleter> Parse(std::string_view text) {
+  cmark_gfm_core_extensions_ensure_registered();
+  // Raw HTML is kept in the tree (the renderer drops its tags itself).
+  std::unique_ptr<cmark_parser, ParserDeleter> parser(
+      cmark_parser_new(CMARK_OPT_SOURCEPOS | CMARK_OPT_UNSAFE));
+  for (const char* name : {"table", "strikethrough", "autolink", "tasklist"})
+    if (cmark_syntax_extension* ext = cmark_find_syntax_extension(name))
+      cmark_parser_attach_syntax_extension(parser.get(), ext);
+  cmark_parser_feed(parser.get(), text.data(), text.size());
+  return std::unique_ptr<cmark_node, DocumentDeleter>(
+      cmark_parser_finish(parser.get()));
+}
+
+// The heading levels the document uses, highest (smallest number) first.
+std::vector<int> HeadingLevels(cmark_node* document) {
+  std::set<int> levels;
+  cmark_iter* it = cmark_iter_new(document);
+  for (cmark_event_type ev; (ev = cmark_iter_next(it)) != CMARK_EVENT_DONE;) {
+    cmark_node* n = cmark_iter_get_node(it);
+    if (ev == CMARK_EVENT_ENTER && cmark_node_get_type(n) == CMARK_NODE_HEADING)
+      levels.insert(cmark_node_get_heading_level(n));
+  }
+  cmark_iter_free(it);
+  return {levels.begin(), levels.end()};
+}
+
+// Bad UTF-8 is an error, placed and with its advice, as for every source
+// (the parser would take it quietly as U+FFFD).
+bool CheckUtf8(std::string_view text, SourceDiagnostics* diag) {
+  const int before = diag->errorCount();
+  ForEachSourceLine(text, [&](int number, std::string_view raw) {
+    std::vector<SourceChar> chars;
+    DecodeSourceLine(number, raw, &chars, diag);
+  });
+  return diag->errorCount() == before;
+}
+
+std::string LevelsText(int from, int to) {
+  return from == to
+             ? "level " + std::to_string(from)
+             : "levels " + std::to_string(from) + " to " + std::to_string(to);
+}
+
+// Chooses the headings that start sections: the levels asked for, fewer
+// (the deepest going first) when they give more sections than a book
+// holds, and then only the first ones.
+void MakeSections(const std::vector<RenderedHeading>& headings,
+                  const std::vector<int>& used, int sectionLevel,
+                  BookSource* book, SourceDiagnostics* diag) {
+  std::vector<int> levels;
+  for (int level : used)
+    if (sectionLevel > 0 ? level <= sectionLevel : levels.size() < 2)
+      levels.push_back(level);
+  if (levels.empty()) return;
+  auto count = [&](int deepest) {
+    size_t n = 0;
+    for (const RenderedHeading& h : headings)
+      if (h.level <= deepest && !h.title.empty()) ++n;
+    return n;
+  };
+  const int sectionLevelAsked = levels.back();
+  size_t asked = count(sectionLevelAsked);
+  while (levels.size() > 1 && count(levels.back()) > kSections)
+    levels.pop_back();
+  int deepest = levels.back();
+  std::string kept =
+      count(deepest) > kSections
+          ? "only the first " + std::to_string(kSections) + " of " +
+                LevelsText(levels.front(), deepest)
+          : "only the headings of " + LevelsText(levels.front(), deepest);
+  bool warned = asked <= kSections;
+  size_t made = 0;
+  for (const RenderedHeading& h : headings) {
+    if (h.level > sectionLevelAsked || h.title.empty()) continue;
+    if (h.level <= deepest && made < kSections) {
+      ++made;
+      continue;
+    }
+    // Placed at the first heading asked for that starts no section.
+    if (!warned)
+      diag->Warning(h.sourceLine, 1,
+                    std::to_string(asked) +
+                        " headings would start sections, more than the " +
+                        std::to_string(kSections) + " a book holds; " + kept +
+                        " start one");
+    warned = true;
+  }
+  for (const RenderedHeading& h : headings) {
+    if (h.level > deepest || h.title.empty()) continue;
+    if (book->sections.size() == kSections) break;
+    BookSection section;
+    section.title = h.title.substr(0, H::kSectionTitleMax);
+    section.firstLine = static_cast<int>(h.line) + 1;
+    section.sourceLine = h.sourceLine;
+    book->sections.push_back(std::move(section));
+  }
+}
+
+}  // namespace
+
+bool IsMarkdownName(const std::string& file) {
+  return file.ends_with(".md") || file.ends_with(".markdown");
+}
+
+bool ReadMarkdownSource(const std::string& file, std::string_view text,
+                        const SourceOptions& options, BookSource* book,
+                        SourceDiagnostics* diag) {
+  *book = BookSource();
+  book->file = file;
+  ApplySourceSettings(options, book);
+  const int before = diag->errorCount();
+  if (!CheckUtf8(text, diag)) return false;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+
+  auto document = Parse(text);
+  std::vector<int> levels = HeadingLevels(document.get());
+  BlockLayout layout;
+  // The margin goes into the lines themselves.
+  const int margin = options.margin >= 0 ? options.margin : kMarkdownMargin;
+  book->margin = 0;
+  layout.margin = static_cast<size_t>(margin);
+  int width = options.wrap;
+  if (width == SourceOptions::kWrapDefault ||
+      width == SourceOptions::kWrapScreen)
+    width = std::max(kScreenColumns - margin, SourceOptions::kMinWrap);
+  // --wrap=0: a paragraph is one line, a table as wide as it comes.
+  layout.width = width > 0 ? static_cast<size_t>(width) : kUnlimited;
+  for (size_t k = 0; k < 2 && k < levels.size(); ++k)
+    layout.ruleLevels[k] = levels[k];
+
+  SharedCharacters characters(options.strict, diag);
+  BlockRenderer renderer(layout, &characters);
+  renderer.Render(document.get());
+  characters.Report();
+
+  for (const RenderedLine& rendered : renderer.lines()) {
+    // A line that a text line would misread ("~", a leading "[X" or "-C-",
+    // a glyph whose byte is an emphasis switch, tab, form feed or line
+    // end) is stored as its characters, without its emphasis.
+    std::string plain = PlainOfStyled(rendered.text);
+    if (MisreadAsText(plain)) {
+      book->lines.push_back(CharacterLine(
+          plain, std::vector<int>(plain.size(), 1), rendered.sourceLine));
+      continue;
+    }
+    BookLine line;
+    line.sourceLine = rendered.sourceLine;
+    line.text = StoredOfStyled(rendered.text);
+    line.columns.assign(line.text.size(), 1);
+    book->lines.push_back(std::move(line));
+  }
+  if (!book->titleSet)
+    for (const RenderedHeading& h : renderer.headings())
+      if (h.level == 1 && !h.title.empty()) {
+        book->title = h.title.substr(0, H::kTitleMax);
+        book->titleSet = true;
+        break;
+      }
+  if (!book->titleSet) book->title = DefaultTitle(file);
+  book->titleSet = true;
+  book->banner = {book->title};
+  MakeSections(renderer.headings(), levels, options.sectionLevel, book, diag);
+
+  // The lines are laid out already: the shared step only checks them.
+  SourceOptions laidOut = options;
+  laidOut.wrap = 0;
+  FinishBookSource(laidOut, 0, book, diag);
+  return diag->errorCount() == before;
+}
+
+}  // namespace quire

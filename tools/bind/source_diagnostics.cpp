@@ -1,0 +1,48 @@
+#include "bind/source_diagnostics.h"
+
+#include <sstream>
+
+namespace quire {
+
+std::string SourceDiagnostics::Place(int line, int column) const {
+  return file_ + ":" + std::to_string(line) + ":" + std::to_string(column) +
+         ": ";
+}
+
+void SourceDiagnostics::Error(int line, int column,
+                              const std::string& message) {
+  messages_.push_back({true, Place(line, column) + message});
+  ++errors_;
+}
+
+void SourceDiagnostics::Warning(int line, int column,
+                                const std::string& message) {
+  messages_.push_back({false, Place(line, column) + "warning: " + message});
+  ++warnings_;
+}
+
+void SourceDiagnostics::SourceWarning(const std::string& message) {
+  messages_.push_back({false, file_ + ": " + message});
+  ++warnings_;
+}
+
+void SourceDiagnostics::Write(std::ostream& out) const {
+  int errors = 0, warnings = 0;
+  for (const Message& m : messages_) {
+    int& shown = m.error ? errors : warnings;
+    if (++shown <= kMaxShown) out << "quire-bind: " << m.text << "\n";
+  }
+  if (errors > kMaxShown)
+    out << "quire-bind: \u2026and " << errors - kMaxShown << " more\n";
+  if (warnings > kMaxShown)
+    out << "quire-bind: \u2026and " << warnings - kMaxShown
+        << " more warnings\n";
+}
+
+std::string SourceDiagnostics::Text() const {
+  std::ostringstream out;
+  Write(out);
+  return out.str();
+}
+
+}  // namespace quire

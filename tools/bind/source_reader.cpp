@@ -1,0 +1,111 @@
+#include "bind/source_reader.h"
+
+#include "bind/character_line.h"
+#include "bind/line_wrap.h"
+#include "viewer/line_decoder.h"
+#include "viewer/manuscript_image.h"
+
+namespace quire {
+
+namespace {
+
+using H = ManuscriptHeader;
+
+constexpr int kScreenColumns = 80;
+
+// The decoded length of a stored line (what GetLineText gives, before it
+// cuts at 255), and the source column of the first character past 255.
+size_t LineLength(const BookLine& line, int* columnPast) {
+  auto column = [&](size_t k) {
+    return k < line.columns.size() ? line.columns[k] : 1;
+  };
+  if (line.isCells) {
+    if (line.cells.size() > kMaxLineText) *columnPast = column(kMaxLineText);
+    return line.cells.size();
+  }
+  size_t length = 0;
+  for (size_t k = 0; k < line.text.size(); ++k) {
+    length += static_cast<uint8_t>(line.text[k]) == kTabByte ? kTabBlanks : 1;
+    if (length > kMaxLineText && *columnPast == 0) *columnPast = column(k);
+  }
+  return length;
+}
+
+}  // namespace
+
+bool DecodeSourceLine(int number, std::string_view raw,
+                      std::vector<SourceChar>* chars, SourceDiagnostics* diag) {
+  int bad = 0;
+  if (!DecodeUtf8(raw, chars, &bad)) {
+    diag->Error(number, bad,
+                "invalid UTF-8 (a source is UTF-8; convert a Latin-1 file "
+                "with iconv -f LATIN1 -t UTF-8)");
+    return false;
+  }
+  if (number == 1 && !chars->empty() && chars->front().code == 0xFEFF)
+    chars->erase(chars->begin());
+  return true;
+}
+
+std::string DefaultTitle(const std::string& file) {
+  std::string base = file.substr(file.find_last_of('/') + 1);
+  size_t dot = base.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) base.resize(dot);
+  std::vector<SourceChar> chars;
+  int bad;
+  Cp437Text cp437;
+  std::string title;
+  if (!DecodeUtf8(base, &chars, &bad)) chars.clear();
+  for (const SourceChar& c : chars) {
+    if (title.size() == H::kTitleMax) break;
+    uint8_t b;
+    title.push_back(cp437.ToByte(c.code, &b) && b >= 0x20 ? static_cast<char>(b)
+                                                          : '?');
+  }
+  return title;
+}
+
+void FinishBookSource(const SourceOptions& options, int defaultWrap,
+                      BookSource* book, SourceDiagnostics* diag) {
+  int wrap =
+      options.wrap == SourceOptions::kWrapDefault ? defaultWrap : options.wrap;
+  if (wrap == SourceOptions::kWrapScreen)
+    wrap = std::max(kScreenColumns - book->margin, SourceOptions::kMinWrap);
+  WrapBookLines(wrap, book);
+  const int folded = book->margin;
+  const bool foldedMargin = FoldMarginIntoLines(book);
+  // Coloured lines keep the format's rule, no margin on the screen; say so
+  // rather than let the screen and the output differ silently.
+  if (book->margin != 0) {
+    const BookLine* first = nullptr;
+    int count = 0;
+    for (const BookLine& line : book->lines)
+      if (line.isCells && !line.textCells && count++ == 0) first = &line;
+    if (first)
+      diag->Warning(first->sourceLine, 1,
+                    "a line of coloured cells has no margin on screen, while "
+                    "files and printouts put the margin of " +
+                        std::to_string(book->margin) + " before it" +
+                        (count == 2  ? " (1 more such line)"
+                         : count > 2 ? " (" + std::to_string(count - 1) +
+                                           " more such lines)"
+                                     : std::string()));
+  }
+  for (const BookLine& line : book->lines) {
+    int column = 0;
+    if (LineLength(line, &column) <= kMaxLineText) continue;
+    std::string message =
+        "line longer than " + std::to_string(kMaxLineText) + " characters";
+    if (foldedMargin)
+      message += " with the margin of " + std::to_string(folded) +
+                 " written into it (the book has lines stored as characters)";
+    if (wrap <= 0) message += "; --wrap=COLS reflows long lines";
+    diag->Error(line.sourceLine, column, message);
+  }
+  if (book->lines.size() > static_cast<size_t>(H::kMaxLines))
+    diag->Error(book->lines[H::kMaxLines].sourceLine, 1,
+                "more than " + std::to_string(H::kMaxLines) + " lines");
+  if (!book->titleSet) book->title = DefaultTitle(book->file);
+}
+
+}  // namespace quire

@@ -1,0 +1,170 @@
+#include "bind/styled_text.h"
+
+#include "viewer/line_decoder.h"
+
+namespace quire {
+
+namespace {
+
+// One item of styled text: a character, or a switch or hard break (code).
+struct Item {
+  bool control;
+  char value;
+  size_t size;  // bytes it takes: 1 or 2
+};
+
+Item ItemAt(std::string_view text, size_t i) {
+  if (text[i] == kStyleLead && i + 1 < text.size())
+    return {true, text[i + 1], 2};
+  return {false, text[i], 1};
+}
+
+bool IsHardBreak(std::string_view text, size_t i) {
+  Item item = ItemAt(text, i);
+  return item.control && item.value == kHardBreakCode;
+}
+
+bool IsOn(uint8_t b) {
+  return b == MarkCodes::kBoldOn || b == MarkCodes::kItalicOn ||
+         b == MarkCodes::kUnderlineOn;
+}
+
+uint8_t OffFor(uint8_t on) {
+  switch (on) {
+    case MarkCodes::kBoldOn:
+      return MarkCodes::kBoldOff;
+    case MarkCodes::kItalicOn:
+      return MarkCodes::kItalicOff;
+    default:
+      return MarkCodes::kUnderlineOff;
+  }
+}
+
+// Builds the lines, keeping track of the emphasis switched on.
+class LineBuilder {
+ public:
+  explicit LineBuilder(size_t width) : width_(width) {}
+
+  size_t room() const { return width_ - used_; }
+  bool empty() const { return used_ == 0; }
+
+  void Put(Item item) {
+    if (item.control) {
+      auto code = static_cast<uint8_t>(item.value);
+      PutSwitch(code, &line_);
+      open_ = IsOn(code) ? code : 0;
+    } else {
+      line_.push_back(item.value);
+      ++used_;
+    }
+  }
+
+  void Break() {
+    if (open_) PutSwitch(OffFor(open_), &line_);
+    lines_.push_back(std::move(line_));
+    line_.clear();
+    used_ = 0;
+    if (open_) PutSwitch(open_, &line_);
+  }
+
+  std::vector<std::string> Finish() {
+    lines_.push_back(std::move(line_));
+    return std::move(lines_);
+  }
+
+ private:
+  size_t width_;
+  size_t used_ = 0;
+  uint8_t open_ = 0;
+  std::string line_;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace
+
+void PutSwitch(uint8_t mark, std::string* out) {
+  out->push_back(kStyleLead);
+  out->push_back(static_cast<char>(mark));
+}
+
+void PutHardBreak(std::string* out) {
+  out->push_back(kStyleLead);
+  out->push_back(kHardBreakCode);
+}
+
+size_t StyledWidth(std::string_view text) {
+  size_t n = 0;
+  for (size_t i = 0; i < text.size();) {
+    Item item = ItemAt(text, i);
+    n += item.control ? 0 : 1;
+    i += item.size;
+  }
+  return n;
+}
+
+std::string PlainOfStyled(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    Item item = ItemAt(text, i);
+    if (!item.control)
+      out.push_back(item.value);
+    else if (item.value == kHardBreakCode)
+      out.push_back(' ');
+    i += item.size;
+  }
+  return out;
+}
+
+std::string StoredOfStyled(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    Item item = ItemAt(text, i);
+    if (!item.control || item.value != kHardBreakCode)
+      out.push_back(item.value);
+    i += item.size;
+  }
+  return out;
+}
+
+std::vector<std::string> WrapStyled(std::string_view text, size_t width) {
+  if (width == 0) width = 1;
+  LineBuilder out(width);
+  size_t i = 0;
+  while (i < text.size()) {
+    if (IsHardBreak(text, i)) {
+      out.Break();
+      i += 2;
+      continue;
+    }
+    // Blanks between words: kept inside a line, dropped at a break.
+    size_t blanks = 0;
+    while (i + blanks < text.size() && text[i + blanks] == ' ')
+      ++blanks;
+    size_t start = i + blanks, end = start;
+    while (end < text.size() && text[end] != ' ' && !IsHardBreak(text, end))
+      end += ItemAt(text, end).size;
+    std::string_view word = text.substr(start, end - start);
+    if (word.empty()) {  // blanks at the end or before a hard break
+      i = end;
+      continue;
+    }
+    if (!out.empty() && blanks + StyledWidth(word) > out.room()) {
+      out.Break();
+      blanks = 0;
+    } else if (out.empty() && i != 0) {
+      blanks = 0;  // only the text's own start keeps its indent
+    }
+    for (size_t k = 0; k < blanks; ++k)
+      out.Put({false, ' ', 1});
+    for (size_t k = 0; k < word.size();) {
+      Item item = ItemAt(word, k);
+      if (!item.control && out.room() == 0) out.Break();
+      out.Put(item);
+      k += item.size;
+    }
+    i = end;
+  }
+  return out.Finish();
+}
+
+}  // namespace quire

@@ -1,0 +1,62 @@
+// The typographic replacement step that every source reader shares: a
+// character that code page 437 lacks becomes its nearest plain form
+// (curly quotes straight, "—" as "--", "©" as "(c)", a letter with an
+// accent the code page lacks without it), or "?" when it has none.
+#ifndef QUIRE_BIND_TYPOGRAPHY_H_
+#define QUIRE_BIND_TYPOGRAPHY_H_
+
+#include <cstdint>
+#include <string>
+
+#include "bind/cp437_text.h"
+#include "bind/source_diagnostics.h"
+
+namespace quire {
+
+class Typography {
+ public:
+  /// `strict`: refuse what code page 437 lacks instead of replacing it.
+  /// Errors and the summary go to `diag`, which must outlive this.
+  Typography(bool strict, SourceDiagnostics* diag);
+  ~Typography();
+  Typography(const Typography&) = delete;
+  Typography& operator=(const Typography&) = delete;
+
+  /// Appends the code page 437 bytes for `c`, at `line` of the source, to
+  /// `*out`: its own byte, or its plain form (counted as a replacement).
+  /// In strict mode a character without a byte of its own is an error
+  /// (reported; false, nothing appended).
+  bool Append(const SourceChar& c, int line, std::string* out);
+
+  /// Gives `diag` the one warning that sums up the replacements:
+  /// "14 characters replaced (the first at 3:17: U+201C as ")". Nothing
+  /// when there were none.
+  void ReportReplacements();
+
+  /// The plain form of `c` in code page 437 bytes, as Append gives it for
+  /// a character the code page lacks ("?" when there is none; empty for
+  /// a character that takes no room, such as a zero-width space).
+  std::string PlainForm(char32_t c) const;
+
+  const Cp437Text& cp437() const { return cp437_; }
+  int replaced() const { return replaced_; }
+
+ private:
+  // The transliteration of glibc's iconv, or empty when it has none.
+  std::string Transliterate(char32_t c) const;
+
+  bool strict_;
+  SourceDiagnostics* diag_;
+  Cp437Text cp437_;
+  void* iconv_ = nullptr;   // iconv_t, UTF-32LE to CP437//TRANSLIT
+  void* locale_ = nullptr;  // locale_t whose transliteration tables it uses
+  int replaced_ = 0;
+  std::string first_;  // "3:17: U+201C as \""
+};
+
+/// "U+201C": how messages name a character.
+std::string CodeName(char32_t c);
+
+}  // namespace quire
+
+#endif  // QUIRE_BIND_TYPOGRAPHY_H_
