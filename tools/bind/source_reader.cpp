@@ -2,6 +2,7 @@
 
 #include "bind/character_line.h"
 #include "bind/line_wrap.h"
+#include "bind/typography.h"
 #include "viewer/line_decoder.h"
 #include "viewer/manuscript_image.h"
 
@@ -53,15 +54,20 @@ std::string DefaultTitle(const std::string& file) {
   if (dot != std::string::npos && dot > 0) base.resize(dot);
   std::vector<SourceChar> chars;
   int bad;
-  Cp437Text cp437;
+  SourceDiagnostics none(file);
+  Typography typography(/*strict=*/false, &none);
   std::string title;
   if (!DecodeUtf8(base, &chars, &bad)) chars.clear();
   for (const SourceChar& c : chars) {
-    if (title.size() == H::kTitleMax) break;
     uint8_t b;
-    title.push_back(cp437.ToByte(c.code, &b) && b >= 0x20 ? static_cast<char>(b)
-                                                          : '?');
+    std::string form = typography.cp437().ToByte(c.code, &b)
+                           ? std::string(1, static_cast<char>(b))
+                           : typography.PlainForm(c.code);
+    for (char& f : form)
+      if (static_cast<uint8_t>(f) < 0x20) f = '?';
+    title += form;
   }
+  if (title.size() > H::kTitleMax) title.resize(H::kTitleMax);
   return title;
 }
 
