@@ -10,30 +10,26 @@
 #include "bind/book_builder.h"
 #include "bind/book_file.h"
 #include "bind/book_source.h"
+#include "bind/plain_reader.h"
+#include "bind/source_diagnostics.h"
+#include "bind/source_reader.h"
 
 namespace {
 
 using quire::ManuscriptImage;
 
-// A text line as a line of book source: a leading dot doubled, "<" made
-// plain.
-std::string SourceLine(const std::string& line) {
-  std::string out = line.starts_with(".") ? "." : "";
-  for (char c : line) {
-    if (c == '<') out += '\\';
-    out += c;
-  }
-  return out;
-}
-
 bool Bind(const std::vector<std::string>& lines, size_t count,
           ManuscriptImage* image) {
-  std::string source = ".title Search bench\n";
-  for (size_t i = 0; i < count; ++i)
-    source += SourceLine(lines[i]) + "\n";
+  // Plain text, every line as written and none wrapped: the book holds
+  // exactly the source lines that the memmem figure scans.
+  std::string source;
+  for (size_t i = 0; i < count; ++i) source += lines[i] + "\n";
+  quire::SourceOptions options;
+  options.wrap = 0;
   quire::BookSource book;
+  quire::SourceDiagnostics diag("bench");
   std::string err;
-  return quire::ReadBookSource("bench", source, &book, &err) &&
+  return quire::ReadPlainSource("bench", source, options, &book, &diag) &&
          quire::BuildBook(book, image, &err);
 }
 

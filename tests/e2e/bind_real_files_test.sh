@@ -42,11 +42,10 @@ pick() {
 }
 
 # The page a --wrap=0 book shows: every line cut at column 80, "»" in
-# column 80 when more than one character lies beyond it.
+# column 80 when anything but blanks lies beyond it.
 page_of() {
   expand "$1" | head -n 23 | awk '{
-    if (length($0) <= 80) s = $0
-    else if (length($0) == 81) s = substr($0, 1, 80)
+    if (substr($0, 81) !~ /[^ ]/) s = substr($0, 1, 80)
     else s = substr($0, 1, 79) "\302\273"
     sub(/ +$/, "", s); print s }'
 }
