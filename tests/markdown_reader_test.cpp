@@ -235,6 +235,13 @@ TEST(MarkdownReaderTest, CodeWiderThanTheScreenWrapsWithAMark) {
                "      →" + std::string(30, 'b') + ")"}));
 }
 
+TEST(MarkdownReaderTest, ACodeLineIndentedPastTheScreenWrapsToo) {
+  // 90 blanks, then words: the blanks fill the first line (shown empty),
+  // the rest goes on marked, and no line is wider than the screen.
+  EXPECT_EQ(Lines("```\n" + std::string(90, ' ') + "confidence level\n```\n"),
+            (L{"", "      →" + std::string(17, ' ') + "confidence level"}));
+}
+
 TEST(MarkdownReaderTest, TablesAreDrawnWithBoxCharacters) {
   EXPECT_EQ(Lines("| Left | Centre | Right |\n|:--|:-:|--:|\n"
                   "| *a* | b | **12** |\n| long cell | c | 3 |\n"),

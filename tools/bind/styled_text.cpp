@@ -45,7 +45,7 @@ class LineBuilder {
  public:
   explicit LineBuilder(size_t width) : width_(width) {}
 
-  size_t room() const { return width_ - used_; }
+  size_t room() const { return used_ < width_ ? width_ - used_ : 0; }
   bool empty() const { return used_ == 0; }
 
   void Put(Item item) {
@@ -154,8 +154,11 @@ std::vector<std::string> WrapStyled(std::string_view text, size_t width) {
     } else if (out.empty() && i != 0) {
       blanks = 0;  // only the text's own start keeps its indent
     }
-    for (size_t k = 0; k < blanks; ++k)
+    // An indent wider than the line goes on in the next, as a word does.
+    for (size_t k = 0; k < blanks; ++k) {
+      if (out.room() == 0) out.Break();
       out.Put({false, ' ', 1});
+    }
     for (size_t k = 0; k < word.size();) {
       Item item = ItemAt(word, k);
       if (!item.control && out.room() == 0) out.Break();
