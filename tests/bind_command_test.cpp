@@ -87,6 +87,20 @@ TEST(BindCommand, OptionsTheWayGetoptTakesThem) {
       {{src, "-o", book, "-z"}, "quire-bind: unknown option -z\n"},
       {{"--dump", book, "--plain"}, "quire-bind: --dump takes only the book\n"},
       {{src, src + "2", "-o", book}, "more than one source"},
+      {{"--wrap", "30", src, "-o", book},
+       "more than one source: 30, " + src +
+           " (a width goes with the option: --wrap=30)\n"},
+      // --output names the book unless it says what the reader may do, so
+      // a mistyped value would name a second book: refused, never a book
+      // written in another place.
+      {{src, "-o", book, "--output=prnt"},
+       "two books given: " + book +
+           ", prnt (--output=none, print, file or "
+           "both says what the reader may do; any "
+           "other value names the book)\n"},
+      {{src, "--output=none"},
+       "no book given (-o BOOK); --output=none says what the reader may do "
+       "with the text\n"},
       {{"--check", src, "-o", book}, "--check writes no book"},
   };
   for (const auto& r : refused) {

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "bind/book_builder.h"
 #include "bind/book_dump.h"
@@ -178,6 +180,10 @@ long CharacterCount(const std::string& text) {
   return DecodeUtf8(text, &chars, &bad) ? static_cast<long>(chars.size()) : -1;
 }
 
+constexpr const char* kOutputValues =
+    " (--output=none, print, file or both says what the reader may do; any "
+    "other value names the book)";
+
 // The output rights that --output names, or -1 for a book's file name.
 int OutputRights(const std::string& value) {
   static constexpr const char* kValues[] = {"none", "print", "file", "both"};
@@ -221,6 +227,7 @@ int RunBindCommand(const std::vector<std::string>& args,
 
   BindRequest r;
   std::string dump;
+  std::string rightsWord;  // --output's none, print, file or both
   bool dumping = false, wrapGiven = false, settingGiven = false;
   optind = 0;  // a fresh scan, also for a second call in one process
   opterr = 0;
@@ -239,13 +246,19 @@ int RunBindCommand(const std::vector<std::string>& args,
         // value says none, print, file or both; otherwise it is the book.
         if (longIndex >= 0 && OutputRights(optarg) >= 0) {
           r.options.output = OutputRights(optarg);
+          rightsWord = optarg;
           settingGiven = true;
           break;
         }
-        r.book = optarg;
-        if (r.book == "-")
+        if (std::string_view(optarg) == "-")
           return Usage(err, "-o -: a book is an executable file; name one");
-        if (r.book.empty()) return Usage(err, "-o needs a file name");
+        if (*optarg == '\0') return Usage(err, "-o needs a file name");
+        // A second name is refused rather than taking the place of the
+        // first: a mistyped --output=prnt would otherwise bind elsewhere.
+        if (!r.book.empty() && r.book != optarg)
+          return Usage(err, "two books given: " + r.book + ", " + optarg +
+                                kOutputValues);
+        r.book = optarg;
         break;
       case kViewerOption:
         r.viewer = optarg;
@@ -350,9 +363,16 @@ int RunBindCommand(const std::vector<std::string>& args,
       return Usage(err, "--dump takes only the book");
     return Dump(dump, out, err);
   }
-  if (operands.size() > 1)
-    return Usage(err,
-                 "more than one source: " + operands[0] + ", " + operands[1]);
+  if (operands.size() > 1) {
+    // "--wrap 30" leaves the width as a word of its own.
+    std::string hint;
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+      if (args[i] == "--wrap" && !args[i + 1].empty() &&
+          args[i + 1].find_first_not_of("0123456789") == std::string::npos)
+        hint = " (a width goes with the option: --wrap=" + args[i + 1] + ")";
+    return Usage(err, "more than one source: " + operands[0] + ", " +
+                          operands[1] + hint);
+  }
   if (r.plain && r.markdown)
     return Usage(err, "--plain and --markdown: a source is one or the other");
   if (operands.empty()) return Usage(err, "no source given");
@@ -361,7 +381,11 @@ int RunBindCommand(const std::vector<std::string>& args,
     if (!r.book.empty()) return Usage(err, "--check writes no book; drop -o");
     return Bind(r, err);
   }
-  if (r.book.empty()) return Usage(err, "no book given (-o BOOK)");
+  if (r.book.empty())
+    return Usage(err, rightsWord.empty()
+                          ? "no book given (-o BOOK)"
+                          : "no book given (-o BOOK); --output=" + rightsWord +
+                                " says what the reader may do with the text");
   std::string& viewer = r.viewer;
   if (viewer.empty()) viewer = DefaultViewerPath(selfPath);
   return Bind(r, err);
