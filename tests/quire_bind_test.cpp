@@ -349,7 +349,7 @@ TEST(QuireBindTest, PlainBooksAndFoldedMarginsDumpAndBindAgain) {
   EXPECT_EQ(image->header.leftMargin(), 0);
   LineDecoder decoder(*image);
   const char* lines[] = {"   plain", "   ~ tilde", "[X:a]   b",
-                         "-C-   c",  "green",      "   "};
+                         "-C-   c",  "   green",   "   "};
   for (int n = 1; n <= 6; ++n)
     EXPECT_EQ(decoder.GetLineText(static_cast<uint16_t>(n), true),
               lines[n - 1]);

@@ -6,7 +6,9 @@ namespace quire {
 
 namespace {
 
-constexpr uint8_t kNormalAttr = 0x07;  // not stored: the nul form has none
+// Light grey on black: the default colours of a coloured line (the nul
+// form stores no attribute and follows the colour scheme instead).
+constexpr uint8_t kNormalAttr = 0x07;
 
 // How much of text line `text` the page display hides: the "-C-" marker,
 // or a program tag up to and including its "]".
@@ -66,7 +68,9 @@ bool FoldMarginIntoLines(BookSource* book) {
       line.text.insert(at, m, ' ');
       line.columns.insert(line.columns.begin() + static_cast<long>(at), m,
                           column);
-    } else if (line.textCells) {
+    } else {
+      // Coloured lines too: once the margin is in the lines, a line
+      // without it would stand out of the text on the screen and paper.
       int column = line.columns.empty() ? 1 : line.columns.front();
       line.cells.insert(line.cells.begin(), m, Cell{kNormalAttr, ' '});
       line.columns.insert(line.columns.begin(), m, column);

@@ -38,8 +38,8 @@ BookLine CharacterLine(std::string_view chars, std::vector<int> columns,
 
 /// For a book with a margin that holds textCells lines: writes the margin
 /// into every line as blanks (text lines after their hidden "-C-" marker
-/// or program tag, textCells lines in front; coloured lines are left as
-/// they are) and sets the book's margin to 0. Returns whether it did.
+/// or program tag, cell lines in front, coloured ones in the normal text
+/// colour) and sets the book's margin to 0. Returns whether it did.
 bool FoldMarginIntoLines(BookSource* book);
 
 }  // namespace quire
