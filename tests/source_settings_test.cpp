@@ -70,6 +70,11 @@ TEST_F(SourceSettingsTest, InAMarkupSourceTheDirectiveWins) {
   EXPECT_EQ(BindAndDump({"--plain", src, "--title=Plain", "--colours=2"}),
             ".title Plain\n.colours 2\n..title Own\n..info mine\n"
             "..output none\ntext\n");
+  // A plain book with a margin wraps where the screen ends, at 80 minus
+  // the margin, as it does without one.
+  std::string wide = dir_.Write("wide.txt", std::string(70, 'w') + " end\n");
+  EXPECT_EQ(BindAndDump({"--plain", wide, "--margin=10"}),
+            ".title wide\n.margin 10\n" + std::string(70, 'w') + "\nend\n");
 }
 
 TEST_F(SourceSettingsTest, OutputNamesTheBookUnlessItNamesTheRights) {

@@ -44,7 +44,7 @@ constexpr char kUsage[] =
     "  --plain            the source is plain text, every line as written\n"
     "  --wrap[=COLS]      reflow lines wider than COLS (20..255) columns; no\n"
     "                     COLS: the screen's 80 minus the margin; 0: never\n"
-    "                     (plain text wraps at 80 unless told otherwise)\n"
+    "                     (plain text wraps so unless told otherwise)\n"
     "  --strict           refuse characters code page 437 lacks instead of\n"
     "                     replacing them\n"
     "  --check            read and report the source, write nothing\n"

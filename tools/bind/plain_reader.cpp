@@ -72,7 +72,8 @@ bool ReadPlainSource(const std::string& file, std::string_view text,
       book->lines.push_back(std::move(line));
   });
   typography.ReportReplacements();
-  FinishBookSource(options, kPlainWrap, book, diag);
+  // Wrapped where the screen ends, as a pager wraps: 80 less the margin.
+  FinishBookSource(options, SourceOptions::kWrapScreen, book, diag);
   return diag->errorCount() == before;
 }
 

@@ -15,10 +15,6 @@
 
 namespace quire {
 
-/// Columns a plain source is wrapped at unless told otherwise: the
-/// screen's width (a plain book has no margin).
-inline constexpr int kPlainWrap = 80;
-
 /// A SourceReader for plain text: the book has no directives' settings,
 /// only its lines, and the title is the file name without its extension.
 bool ReadPlainSource(const std::string& file, std::string_view text,
