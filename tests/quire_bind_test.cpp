@@ -155,6 +155,20 @@ TEST(QuireBindTest, LimitsAndMistakesNameFileLineAndColumn) {
   }
 }
 
+TEST(QuireBindTest, TooManyLinesOnceWrappedSaysSo) {
+  // Every source line wraps into two: the book's line 16801 comes from the
+  // source's line 8401.
+  BookSource book;
+  std::string err;
+  SourceOptions options;
+  options.wrap = 20;
+  EXPECT_FALSE(Read(Repeat("twenty columns wide, then more\n", 8401), &book,
+                    &err, ReadPlainSource, options));
+  EXPECT_EQ(err,
+            "book.txt:8401:1: more than 16800 lines once wrapped (a wrapped "
+            "line counts once for each of its pieces)\n");
+}
+
 TEST(QuireBindTest, TextTooLargeForTheBlockSaysHowMuch) {
   // Digits and punctuation, which no phrase shortens: 300 lines of 250
   // bytes and a terminator each.

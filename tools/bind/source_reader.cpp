@@ -108,9 +108,18 @@ void FinishBookSource(const SourceOptions& options, int defaultWrap,
     if (wrap <= 0) message += "; --wrap=COLS reflows long lines";
     diag->Error(line.sourceLine, column, message);
   }
-  if (book->lines.size() > static_cast<size_t>(H::kMaxLines))
+  if (book->lines.size() > static_cast<size_t>(H::kMaxLines)) {
+    // Wrapping makes more lines than the source has: say so, or the place
+    // named would seem to lie well inside the limit.
+    bool wrapped = false;
+    for (size_t k = 1; k <= H::kMaxLines && !wrapped; ++k)
+      wrapped = book->lines[k].sourceLine == book->lines[k - 1].sourceLine;
     diag->Error(book->lines[H::kMaxLines].sourceLine, 1,
-                "more than " + std::to_string(H::kMaxLines) + " lines");
+                "more than " + std::to_string(H::kMaxLines) + " lines" +
+                    (wrapped ? " once wrapped (a wrapped line counts once "
+                               "for each of its pieces)"
+                             : ""));
+  }
   if (!book->titleSet) book->title = DefaultTitle(book->file);
 }
 
