@@ -106,6 +106,15 @@ TEST_F(SourceSettingsTest, BadSettingsAreUsageErrors) {
        "--title takes UTF-8 text of at most 30 characters"},
       {{"--info=" + std::string(59, 'i')},
        "--info takes UTF-8 text of at most 58 characters"},
+      // Counted as the book holds them, never cut short silently.
+      {{"--info=" + std::string(57, 'i') + "\u2122"},
+       "--info takes UTF-8 text of at most 58 characters (a character code "
+       "page 437 lacks counts as its plain form: U+2014 as --, U+2122 as "
+       "(TM))"},
+      {{"--title=" + std::string(29, 't') + "\u2014"},
+       "--title takes UTF-8 text of at most 30 characters (a character code "
+       "page 437 lacks counts as its plain form: U+2014 as --, U+2122 as "
+       "(TM))"},
       {{"--plain", "--markdown"},
        "--plain and --markdown: a source is one or the other"},
   };

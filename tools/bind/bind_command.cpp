@@ -17,6 +17,7 @@
 #include "bind/plain_reader.h"
 #include "bind/source_diagnostics.h"
 #include "bind/source_reader.h"
+#include "bind/source_settings.h"
 #include "bind/viewer_path.h"
 #include "viewer/manuscript_image.h"
 
@@ -173,11 +174,22 @@ bool SmallNumber(const char* text, int max, int* out) {
   return true;
 }
 
-// The characters of UTF-8 `text`, or -1 when it is not UTF-8.
-long CharacterCount(const std::string& text) {
+// What is wrong with `text` as the value of --NAME, a field of `max`
+// characters as the book holds them, or "" when nothing is.
+std::string FieldMistake(const std::string& name, const std::string& text,
+                         size_t max) {
+  const std::string mistake = "--" + name + " takes UTF-8 text of at most " +
+                              std::to_string(max) + " characters";
   std::vector<SourceChar> chars;
   int bad;
-  return DecodeUtf8(text, &chars, &bad) ? static_cast<long>(chars.size()) : -1;
+  if (!DecodeUtf8(text, &chars, &bad)) return mistake;
+  if (SettingText(text).size() <= max) return "";
+  // Replacements may make a text that fits too long.
+  if (chars.size() <= max)
+    return mistake +
+           " (a character code page 437 lacks counts as its plain "
+           "form: U+2014 as --, U+2122 as (TM))";
+  return mistake;
 }
 
 constexpr const char* kOutputValues =
@@ -305,19 +317,18 @@ int RunBindCommand(const std::vector<std::string>& args,
         settingGiven = true;
         break;
       case kTitleOption: {
-        long n = CharacterCount(optarg);
-        if (n < 0 || n > static_cast<long>(ManuscriptHeader::kTitleMax))
-          return Usage(err,
-                       "--title takes UTF-8 text of at most 30 characters");
+        std::string mistake =
+            FieldMistake("title", optarg, ManuscriptHeader::kTitleMax);
+        if (!mistake.empty()) return Usage(err, mistake);
         r.options.titleGiven = true;
         r.options.title = optarg;
         settingGiven = true;
         break;
       }
       case kInfoOption: {
-        long n = CharacterCount(optarg);
-        if (n < 0 || n > static_cast<long>(ManuscriptHeader::kInfoLineMax))
-          return Usage(err, "--info takes UTF-8 text of at most 58 characters");
+        std::string mistake =
+            FieldMistake("info", optarg, ManuscriptHeader::kInfoLineMax);
+        if (!mistake.empty()) return Usage(err, mistake);
         if (r.options.info.size() ==
             static_cast<size_t>(ManuscriptHeader::kMaxInfoLines))
           return Usage(err, "--info may be given at most 10 times");

@@ -9,9 +9,17 @@ namespace {
 
 using H = ManuscriptHeader;
 
-// `utf8` as header text: code page 437, cut to `max` bytes. The command
-// checked the lengths and the UTF-8 already.
+// `utf8` as header text, cut to `max` bytes. The command checked the
+// lengths and the UTF-8 already.
 std::string HeaderText(const std::string& utf8, size_t max) {
+  std::string out = SettingText(utf8);
+  if (out.size() > max) out.resize(max);
+  return out;
+}
+
+}  // namespace
+
+std::string SettingText(const std::string& utf8) {
   SourceDiagnostics unused("");
   Typography typography(false, &unused);
   std::vector<SourceChar> chars;
@@ -20,11 +28,8 @@ std::string HeaderText(const std::string& utf8, size_t max) {
   if (!DecodeUtf8(utf8, &chars, &bad)) return out;
   for (const SourceChar& c : chars)
     typography.Append(c, 0, &out);
-  if (out.size() > max) out.resize(max);
   return out;
 }
-
-}  // namespace
 
 void ApplySourceSettings(const SourceOptions& options, BookSource* book) {
   if (options.margin >= 0) book->margin = static_cast<uint8_t>(options.margin);
