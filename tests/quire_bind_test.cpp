@@ -93,9 +93,10 @@ TEST(QuireBindTest, LimitsAndMistakesNameFileLineAndColumn) {
        "book.txt:2:1: unknown directive \".frobnicate\""},
       {".margin 81\n",
        "book.txt:1:9: number out of range: .margin takes 0 to 80"},
-      {".colours x\n",
-       "book.txt:1:10: number out of range: .colours takes 0 to 18"},
+      {".colours x\n", "book.txt:1:10: not a number: .colours takes 0 to 18"},
       {".menu-style 51\n", "book.txt:1:13: number out of range: .menu-style"},
+      {".margin 2x\n", "book.txt:1:9: not a number: .margin takes 0 to 80"},
+      {".colours\n", "book.txt:1:9: not a number: .colours takes 0 to 18"},
       {".output sometimes\n",
        "book.txt:1:9: .output takes none, print, file or both"},
       {".title " + std::string(31, 't') + "\n",
@@ -167,6 +168,12 @@ TEST(QuireBindTest, TooManyLinesOnceWrappedSaysSo) {
   EXPECT_EQ(err,
             "book.txt:8401:1: more than 16800 lines once wrapped (a wrapped "
             "line counts once for each of its pieces)\n");
+}
+
+TEST(QuireBindTest, ADirectivesNumberMayHaveBlanksAroundIt) {
+  auto image = Bind(".margin  3 \n.colours 2\t\ntext\n");
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->header.leftMargin(), 3);
 }
 
 TEST(QuireBindTest, TextTooLargeForTheBlockSaysHowMuch) {

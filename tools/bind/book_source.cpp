@@ -277,19 +277,30 @@ bool MarkupReader::HeaderText(const std::vector<SourceChar>& chars, size_t from,
 
 bool MarkupReader::Number(const std::vector<SourceChar>& chars, size_t from,
                           const char* name, int max, uint8_t* out) {
+  // Blanks and tabs around the number are no part of it (an editor may
+  // leave one).
+  auto blank = [&](size_t i) {
+    return chars[i].code == ' ' || chars[i].code == '\t';
+  };
+  size_t end = chars.size();
+  while (end > from && blank(end - 1))
+    --end;
+  while (from < end && blank(from))
+    ++from;
   int column = from < chars.size()
                    ? chars[from].column
                    : (chars.empty() ? 1 : chars.back().column + 1);
   long value = 0;
-  bool ok = from < chars.size();
-  for (size_t i = from; i < chars.size() && ok; ++i) {
+  bool ok = from < end;
+  for (size_t i = from; i < end && ok; ++i) {
     char32_t d = chars[i].code;
     ok = d >= '0' && d <= '9';
     value = std::min(value * 10 + long(d - '0'), 100000L);
   }
   if (!ok || value > max)
-    return Fail(column, std::string("number out of range: .") + name +
-                            " takes 0 to " + std::to_string(max));
+    return Fail(column,
+                std::string(ok ? "number out of range" : "not a number") +
+                    ": ." + name + " takes 0 to " + std::to_string(max));
   *out = static_cast<uint8_t>(value);
   return true;
 }
