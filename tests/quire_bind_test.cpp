@@ -171,9 +171,10 @@ TEST(QuireBindTest, TooManyLinesOnceWrappedSaysSo) {
 }
 
 TEST(QuireBindTest, ADirectivesNumberMayHaveBlanksAroundIt) {
-  auto image = Bind(".margin  3 \n.colours 2\t\ntext\n");
+  auto image = Bind(".margin  3 \n.colours 2\t\n.output print \ntext\n");
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->header.leftMargin(), 3);
+  EXPECT_EQ(image->header.outputRights(), 1);
 }
 
 TEST(QuireBindTest, TextTooLargeForTheBlockSaysHowMuch) {

@@ -353,6 +353,9 @@ bool MarkupReader::Directive(const std::vector<SourceChar>& chars) {
     std::string value;
     for (size_t i = arg; i < chars.size(); ++i)
       AppendUtf8(chars[i].code, &value);
+    // As for the numbers, blanks around the word are no part of it.
+    value.erase(0, value.find_first_not_of(" \t"));
+    value.erase(value.find_last_not_of(" \t") + 1);
     static constexpr const char* kValues[] = {"none", "print", "file", "both"};
     for (int v = 0; v < 4; ++v)
       if (value == kValues[v]) {
