@@ -44,6 +44,8 @@ TEST(Typography, ReplacementTable) {
       // Letters: the code page's own stay, others lose the accent.
       {"caf\u00E9 \u00FC", "caf\x82 \x81"},
       {"\u0119\u0142\u0105 \u00C0\u00D8", "ela AO"},
+      // A decomposed accent and an emoji's form selector add nothing.
+      {"cafe\u0301 \u2764\uFE0F", "cafe ?"},
       // Nothing plain to say.
       {"\u65E5", "?"},
   };

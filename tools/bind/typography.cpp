@@ -87,6 +87,16 @@ constexpr Plain kPlainForms[] = {
     {0x21E6, "\x1B"},
 };
 
+// Marks that change the character before them (a decomposed "é" is "e"
+// and U+0301) and the selectors of an emoji's form: left out, so that the
+// letter keeps its plain form rather than gaining a "?".
+bool IsCombining(char32_t c) {
+  return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) ||
+         (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF) ||
+         (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F) ||
+         (c >= 0xE0100 && c <= 0xE01EF);
+}
+
 }  // namespace
 
 std::string CodeName(char32_t c) {
@@ -129,6 +139,7 @@ std::string Typography::Transliterate(char32_t c) const {
 std::string Typography::PlainForm(char32_t c) const {
   for (const Plain& p : kPlainForms)
     if (p.code == c) return std::string(p.form);
+  if (IsCombining(c)) return "";
   std::string form = Transliterate(c);
   // iconv writes "?" for what it cannot transliterate; so do we.
   if (form.empty()) return "?";
