@@ -102,6 +102,25 @@ TEST(MatchMarks, UAndTTakeThemOff) {
   EXPECT_TRUE(p.RowsWith(p.HitAttr()).empty());
 }
 
+TEST(MatchMarks, ACommandThatLeavesThePageTakesThemOffTheScreenAtOnce) {
+  // The box or the bottom-row question puts back what it covered; the
+  // marks that ended must not come back with it.
+  const std::vector<std::vector<KeyEvent>> commands = {
+      {PlainKey('t'), Esc()},  // the range question, cancelled
+      {PlainKey('i'), Esc()},  // the info box, closed by any key
+  };
+  for (const auto& command : commands) {
+    Pager p(FoxBook());
+    ASSERT_TRUE(p.viewer.StartViewer());
+    Press(p, Search('/', "fox"));
+    ASSERT_FALSE(p.RowsWith(p.MarkAttr()).empty());
+    Press(p, command);
+    EXPECT_FALSE(p.viewer.marks().Active());
+    EXPECT_TRUE(p.RowsWith(p.MarkAttr()).empty()) << command[0].code;
+    EXPECT_TRUE(p.RowsWith(p.HitAttr()).empty()) << command[0].code;
+  }
+}
+
 TEST(MatchMarks, ANewSearchWithoutAHitTakesTheOldMarksOff) {
   Pager p(FoxBook());
   ASSERT_TRUE(p.viewer.StartViewer());
