@@ -61,6 +61,25 @@ TEST(MatchMarks, FollowPagingScrollingAndSidewaysMoves) {
   EXPECT_EQ(p.ColumnsIn(10, p.MarkAttr()), Span(9, 11));
 }
 
+TEST(MatchMarks, TheEdgeMarksOfTheSidewaysViewKeepTheirColour) {
+  // Line 6's match crosses column 80, where "»" stands for "tail".
+  Pager p(NumberedBook(
+      30, {{5, "fox at the start"}, {6, std::string(78, '-') + "fox tail"}}));
+  ASSERT_TRUE(p.viewer.StartViewer());
+  const uint8_t normal = p.viewer.colours().NormalAttr();
+  Press(p, Search('/', "fox"));
+  ASSERT_EQ(p.viewer.view().hScroll, 0);
+  EXPECT_EQ(p.ColumnsIn(7, p.MarkAttr()), std::vector<int>{79});
+  EXPECT_EQ(p.Row(7)[79], '\xAF');
+  EXPECT_EQ(p.Attr(80, 7), normal);
+  // One column right: "«" over line 5's "f", "»" still over line 6's "x".
+  Press(p, {Ext(scan::kRight)});
+  EXPECT_EQ(p.ColumnsIn(6, p.HitAttr()), std::vector<int>{2});
+  EXPECT_EQ(p.Attr(1, 6), normal);
+  EXPECT_EQ(p.ColumnsIn(7, p.MarkAttr()), Span(78, 79));
+  EXPECT_EQ(p.Attr(80, 7), normal);
+}
+
 TEST(MatchMarks, FsHitMarksTheOtherMatchesOfItsText) {
   Pager p(FoxBook());
   ASSERT_TRUE(p.viewer.StartViewer());
