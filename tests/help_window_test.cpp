@@ -45,6 +45,21 @@ TEST(HelpWindow, ShowsTheGroupsAndPutsBackEveryCell) {
   }
 }
 
+TEST(HelpWindow, NamesEveryKeyOfTheViewer) {
+  std::string all;
+  for (std::string_view line : kHelpLines)
+    all += std::string(line) + "\n";
+  for (const char* key :
+       {"Up",     "K",     "Down",      "J",       "Space",     "PgUp",
+        "B",      "PgDn",  "Home",      "End",     "Ctrl-PgUp", "Left",
+        "Right",  "Tab",   "Shift-Tab", "Del",     "Ctrl-Left", "Ctrl-Right",
+        "0 to 9", "M",     "F10",       "Ctrl-F7", "Esc",       "F",
+        "R",      "Enter", "/",         "?",       "N",         "U",
+        "T",      "P",     "I",         "Alt-C",   "H",         "F1",
+        "X",      "Q"})
+    EXPECT_NE(all.find(key), std::string::npos) << key;
+}
+
 TEST(HelpWindow, F1OpensItTooAndEveryLineFitsTheFrame) {
   Pager p(NumberedBook(50));
   ASSERT_TRUE(p.viewer.StartViewer());

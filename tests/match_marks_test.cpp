@@ -61,6 +61,25 @@ TEST(MatchMarks, FollowPagingScrollingAndSidewaysMoves) {
   EXPECT_EQ(p.ColumnsIn(10, p.MarkAttr()), Span(9, 11));
 }
 
+TEST(MatchMarks, TheEdgeMarksOfTheSidewaysViewKeepTheirColour) {
+  // Line 6's match crosses column 80, where "»" stands for "tail".
+  Pager p(NumberedBook(
+      30, {{5, "fox at the start"}, {6, std::string(78, '-') + "fox tail"}}));
+  ASSERT_TRUE(p.viewer.StartViewer());
+  const uint8_t normal = p.viewer.colours().NormalAttr();
+  Press(p, Search('/', "fox"));
+  ASSERT_EQ(p.viewer.view().hScroll, 0);
+  EXPECT_EQ(p.ColumnsIn(7, p.MarkAttr()), std::vector<int>{79});
+  EXPECT_EQ(p.Row(7)[79], '\xAF');
+  EXPECT_EQ(p.Attr(80, 7), normal);
+  // One column right: "«" over line 5's "f", "»" still over line 6's "x".
+  Press(p, {Ext(scan::kRight)});
+  EXPECT_EQ(p.ColumnsIn(6, p.HitAttr()), std::vector<int>{2});
+  EXPECT_EQ(p.Attr(1, 6), normal);
+  EXPECT_EQ(p.ColumnsIn(7, p.MarkAttr()), Span(78, 79));
+  EXPECT_EQ(p.Attr(80, 7), normal);
+}
+
 TEST(MatchMarks, FsHitMarksTheOtherMatchesOfItsText) {
   Pager p(FoxBook());
   ASSERT_TRUE(p.viewer.StartViewer());
@@ -100,6 +119,25 @@ TEST(MatchMarks, UAndTTakeThemOff) {
   EXPECT_FALSE(p.viewer.marks().Active());
   EXPECT_TRUE(p.RowsWith(p.MarkAttr()).empty());
   EXPECT_TRUE(p.RowsWith(p.HitAttr()).empty());
+}
+
+TEST(MatchMarks, ACommandThatLeavesThePageTakesThemOffTheScreenAtOnce) {
+  // The box or the bottom-row question puts back what it covered; the
+  // marks that ended must not come back with it.
+  const std::vector<std::vector<KeyEvent>> commands = {
+      {PlainKey('t'), Esc()},  // the range question, cancelled
+      {PlainKey('i'), Esc()},  // the info box, closed by any key
+  };
+  for (const auto& command : commands) {
+    Pager p(FoxBook());
+    ASSERT_TRUE(p.viewer.StartViewer());
+    Press(p, Search('/', "fox"));
+    ASSERT_FALSE(p.RowsWith(p.MarkAttr()).empty());
+    Press(p, command);
+    EXPECT_FALSE(p.viewer.marks().Active());
+    EXPECT_TRUE(p.RowsWith(p.MarkAttr()).empty()) << command[0].code;
+    EXPECT_TRUE(p.RowsWith(p.HitAttr()).empty()) << command[0].code;
+  }
 }
 
 TEST(MatchMarks, ANewSearchWithoutAHitTakesTheOldMarksOff) {

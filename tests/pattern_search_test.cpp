@@ -154,6 +154,24 @@ TEST(PatternSearch, ABadPatternNamesTheReasonAndWaitsForEsc) {
   EXPECT_TRUE(p.console.notices.empty());
 }
 
+TEST(PatternSearch, ALongReasonIsCutSoThatTheWayOutShows) {
+  Pager p(NeedleBook());
+  ASSERT_TRUE(p.viewer.StartViewer());
+  // The library's reason here is 56 characters long.
+  std::vector<KeyEvent> keys = Search('/', "\\x{100}");
+  keys.push_back(Esc());
+  p.console.ClearScreens();
+  Press(p, keys);
+  const auto& screens = p.console.screens();
+  ASSERT_GE(screens.size(), 2u);
+  const std::string row = TextAt(screens[screens.size() - 2], 1, 25, 80);
+  EXPECT_EQ(row.rfind("  Bad pattern: character code point value in", 0), 0u)
+      << row;
+  EXPECT_NE(row.find("in \\x{} or \\o{} is too...  Press Esc."),
+            std::string::npos)
+      << row;
+}
+
 TEST(PatternSearch, EscAtThePromptAndDuringTheScan) {
   Pager p(NumberedBook(2000));
   ASSERT_TRUE(p.viewer.StartViewer());

@@ -48,8 +48,6 @@ void MatchMarks::PaintLine(uint16_t n, int row) {
                              ? search_.SearchHighlightAttr()
                              : mark_attr_;
     for (int col : search_.HighlightColumns(n, line_, m.pos + 1, m.length)) {
-      // Sideways, column 1 shows the page's "«", not the text.
-      if (col == 1 && view_.hScroll > 0) continue;
       const uint8_t ch = windows_.ReadCharAt(col, row);
       writer_.WriteAttrText(col, row, attr,
                             std::string(1, static_cast<char>(ch)));

@@ -1,6 +1,8 @@
 #include "search/pattern_search.h"
 
 #include <chrono>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/console.h"
@@ -24,6 +26,24 @@ namespace {
 // between the parentheses of " Searching (    ) ".
 constexpr auto kPresentInterval = std::chrono::milliseconds(40);
 constexpr int kProgressColumn = 13;
+
+// The message and the "Press Esc." after it share the bottom row's 80
+// columns with two leading blanks: a long reason from the pattern library
+// is cut at a word, so the way out is always shown.
+constexpr size_t kMaxBadPatternMessage = 80 - 2 - 13;  // ".  Press Esc."
+// With the full stop the message ends in, a cut reason ends in "...".
+constexpr std::string_view kCutMark = "..";
+
+std::string BadPatternMessage(const std::string& reason) {
+  std::string message = kBadPatternPrefix + reason;
+  if (message.size() <= kMaxBadPatternMessage) return message;
+  const size_t room = kMaxBadPatternMessage - kCutMark.size();
+  const size_t blank = message.rfind(' ', room);
+  message.resize(blank > std::string_view(kBadPatternPrefix).size() ? blank
+                                                                    : room);
+  message += kCutMark;
+  return message;
+}
 }  // namespace
 
 PatternSearch::PatternSearch(const ScreenServices& screen,
@@ -53,7 +73,7 @@ void PatternSearch::Find(bool backward) {
     std::string err;
     compiled = RegexPattern::Compile(text, &err);
     if (!compiled) {
-      dialogues.ShowMessage(kBadPatternPrefix + err);
+      dialogues.ShowMessage(BadPatternMessage(err));
       return;
     }
   }

@@ -229,10 +229,16 @@ std::vector<int> TextSearch::HighlightColumns(uint16_t n,
                                               const std::string& line,
                                               size_t pos, size_t length) const {
   std::vector<int> columns;
+  // Sideways, column 1 shows "«" and column 80 may show "»": those cells
+  // are the page's, not the match's.
+  const int first = view_.hScroll > 0 ? 2 : 1;
   for (int col : MatchLineColumns(decoder_, image_, n, line, pos, length)) {
     col -= view_.hScroll;
-    if (col >= 1 && col <= VideoMemory::kColumns) columns.push_back(col);
+    if (col >= first && col <= VideoMemory::kColumns) columns.push_back(col);
   }
+  if (!columns.empty() && columns.back() == VideoMemory::kColumns &&
+      page_.LastInkColumn(n) > view_.hScroll + VideoMemory::kColumns)
+    columns.pop_back();
   return columns;
 }
 

@@ -79,7 +79,7 @@ class TextSearch {
   /// book line `n`: those of the matched characters that the page shows,
   /// by its own rules (the margin before text lines only, the hidden line
   /// start and page-break marks taking no column, hScroll subtracted),
-  /// and only columns 1..80, ascending.
+  /// and only columns 1..80 that show text (not "«" or "»"), ascending.
   std::vector<int> HighlightColumns(uint16_t n, const std::string& line,
                                     size_t pos, size_t length) const;
 

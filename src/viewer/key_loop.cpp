@@ -44,10 +44,13 @@ void Viewer::KeyLoop() {
 
 bool Viewer::DispatchKey(KeyEvent key) {
   if (DispatchPagerKey(key)) return true;
-  EndMarksBefore(key);
+  const bool marks_ended = EndMarksBefore(key);
   const unsigned hits = search_.HitCount();
   const bool go_on =
       key.extended ? DispatchExtended(key.code) : DispatchPlain(key.code);
+  // A box or a bottom-row question puts back the cells it covered, marks
+  // and all: the page is drawn again without the marks that have ended.
+  if (marks_ended && go_on && !program_end_.requested) page_.DrawPage();
   FollowTextSearch(key, hits);
   return go_on;
 }

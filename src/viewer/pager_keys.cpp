@@ -52,8 +52,8 @@ bool Viewer::DispatchPagerKey(KeyEvent key) {
   return true;
 }
 
-void Viewer::EndMarksBefore(KeyEvent key) {
-  if (key.extended) return;
+bool Viewer::EndMarksBefore(KeyEvent key) {
+  if (key.extended) return false;
   const ManuscriptHeader& h = image_.header;
   bool leaves = false;
   switch (key.code) {
@@ -74,7 +74,7 @@ void Viewer::EndMarksBefore(KeyEvent key) {
     default:
       break;
   }
-  if (leaves) marks_.Clear();
+  return leaves && marks_.Clear();
 }
 
 void Viewer::FollowTextSearch(KeyEvent key, unsigned hits_before) {

@@ -137,7 +137,8 @@ class Viewer {
   bool DispatchPagerKey(KeyEvent key);
   /// Before a key of the table: a command that leaves the page (T, P, X,
   /// M, I, and Esc when it opens the section menu) ends the marks.
-  void EndMarksBefore(KeyEvent key);
+  /// Returns true when there were marks to end.
+  bool EndMarksBefore(KeyEvent key);
   /// After F or R: a hit makes the marks follow its text; a new search
   /// without one ends them. `hits_before` is the hit count before the key.
   void FollowTextSearch(KeyEvent key, unsigned hits_before);
