@@ -123,6 +123,17 @@ TEST(MarkdownReaderTest, HeadingsStartSectionsAtTheTwoHighestLevelsUsed) {
   EXPECT_EQ(book.diagnostics, "");
 }
 
+TEST(MarkdownReaderTest, TextBeforeTheFirstHeadingIsASectionOfItsOwn) {
+  // Badges and an opening paragraph are not part of the first heading's
+  // section: the book's title names them.
+  EXPECT_EQ(Bind("An opening.\n\n## Install\n\ntext\n").sections,
+            (L{"notes@1", "Install@3"}));
+  EXPECT_EQ(Bind("# Tool\n\nAbout it.\n\n## Use\n").sections,
+            (L{"Tool@1", "Use@6"}));
+  // Nothing but blank lines before it: no section for them.
+  EXPECT_EQ(Bind("\n\n## Install\n\ntext\n").sections, (L{"Install@1"}));
+}
+
 TEST(MarkdownReaderTest, TitleAndSectionLevelOptions) {
   const std::string md =
       "# A title longer than the thirty characters\n\n"

@@ -168,6 +168,26 @@ void MakeSections(const std::vector<RenderedHeading>& headings,
   }
 }
 
+// Text before the first heading that starts a section (a logo, badges,
+// an opening paragraph) would otherwise be shown under that section's
+// title: it gets a section of its own, named by the book's title.
+void AddOpeningSection(BookSource* book) {
+  if (book->sections.empty() || book->sections.size() >= kSections) return;
+  const int first = book->sections.front().firstLine;
+  bool text = false;
+  for (int n = 1; n < first && !text; ++n) {
+    const BookLine& line = book->lines[static_cast<size_t>(n - 1)];
+    text = line.isCells ? !line.cells.empty()
+                        : line.text.find_first_not_of(' ') != std::string::npos;
+  }
+  if (!text) return;
+  BookSection opening;
+  opening.title = book->title.substr(0, H::kSectionTitleMax);
+  opening.firstLine = 1;
+  opening.sourceLine = book->lines.front().sourceLine;
+  book->sections.insert(book->sections.begin(), std::move(opening));
+}
+
 }  // namespace
 
 bool IsMarkdownName(const std::string& file) {
@@ -232,6 +252,7 @@ bool ReadMarkdownSource(const std::string& file, std::string_view text,
   book->titleSet = true;
   book->banner = {book->title};
   MakeSections(renderer.headings(), levels, options.sectionLevel, book, diag);
+  AddOpeningSection(book);
 
   // The lines are laid out already: the shared step only checks them.
   SourceOptions laidOut = options;
