@@ -272,6 +272,8 @@ uint16_t RunChildProgram(const std::string& path, const std::string& argv0,
     const int rc =
         posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ);
     if (rc != 0) {
+      // The child may have taken the terminal before its exec failed.
+      tty.TakeBack();
       code = RunCodeForErrno(rc);
     } else {
       WaitForChild(pid, tty, console, end);

@@ -5,7 +5,8 @@
 # -P; a program that ignores SIGTERM, and its child, are gone soon after
 # the viewer is sent SIGTERM, and the terminal is given back only then; a
 # closed terminal ends the viewer and a program that ignores the hang-up;
-# SIGQUIT gives the terminal back like SIGTERM.
+# SIGQUIT gives the terminal back like SIGTERM; a program that cannot be
+# executed leaves the viewer in charge of the terminal.
 . "$(dirname "$0")/lib.sh"
 
 work="$E2E_TMP/work"
@@ -37,6 +38,7 @@ wait
 wait
 EOS
 chmod 755 "$work/fails" "$work/Stubborn" "$work/deaf"
+echo "echo never runs" >"$work/plain"  # not executable
 
 bind() {  # bind OUT: the book read from stdin
   cat >"$E2E_TMP/src.txt"
@@ -49,6 +51,8 @@ bind() {  # bind OUT: the book read from stdin
   echo "Line 3"; } | bind "$E2E_TMP/stubborn"
 { echo ".title Programs"; echo "Line 1"; echo "[X:./deaf]Deaf"
   echo "Line 3"; } | bind "$E2E_TMP/deaf"
+{ echo ".title Programs"; echo "Line 1"; echo "[X:./plain]Plain"
+  echo "Line 3"; } | bind "$E2E_TMP/plain"
 
 start() {  # start BOOK: in the work directory, after some shell output
   e2e_start 80 25 env -C "$work" sh -c 'echo "earlier shell output"; exec "$0"' "$1"
@@ -84,6 +88,19 @@ for run in 1 2; do
 done
 e2e_keys q
 [ "$(e2e_wait_exit)" = 0 ] || e2e_fail "the viewer did not end with 0"
+e2e_stop
+
+# --- a file that cannot be executed: the child took the terminal before its
+# exec failed; the viewer takes it back rather than being stopped by it
+start "$E2E_TMP/plain"
+for run in 1 2; do
+  e2e_keys x
+  e2e_wait_for "Cannot execute ./plain" || e2e_fail "run $run: no \"Cannot execute\""
+  e2e_keys Space
+  e2e_wait_for "<Q>uit" || e2e_fail "run $run: the viewer did not come back"
+done
+e2e_keys q
+[ "$(e2e_wait_exit)" = 0 ] || e2e_fail "cannot execute: the viewer did not end with 0"
 e2e_stop
 
 # --- SIGTERM while a program that ignores it runs: all of it ends
