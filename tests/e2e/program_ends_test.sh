@@ -6,7 +6,9 @@
 # the viewer is sent SIGTERM, and the terminal is given back only then; a
 # closed terminal ends the viewer and a program that ignores the hang-up;
 # SIGQUIT gives the terminal back like SIGTERM; a program that cannot be
-# executed leaves the viewer in charge of the terminal.
+# executed leaves the viewer in charge of the terminal; a viewer stopped
+# with its program (Ctrl-Z) and sent on with bg or kill in a job-control
+# shell never takes the terminal from the shell.
 . "$(dirname "$0")/lib.sh"
 
 work="$E2E_TMP/work"
@@ -39,6 +41,15 @@ wait
 EOS
 chmod 755 "$work/fails" "$work/Stubborn" "$work/deaf"
 echo "echo never runs" >"$work/plain"  # not executable
+cat >"$work/sleeper" <<'EOS'
+#!/bin/sh
+sleep 60 &
+echo "$$ $!" >"$PWD/sleeper.tmp"
+mv "$PWD/sleeper.tmp" "$PWD/sleeper.pids"
+echo "sleeper: running"
+wait
+EOS
+chmod 755 "$work/sleeper"
 
 bind() {  # bind OUT: the book read from stdin
   cat >"$E2E_TMP/src.txt"
@@ -53,6 +64,8 @@ bind() {  # bind OUT: the book read from stdin
   echo "Line 3"; } | bind "$E2E_TMP/deaf"
 { echo ".title Programs"; echo "Line 1"; echo "[X:./plain]Plain"
   echo "Line 3"; } | bind "$E2E_TMP/plain"
+{ echo ".title Programs"; echo "Line 1"; echo "[X:./sleeper]Sleeper"
+  echo "Line 3"; } | bind "$E2E_TMP/sleeper"
 
 start() {  # start BOOK: in the work directory, after some shell output
   e2e_start 80 25 env -C "$work" sh -c 'echo "earlier shell output"; exec "$0"' "$1"
@@ -139,6 +152,37 @@ alive "$pid" && e2e_fail "hang-up: the viewer lives on"
 alive "$program" && e2e_fail "hang-up: the program lives on"
 alive "$child" && e2e_fail "hang-up: the program's child lives on"
 kill -KILL "$pid" "$program" "$child" 2>/dev/null
+e2e_stop
+
+# --- Ctrl-Z while a program runs, in an interactive shell: after bg the
+# viewer stops again and the shell keeps the terminal; kill %1 ends the
+# viewer, the program and its child, and the shell still has the terminal
+e2e_start 80 25 env -C "$work" PS1='$ ' bash --norc --noprofile -i
+e2e_wait_for '$' || e2e_fail "job control: no shell prompt"
+e2e_keys -l "$E2E_TMP/sleeper"
+e2e_keys Enter
+e2e_wait_for "Programs" || e2e_fail "job control: the book did not start"
+e2e_keys x
+for ((i = 0; i < 200; i++)); do [ -s "$work/sleeper.pids" ] && break; sleep 0.05; done
+read -r program child <"$work/sleeper.pids" || e2e_fail "job control: the program did not run"
+e2e_wait_for "sleeper: running" || e2e_fail "job control: no output of the program"
+e2e_keys C-z
+e2e_wait_for "Stopped" || e2e_fail "job control: Ctrl-Z did not stop the job"
+e2e_keys -l "bg"
+e2e_keys Enter
+sleep 0.5
+e2e_keys -l "echo shell-after-bg"
+e2e_keys Enter
+e2e_wait_for "shell-after-bg" 5 || e2e_fail "job control: the shell lost the terminal after bg"
+e2e_keys -l "kill %1"
+e2e_keys Enter
+for ((i = 0; i < 100; i++)); do alive "$program" || alive "$child" || break; sleep 0.05; done
+alive "$program" && e2e_fail "job control: the program outlived the viewer"
+alive "$child" && e2e_fail "job control: the program's child outlived the viewer"
+kill -KILL "$program" "$child" 2>/dev/null
+e2e_keys -l "echo shell-after-kill"
+e2e_keys Enter
+e2e_wait_for "shell-after-kill" 5 || e2e_fail "job control: the shell lost the terminal after kill"
 e2e_stop
 
 # --- SIGQUIT while the page shows: the terminal comes back
