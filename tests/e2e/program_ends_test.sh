@@ -8,7 +8,8 @@
 # SIGQUIT gives the terminal back like SIGTERM; a program that cannot be
 # executed leaves the viewer in charge of the terminal; a viewer stopped
 # with its program (Ctrl-Z) and sent on with bg or kill in a job-control
-# shell never takes the terminal from the shell.
+# shell never takes the terminal from the shell; a viewer started in the
+# background ends on kill %1 and shows its page on fg.
 . "$(dirname "$0")/lib.sh"
 
 work="$E2E_TMP/work"
@@ -183,6 +184,27 @@ kill -KILL "$program" "$child" 2>/dev/null
 e2e_keys -l "echo shell-after-kill"
 e2e_keys Enter
 e2e_wait_for "shell-after-kill" 5 || e2e_fail "job control: the shell lost the terminal after kill"
+# Started in the background it stops before touching the terminal; kill %1
+# ends it (its SIGCONT must not just stop it again), fg brings it up.
+e2e_keys -l "clear; $E2E_TMP/fails & echo \"bg-pid=\$!\""
+e2e_keys Enter
+e2e_wait_for "bg-pid=" || e2e_fail "job control: no background job"
+pid=$(e2e_screen | sed -n 's/^bg-pid=\([0-9]*\).*/\1/p' | tail -1)
+sleep 0.5
+e2e_keys -l "kill %1"
+e2e_keys Enter
+for ((i = 0; i < 60; i++)); do alive "$pid" || break; sleep 0.05; done
+alive "$pid" && { e2e_fail "job control: kill %1 did not end a viewer started in the background"; kill -KILL "$pid"; }
+e2e_keys -l "clear; $E2E_TMP/fails &"
+e2e_keys Enter
+sleep 0.5
+e2e_keys -l "fg"
+e2e_keys Enter
+e2e_wait_for "<Q>uit" || e2e_fail "job control: fg did not bring up the viewer"
+e2e_keys q
+e2e_keys -l "echo shell-after-fg"
+e2e_keys Enter
+e2e_wait_for "shell-after-fg" 5 || e2e_fail "job control: the shell did not come back after q"
 e2e_stop
 
 # --- SIGQUIT while the page shows: the terminal comes back
