@@ -20,11 +20,14 @@ namespace quire {
 
 namespace {
 
-/// SIGINT and SIGQUIT ignored for as long as one lives: a Ctrl-C meant for
-/// the child must not end the viewer.
+/// SIGINT and SIGQUIT ignored for as long as one lives, when `active`: a
+/// Ctrl-C meant for the child must not end the viewer. A child that has
+/// the terminal gets the keyboard's signals alone, and one sent to the
+/// viewer itself ends it, as at any other time.
 class IgnoreInterrupts {
  public:
-  IgnoreInterrupts() {
+  explicit IgnoreInterrupts(bool active) : active_(active) {
+    if (!active_) return;
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
@@ -32,11 +35,13 @@ class IgnoreInterrupts {
     sigaction(SIGQUIT, &ignore, &old_quit_);
   }
   ~IgnoreInterrupts() {
+    if (!active_) return;
     sigaction(SIGINT, &old_int_, nullptr);
     sigaction(SIGQUIT, &old_quit_, nullptr);
   }
 
  private:
+  bool active_;
   struct sigaction old_int_ = {};
   struct sigaction old_quit_ = {};
 };
@@ -286,7 +291,7 @@ uint16_t RunChildProgram(const std::string& path, const std::string& argv0,
 
   uint16_t code = run_code::kRan;
   {
-    IgnoreInterrupts ignore;
+    IgnoreInterrupts ignore(tty.fd() < 0);
     pid_t pid;
     const int rc =
         posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ);

@@ -5,7 +5,8 @@
 # -P; a program that ignores SIGTERM, and its child, are gone soon after
 # the viewer is sent SIGTERM, and the terminal is given back only then; a
 # closed terminal ends the viewer and a program that ignores the hang-up;
-# SIGQUIT gives the terminal back like SIGTERM; a program that cannot be
+# SIGQUIT gives the terminal back like SIGTERM, and SIGINT or SIGQUIT sent
+# to the viewer while a program runs end both; a program that cannot be
 # executed leaves the viewer in charge of the terminal; a viewer stopped
 # with its program (Ctrl-Z) and sent on with bg or kill in a job-control
 # shell never takes the terminal from the shell; a viewer started in the
@@ -206,6 +207,26 @@ e2e_keys -l "echo shell-after-fg"
 e2e_keys Enter
 e2e_wait_for "shell-after-fg" 5 || e2e_fail "job control: the shell did not come back after q"
 e2e_stop
+
+# --- SIGINT and SIGQUIT sent to the viewer while a program runs: the
+# program is passed the signal and the viewer ends by it (Ctrl-C typed at
+# the terminal reaches the program alone; see programs_test)
+for sig in INT QUIT; do
+  rm -f "$work/sleeper.pids"
+  start "$E2E_TMP/sleeper"
+  pid=$(viewer_pid)
+  e2e_keys x
+  for ((i = 0; i < 200; i++)); do [ -s "$work/sleeper.pids" ] && break; sleep 0.05; done
+  read -r program child <"$work/sleeper.pids" || e2e_fail "SIG$sig: the program did not run"
+  e2e_wait_for "sleeper: running" || e2e_fail "SIG$sig: no output of the program"
+  kill -"$sig" "$pid"
+  status=$(e2e_wait_exit 8)
+  [ "$status" = $((128 + $(kill -l "$sig"))) ] || e2e_fail "SIG$sig during a run: status $status"
+  alive "$program" && e2e_fail "SIG$sig: the program outlived the viewer"
+  alive "$child" && e2e_fail "SIG$sig: the program's child outlived the viewer"
+  kill -KILL "$pid" "$program" "$child" 2>/dev/null
+  e2e_stop
+done
 
 # --- SIGQUIT while the page shows: the terminal comes back
 start "$E2E_TMP/fails"
