@@ -64,7 +64,7 @@ void StopUntilForeground(int fd) {
   if (ttou.sa_handler == SIG_IGN) return;
   for (;;) {
     const pid_t foreground = tcgetpgrp(fd);
-    if (foreground < 0 || foreground == getpgrp()) return;
+    if (foreground <= 0 || foreground == getpgrp()) return;
     const pid_t parent = getppid();
     if (parent <= 1 || getpgid(parent) == getpgrp() ||
         getsid(parent) != getsid(0))
