@@ -49,7 +49,7 @@ bench: build
 # quire-bind, the viewer, the manual's book, the man pages and the docs
 # under $(DESTDIR)$(PREFIX), without symbols.
 install: build
-	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX) --strip
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
 # A Debian package in $(BUILD): quire_VERSION_ARCH.deb.
 package: build

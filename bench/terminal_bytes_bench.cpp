@@ -184,7 +184,8 @@ void CompareWithLess(const char* term) {
   std::string book = std::string(dir) + "/book";
   std::string bind = BuildDir();
   bind += "/quire-bind";
-  if (!Run({bind, text, "-o", book})) {
+  // As plain text: the very text less shows.
+  if (!Run({bind, "--plain", text, "-o", book})) {
     std::printf("cannot bind %s\n", text.c_str());
     rmdir(dir);
     return;

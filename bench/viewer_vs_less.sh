@@ -68,7 +68,7 @@ trap 'exit 129' HUP
 ) </dev/null >/dev/null 2>&1 &
 
 book="$tmp/gpl3-book"
-"$build/quire-bind" "$text" -o "$book" ||
+"$build/quire-bind" --plain "$text" -o "$book" ||
   { echo "cannot bind $text"; exit 1; }
 
 # start NAME [LOG] -- COMMAND...: a fresh 80 x 25 session running COMMAND;

@@ -13,12 +13,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUIRE_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "book viewer for the terminal, one executable per book")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "book viewer for the terminal, one executable per book
- quire shows a book on an 80-column terminal screen: paging, sections,
- search, sending to a file, printing and running programs named in the
- text. Each book is one executable that holds the viewer and its text;
- quire-bind makes one from a plain text file. The quire command itself
- holds quire's manual.")
+    "quire shows a book on an 80-column terminal screen: paging, sections,
+search, sending to a file, printing and running programs named in the
+text. Each book is one executable that holds the viewer and its text;
+quire-bind makes one from a plain text, markup or Markdown file. The
+quire command itself holds quire's manual.")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -26,4 +25,7 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libcups2)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# Gzipped man pages, the copyright file (docs/copyright) and the changelog.
+set(CPACK_QUIRE_DOCS ${CMAKE_SOURCE_DIR}/docs)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_docs.cmake)
 include(CPack)

@@ -259,8 +259,11 @@ TEST(BindCommand, DumpOfADamagedBookBindsAgainWithOneWarningPerKind) {
   EXPECT_NE(dumped.find(".margin 80\n.colours 18\n.menu-style 1\n"),
             std::string::npos)
       << dumped;
-  EXPECT_NE(dumped.find("\n" + std::string(255, 'z') + "\n"),
-            std::string::npos);
+  // Made in place: "\n" + std::string(...) trips a false -Wrestrict in
+  // GCC 12 at -O3.
+  std::string z_line(257, 'z');
+  z_line.front() = z_line.back() = '\n';
+  EXPECT_NE(dumped.find(z_line), std::string::npos);
   // The dump binds again, and its book dumps to the same source.
   const std::string again = dir / "again";
   ASSERT_EQ(c.Bind({dir.Write("dumped.txt", dumped), "-o", again}), 0)

@@ -51,6 +51,30 @@ bool NoColorRequested() {
   return value != nullptr && value[0] != '\0';
 }
 
+// Started in the background (`book &`): stops, as the terminal would stop
+// it, until the shell brings it to the foreground. Done here rather than
+// left to the terminal, because an ending signal noted meanwhile (`kill %1`
+// sends SIGCONT with it) must end the viewer; inside curses' start-up it
+// would only be noted, and the viewer stopped again. Nothing of the
+// terminal has been changed yet. Where nothing could ever continue the
+// viewer (an orphaned group) or SIGTTOU is ignored, curses goes on as ever.
+void StopUntilForeground(int fd) {
+  struct sigaction ttou = {};
+  sigaction(SIGTTOU, nullptr, &ttou);
+  if (ttou.sa_handler == SIG_IGN) return;
+  for (;;) {
+    const pid_t foreground = tcgetpgrp(fd);
+    if (foreground <= 0 || foreground == getpgrp()) return;
+    const pid_t parent = getppid();
+    if (parent <= 1 || getpgid(parent) == getpgrp() ||
+        getsid(parent) != getsid(0))
+      return;
+    if (int signal = PendingEndSignal()) EndWithSignal(signal);
+    kill(0, SIGTTOU);
+    if (int signal = PendingEndSignal()) EndWithSignal(signal);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<CursesConsole> CursesConsole::Open(const CursesOptions& options,
@@ -99,7 +123,10 @@ bool CursesConsole::Start(std::string* err) {
   }
   // Our handlers go in first, so curses installs none of its own for
   // these signals.
-  if (options_.handle_signals) InstallTerminalSignals();
+  if (options_.handle_signals) {
+    InstallTerminalSignals();
+    StopUntilForeground(in_fd_);
+  }
   screen_ = newterm(term, out_, in_file_);
   if (screen_ == nullptr) {
     *err = "cannot use the terminal type \"" + std::string(term) + "\"";

@@ -20,11 +20,14 @@ namespace quire {
 
 namespace {
 
-/// SIGINT and SIGQUIT ignored for as long as one lives: a Ctrl-C meant for
-/// the child must not end the viewer.
+/// SIGINT and SIGQUIT ignored for as long as one lives, when `active`: a
+/// Ctrl-C meant for the child must not end the viewer. A child that has
+/// the terminal gets the keyboard's signals alone, and one sent to the
+/// viewer itself ends it, as at any other time.
 class IgnoreInterrupts {
  public:
-  IgnoreInterrupts() {
+  explicit IgnoreInterrupts(bool active) : active_(active) {
+    if (!active_) return;
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
@@ -32,11 +35,13 @@ class IgnoreInterrupts {
     sigaction(SIGQUIT, &ignore, &old_quit_);
   }
   ~IgnoreInterrupts() {
+    if (!active_) return;
     sigaction(SIGINT, &old_int_, nullptr);
     sigaction(SIGQUIT, &old_quit_, nullptr);
   }
 
  private:
+  bool active_;
   struct sigaction old_int_ = {};
   struct sigaction old_quit_ = {};
 };
@@ -61,6 +66,11 @@ class ForegroundTerminal {
 
   int fd() const { return fd_; }
 
+  bool IsForeground() const { return fd_ >= 0 && tcgetpgrp(fd_) == getpgrp(); }
+  /// The shell has taken the terminal for good (the viewer went on in the
+  /// background): from now on it is never taken from whoever has it.
+  void GiveUp() { given_up_ = true; }
+
   /// Makes `group` the foreground group. SIGTTOU is held off: a process
   /// of a background group that sets the foreground would get it.
   void GiveTo(pid_t group) const {
@@ -72,7 +82,9 @@ class ForegroundTerminal {
     tcsetpgrp(fd_, group);
     sigprocmask(SIG_SETMASK, &old, nullptr);
   }
-  void TakeBack() const { GiveTo(getpgrp()); }
+  void TakeBack() const {
+    if (!given_up_) GiveTo(getpgrp());
+  }
 
   /// True once the terminal has hung up (its window closed). The hang-up
   /// signal then goes to the foreground group, the program's, and not to
@@ -85,6 +97,7 @@ class ForegroundTerminal {
 
  private:
   int fd_ = -1;
+  bool given_up_ = false;
 };
 
 /// True when a job-control shell can go on with the viewer once it has
@@ -131,9 +144,20 @@ void EndProgramGroup(pid_t pid, int pidfd, int signal) {
 
 /// The program stopped (Ctrl-Z): stop the viewer too where a shell can go
 /// on with it, then give the program the terminal again and let it go on.
-void ContinueStoppedProgram(pid_t pid, const ForegroundTerminal& tty) {
+/// Only `fg` gives the viewer the terminal back; continued in the
+/// background (`bg`, or `kill` with its SIGCONT) it must not take the
+/// terminal from the shell, so it stops again, or ends if it was told to.
+void ContinueStoppedProgram(pid_t pid, ForegroundTerminal& tty) {
   tty.TakeBack();
-  if (ShellCanContinueViewer()) raise(SIGSTOP);
+  if (ShellCanContinueViewer()) {
+    do {
+      raise(SIGSTOP);
+    } while (PendingEndSignal() == 0 && !tty.IsForeground());
+    if (!tty.IsForeground()) {
+      tty.GiveUp();
+      return;  // the wait ends the program's group
+    }
+  }
   tty.GiveTo(pid);
   kill(-pid, SIGCONT);
 }
@@ -142,7 +166,7 @@ void ContinueStoppedProgram(pid_t pid, const ForegroundTerminal& tty) {
 /// meanwhile ends the program's group first; then the console acts on it
 /// (which ends the viewer): the program must not outlive the viewer on the
 /// terminal.
-void WaitForChild(pid_t pid, const ForegroundTerminal& tty, Console& console,
+void WaitForChild(pid_t pid, ForegroundTerminal& tty, Console& console,
                   ChildEnd* end) {
   // A descriptor that becomes readable when the child ends (Linux 5.3+).
   const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
@@ -267,11 +291,13 @@ uint16_t RunChildProgram(const std::string& path, const std::string& argv0,
 
   uint16_t code = run_code::kRan;
   {
-    IgnoreInterrupts ignore;
+    IgnoreInterrupts ignore(tty.fd() < 0);
     pid_t pid;
     const int rc =
         posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ);
     if (rc != 0) {
+      // The child may have taken the terminal before its exec failed.
+      tty.TakeBack();
       code = RunCodeForErrno(rc);
     } else {
       WaitForChild(pid, tty, console, end);

@@ -44,6 +44,16 @@ int WriteTextToStandardOutput(const quire::ManuscriptImage& image) {
   return 1;
 }
 
+// --help and --version: a text that did not reach its reader (a full disk,
+// a closed output) is a failure, not a success.
+int PrintToStandardOutput(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0)
+    return 0;
+  std::fprintf(stderr, "quire: cannot write to standard output: %s\n",
+               std::strerror(errno));
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,11 +62,9 @@ int main(int argc, char** argv) {
 
   switch (ReadCommandLine(args)) {
     case ViewerCommand::Help:
-      std::fputs(UsageText().c_str(), stdout);
-      return 0;
+      return PrintToStandardOutput(UsageText());
     case ViewerCommand::Version:
-      std::fputs(VersionText().c_str(), stdout);
-      return 0;
+      return PrintToStandardOutput(VersionText());
     case ViewerCommand::BadColour:
       std::fputs(BadColourMessage().c_str(), stdout);
       return 0;

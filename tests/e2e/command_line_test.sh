@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The viewer's command line and its standard output: --help, -h and
-# --version and a bad colour without any terminal; the book's text when
-# standard output is a file or a pipe (UTF-8, LF, no margin, marks,
-# screen-only lines or page-break marks), a book that does not allow it, a
-# reader that stops early; the one-line messages when there is no usable
-# terminal; and the size of a book.
+# --version and a bad colour without any terminal, and help and version that
+# cannot be written; the book's text when standard output is a file or a
+# pipe (UTF-8, LF, no margin, marks, screen-only lines or page-break marks),
+# a book that does not allow it, a reader that stops early; the one-line
+# messages when there is no usable terminal; and the size of a book.
 . "$(dirname "$0")/lib.sh"
 
 bind() { "$QUIRE_BUILD/quire-bind" "$@" || e2e_fail "cannot bind: $*"; }
@@ -24,6 +24,13 @@ done
 [ "$(noterm "$QUIRE_BUILD/quire" --version)" = "quire $(
   sed -n 's/^project(quire VERSION \([0-9.]*\).*/\1/p' "$QUIRE_SOURCE/CMakeLists.txt")" ] ||
   e2e_fail "--version"
+# Help and version that cannot be written are a failure, said on stderr.
+for opt in --help --version; do
+  noterm "$QUIRE_BUILD/quire" "$opt" >/dev/full 2>"$E2E_TMP/err" &&
+    e2e_fail "$opt to a full disk: exit status 0"
+  grep -qx 'quire: cannot write to standard output: .*' "$E2E_TMP/err" ||
+    e2e_fail "$opt to a full disk: stderr: $(cat "$E2E_TMP/err")"
+done
 # A bad colour says so without a terminal, and exits 0 as with one.
 out=$(noterm "$QUIRE_BUILD/quire" 99 2>&1)
 [ $? -eq 0 ] || e2e_fail "bad colour: exit status"

@@ -63,7 +63,15 @@ if command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
     root=$E2E_TMP/root
     dpkg-deb -x "$deb" "$root" || e2e_fail "dpkg-deb -x"
     [ -x "$root/usr/libexec/quire/quire-viewer" ] || e2e_fail "package: no viewer"
-    [ -f "$root/usr/share/man/man1/quire.1" ] || e2e_fail "package: no man page"
+    # What a Debian system expects: gzipped man pages, a copyright file and
+    # a changelog, and a description whose text does not repeat its summary.
+    for f in man/man1/quire.1.gz man/man1/quire-bind.1.gz doc/quire/copyright \
+      doc/quire/changelog.gz; do
+      [ -f "$root/usr/share/$f" ] || e2e_fail "package: no $f"
+    done
+    gzip -t "$root/usr/share/man/man1/quire.1.gz" || e2e_fail "package: the man page is not gzipped"
+    [ "$(dpkg-deb -f "$deb" Description | sed -n 2p)" != " $(dpkg-deb -f "$deb" Description | sed -n 1p)" ] ||
+      e2e_fail "package: the description repeats its summary"
     "$root/usr/bin/quire-bind" "$text" -o "$E2E_TMP/from-package" ||
       e2e_fail "the package's quire-bind cannot bind"
     runs_book "$E2E_TMP/from-package" "package"
