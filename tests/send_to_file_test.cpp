@@ -79,8 +79,8 @@ TEST(SendToFile, WritesTheLinesAsTheFileFormatSays) {
                 "  \r\n");
   EXPECT_EQ(rig.send.SendFileName(), name);
   EXPECT_EQ(rig.t.console.keys_left(), 0u);
-  // While writing, the notice names the file in capitals over the bar.
-  std::string notice = kSendingNotice + Keyboard::UpperCaseText(name) + " ";
+  // While writing, the notice names the file as typed over the bar.
+  std::string notice = kSendingNotice + name + " ";
   const std::string writing = rig.BottomRows().back();
   EXPECT_EQ(writing.substr(0, notice.size()), notice);
   EXPECT_EQ(writing.substr(notice.size()),

@@ -98,7 +98,9 @@ void SendToFile::Run() {
   }
 
   int bottom = colours_.ScreenRows();
-  std::string notice = kSendingNotice + Keyboard::UpperCaseText(name) + " ";
+  // The name as typed: on a file system with case, the capitals would
+  // name another file.
+  std::string notice = kSendingNotice + name + " ";
   if (notice.size() > 80) notice.resize(80);
   writer_.WriteAttrText(1, bottom, colours_.PromptAttr(), notice);
   console_.Present();
