@@ -182,6 +182,20 @@ e2e_modes_restored() {
 # e2e_row N: row N (1-based) of the screen, as plain text.
 e2e_row() { e2e_screen | sed -n "${1}p"; }
 
+# e2e_row_is N TEXT: row N, trailing blanks dropped, equals TEXT.
+e2e_row_is() {
+  local got
+  got=$(e2e_row "$1" | sed 's/ *$//')
+  [ "$got" = "$2" ] || e2e_fail "row $1: expected '$2', got '$got'"
+}
+
+# e2e_bind SOURCE BOOK: binds SOURCE into the unstripped viewer of the
+# build; a test that cannot make its book cannot run.
+e2e_bind() {
+  "$QUIRE_BUILD/quire-bind" --viewer "$QUIRE_BUILD/quire_unbound" "$1" \
+    -o "$2" || { echo "cannot bind the test book $1"; exit 1; }
+}
+
 # e2e_stop: ends the tmux session (and whatever still runs in it) and
 # forgets the last command's status and modes, so one script can run the
 # program several times with e2e_start.

@@ -17,14 +17,7 @@ src="$E2E_TMP/pager_book.txt"
   done
 } >"$src"
 book="$E2E_TMP/book"
-"$QUIRE_BUILD/quire-bind" --viewer "$QUIRE_BUILD/quire_unbound" "$src" \
-  -o "$book" || { echo "cannot bind the test book"; exit 1; }
-
-row_is() {  # row_is N TEXT: row N, trailing blanks dropped, equals TEXT
-  local got
-  got=$(e2e_row "$1" | sed 's/ *$//')
-  [ "$got" = "$2" ] || e2e_fail "row $1: expected '$2', got '$got'"
-}
+e2e_bind "$src" "$book"
 
 # on_bg ROW BG: the columns of ROW drawn black on terminal colour BG (6 is
 # cyan, the hit; 2 is green, the other matches).
@@ -48,10 +41,10 @@ e2e_wait_for " Pattern to find:" || e2e_fail "no pattern prompt"
 e2e_keys -l 'ne+dle'
 e2e_keys Enter
 e2e_wait_for "Line 030" || e2e_fail "the page did not move to the hit"
-row_is 12 "Line 040 has the Needle in it"
+e2e_row_is 12 "Line 040 has the Needle in it"
 coloured 12 6 18 23
 [ -z "$(on_bg 12 2)" ] || e2e_fail "the hit is marked as a match too"
-row_is 17 "Line 045 needle and needle"
+e2e_row_is 17 "Line 045 needle and needle"
 [ "$(on_bg 17 2)" = "10 11 12 13 14 15 21 22 23 24 25 26 " ] ||
   e2e_fail "row 17: marks at '$(on_bg 17 2)'"
 e2e_wait_for "<Q>uit" 3 || e2e_fail "the bars did not come back"
@@ -59,7 +52,7 @@ e2e_wait_for "<Q>uit" 3 || e2e_fail "the bars did not come back"
 # --- N: on from the line after the hit
 e2e_keys n
 e2e_wait_for "Line 035" || e2e_fail "N did not go on"
-row_is 12 "Line 045 needle and needle"
+e2e_row_is 12 "Line 045 needle and needle"
 coloured 12 6 10 15
 coloured 12 2 21 26
 coloured 7 2 18 23
@@ -84,7 +77,7 @@ e2e_wait_for " Go to line:1" || e2e_fail "no line question"
 e2e_keys -l 50
 e2e_keys Enter
 e2e_wait_for "Line 150" || e2e_fail "the page did not go to line 150"
-row_is 2 "Line 150"
+e2e_row_is 2 "Line 150"
 e2e_row 25 | grep -q '^ L:  172  86%' || e2e_fail "the bar did not follow"
 
 # --- the help window, closed by an arrow that does not move the page
@@ -94,9 +87,9 @@ e2e_screen | grep -q "Searching" || e2e_fail "no searching group"
 e2e_screen | grep -q "Leaving" || e2e_fail "no leaving group"
 e2e_keys Down
 e2e_wait_gone "Moving" 3 || e2e_fail "the help window stayed"
-row_is 2 "Line 150"
-row_is 10 "Line 158"
-row_is 23 "Line 171"
+e2e_row_is 2 "Line 150"
+e2e_row_is 10 "Line 158"
+e2e_row_is 23 "Line 171"
 
 e2e_keys q
 status=$(e2e_wait_exit 5)

@@ -19,14 +19,7 @@ src="$E2E_TMP/reader.txt"
   for i in $(seq 5 60); do echo "Line $i"; done
 } >"$src"
 book="$E2E_TMP/book"
-"$QUIRE_BUILD/quire-bind" --viewer "$QUIRE_BUILD/quire_unbound" "$src" \
-  -o "$book" || { echo "cannot bind the test book"; exit 1; }
-
-row_is() {  # row_is N TEXT: row N, trailing blanks dropped, equals TEXT
-  local got
-  got=$(e2e_row "$1" | sed 's/ *$//')
-  [ "$got" = "$2" ] || e2e_fail "row $1: expected '$2', got '$got'"
-}
+e2e_bind "$src" "$book"
 
 modes_restored() {  # the modes as before, but for the size, which changed
   local before after
@@ -39,11 +32,11 @@ modes_restored() {  # the modes as before, but for the size, which changed
 e2e_start 80 25 "$book"
 e2e_wait_for "<Q>uit" || e2e_fail "no bottom bar"
 e2e_keys Right
-row_is 2 "«e quick brown fox"
+e2e_row_is 2 "«e quick brown fox"
 e2e_keys Right Right
-row_is 3 "«efghijklmnopqrstuvwxyz"
+e2e_row_is 3 "«efghijklmnopqrstuvwxyz"
 e2e_keys Home Left Left Left
-row_is 2 "the quick brown fox"
+e2e_row_is 2 "the quick brown fox"
 
 # --- a hit right of column 80 comes into view, highlighted
 e2e_keys f
@@ -55,7 +48,7 @@ e2e_keys Enter
 e2e_wait_gone "Searching" 3
 # "needle" (line columns 102..107) moves only as far as needed: onto
 # columns 74..79, left of the "»" that marks " here" beyond column 80.
-row_is 5 "«$(printf '%071d' 0) needle»"
+e2e_row_is 5 "«$(printf '%071d' 0) needle»"
 # (e2e_cells counts bytes: the two of "«" shift the columns by one.)
 E2E_CELLS_FLAGS=-N e2e_cells 5 | sed -n '75,80p' | grep -c '^. 0 6 ' |
   grep -qx 6 || e2e_fail "the hit is not in black on cyan"
@@ -70,19 +63,19 @@ e2e_keys Enter
 e2e_wait_gone "Searching" 3
 e2e_screen | grep -q "unsuccessful" && e2e_fail "naïve not found"
 # Scrolled back just so far that the hit stands right of the "«".
-row_is 4 "«naïve reader"
+e2e_row_is 4 "«naïve reader"
 
 # --- a resize is drawn at once, without a key
 e2e_keys Home Left
 e2e_tmux resize-window -t e2e -x 80 -y 30
 e2e_wait_for " L:   28 " 3 || e2e_fail "page not drawn for the new height"
-row_is 29 "Line 28"
+e2e_row_is 29 "Line 28"
 e2e_row 30 | grep -q '^ L: *28 ' || e2e_fail "bottom bar not on row 30"
 e2e_keys Down
-row_is 2 "abcdefghijklmnopqrstuvwxyz"
+e2e_row_is 2 "abcdefghijklmnopqrstuvwxyz"
 e2e_tmux resize-window -t e2e -x 80 -y 25
 e2e_wait_for " L:   24 " 3
-row_is 24 "Line 24"
+e2e_row_is 24 "Line 24"
 e2e_row 25 | grep -q '^ L: *24 ' || e2e_fail "bottom bar not back on row 25"
 
 # --- a long file name is written where it was named

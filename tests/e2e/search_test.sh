@@ -17,14 +17,7 @@ src="$E2E_TMP/search_book.txt"
   done
 } >"$src"
 book="$E2E_TMP/book"
-"$QUIRE_BUILD/quire-bind" --viewer "$QUIRE_BUILD/quire_unbound" "$src" \
-  -o "$book" || { echo "cannot bind the test book"; exit 1; }
-
-row_is() {  # row_is N TEXT: row N, trailing blanks dropped, equals TEXT
-  local got
-  got=$(e2e_row "$1" | sed 's/ *$//')
-  [ "$got" = "$2" ] || e2e_fail "row $1: expected '$2', got '$got'"
-}
+e2e_bind "$src" "$book"
 
 # highlighted ROW FROM TO: exactly columns FROM..TO of ROW are black on cyan
 # (cyan is colour 6 on the terminal, 3 on the PC).
@@ -51,15 +44,15 @@ e2e_keys Enter
 e2e_wait_for " <G>lobal or <L>ocal search? G " || e2e_fail "no scope question"
 e2e_keys Enter
 e2e_wait_for "Line 030" || e2e_fail "the page did not move to the hit"
-row_is 2 "Line 030"
-row_is 12 "Line 040 has the Needle in it"
+e2e_row_is 2 "Line 030"
+e2e_row_is 12 "Line 040 has the Needle in it"
 highlighted 12 18 23
 bars_back "after the hit"
 
 # --- Enter repeats, from the line after the hit
 e2e_keys Enter
 e2e_wait_for "Line 080" || e2e_fail "Enter did not repeat the search"
-row_is 12 "Line 090 a needle again"
+e2e_row_is 12 "Line 090 a needle again"
 highlighted 12 12 17
 
 # --- a repeat that finds nothing: the notice, then the bars
@@ -68,7 +61,7 @@ e2e_wait_for "- Repeat (global) search unsuccessful -" 3 ||
   e2e_fail "no repeat notice"
 e2e_wait_gone "unsuccessful" 5 || e2e_fail "the notice stayed"
 bars_back "after the repeat notice"
-row_is 2 "Line 080"
+e2e_row_is 2 "Line 080"
 
 # --- a new word that is not there
 e2e_keys f
@@ -89,7 +82,7 @@ bars_back "after Esc at the text prompt"
 e2e_keys Enter
 sleep 0.3
 e2e_screen | grep -q "unsuccessful" && e2e_fail "Enter repeated after Esc"
-row_is 2 "Line 080"
+e2e_row_is 2 "Line 080"
 
 # --- Esc at the scope question: no scan; the page stays
 e2e_keys f
@@ -100,7 +93,7 @@ e2e_wait_for "search? G" || e2e_fail "no scope question"
 e2e_keys Escape
 e2e_wait_gone "search? G" 3 || e2e_fail "Esc did not end the scope question"
 bars_back "after Esc at the scope question"
-row_is 2 "Line 080"
+e2e_row_is 2 "Line 080"
 
 e2e_keys q
 status=$(e2e_wait_exit 5)

@@ -15,12 +15,6 @@ column() {  # column ROW COL: one character (not byte) of the screen
   printf '%s' "${line:$(($2 - 1)):1}"
 }
 
-row_is() {  # row_is N TEXT: row N, trailing blanks dropped, equals TEXT
-  local got
-  got=$(e2e_row "$1" | sed 's/ *$//')
-  [ "$got" = "$2" ] || e2e_fail "row $1: expected '$2', got '$got'"
-}
-
 bottom_starts() {  # bottom_starts LAST PERCENT [ROW]: the position field
   e2e_row "${3:-25}" | grep -q "^ L: *$1 *$2%" ||
     e2e_fail "bottom bar: want $1 $2%"
@@ -30,8 +24,8 @@ bottom_starts() {  # bottom_starts LAST PERCENT [ROW]: the position field
 e2e_start 80 25 "$book"
 e2e_wait_for "<Q>uit" || e2e_fail "no bottom bar"
 e2e_row 1 | grep -q '^E2E Book  .*  <I>nfo *$' || e2e_fail "top bar"
-row_is 2 "  Line 01"
-row_is 24 "  Line 23"
+e2e_row_is 2 "  Line 01"
+e2e_row_is 24 "  Line 23"
 bottom_starts 23 38
 e2e_row 25 | grep -qF '↑/↓, PgUp/Dn,Hm,End, <F>ind, <R>epeat, <P>rint, <T>o file, <Q>uit' ||
   e2e_fail "bottom bar keys"
@@ -39,64 +33,64 @@ e2e_row 25 | grep -qF '↑/↓, PgUp/Dn,Hm,End, <F>ind, <R>epeat, <P>rint, <T>o 
 [ "$(column 4 80)" = "»" ] || e2e_fail "no » on the wide line"
 
 e2e_keys NPage
-row_is 2 "  Line 23"
+e2e_row_is 2 "  Line 23"
 bottom_starts 45 75
 e2e_keys NPage
-row_is 2 "  Line 45"
-row_is 17 "  Line 60"
-row_is 18 ""
+e2e_row_is 2 "  Line 45"
+e2e_row_is 17 "  Line 60"
+e2e_row_is 18 ""
 e2e_keys NPage
-row_is 2 "  Line 45"
+e2e_row_is 2 "  Line 45"
 e2e_keys PPage
-row_is 2 "  Line 23"
+e2e_row_is 2 "  Line 23"
 e2e_keys End
-row_is 2 "  Line 38"
-row_is 24 "  Line 60"
+e2e_row_is 2 "  Line 38"
+e2e_row_is 24 "  Line 60"
 bottom_starts 60 100
 e2e_keys Home
-row_is 2 "  Line 01"
+e2e_row_is 2 "  Line 01"
 e2e_keys Down
-row_is 2 "  Line 02"
-row_is 24 "  Line 24"
+e2e_row_is 2 "  Line 02"
+e2e_row_is 24 "  Line 24"
 bottom_starts 24 40
 e2e_keys Up
-row_is 2 "  Line 01"
+e2e_row_is 2 "  Line 01"
 e2e_keys Up
-row_is 2 "  Line 01"
+e2e_row_is 2 "  Line 01"
 e2e_keys Space
-row_is 2 "  Line 02"
+e2e_row_is 2 "  Line 02"
 e2e_keys Home
 
 # --- sideways: "«" in column 1 once the text is scrolled
 e2e_keys Right
 [ "$(column 2 1)" = "«" ] || e2e_fail "no « after Right"
-row_is 2 "«Line 01"
+e2e_row_is 2 "«Line 01"
 e2e_keys Tab
-row_is 4 "«wide 00-------01-------02-------03-------04-------05-------06-------07-------0»"
+e2e_row_is 4 "«wide 00-------01-------02-------03-------04-------05-------06-------07-------0»"
 e2e_keys BTab
 e2e_keys Left
-row_is 2 "  Line 01"
+e2e_row_is 2 "  Line 01"
 e2e_keys Left
-row_is 2 "  Line 01"
+e2e_row_is 2 "  Line 01"
 
 # --- Alt-C: the next colour scheme for the bars and the page
 before=$(e2e_screen -e | sed -n 1p)
 e2e_keys M-c
 after=$(e2e_screen -e | sed -n 1p)
 [ "$before" != "$after" ] || e2e_fail "Alt-C changed no colour"
-row_is 2 "  Line 01"
+e2e_row_is 2 "  Line 01"
 
 # --- a taller terminal: bars and page for the new height at the next key
 e2e_tmux resize-window -t e2e -x 80 -y 30
 sleep 0.3
 e2e_keys F1
-row_is 2 "  Line 01"
-row_is 29 "  Line 28"
+e2e_row_is 2 "  Line 01"
+e2e_row_is 29 "  Line 28"
 bottom_starts 28 47 30
 e2e_tmux resize-window -t e2e -x 80 -y 25
 sleep 0.3
 e2e_keys F1
-row_is 24 "  Line 23"
+e2e_row_is 24 "  Line 23"
 bottom_starts 23 38
 
 # --- the info box, closed by any key
@@ -105,7 +99,7 @@ e2e_wait_for "A book for the viewer's terminal tests" 3 || e2e_fail "no info box
 e2e_row 6 | grep -q '┌' || e2e_fail "no frame"
 e2e_keys Down
 e2e_wait_gone "Second info line" 3 || e2e_fail "info box stays"
-row_is 2 "  Line 01"
+e2e_row_is 2 "  Line 01"
 
 # --- the quit question: N goes on, Y ends
 e2e_keys Escape
