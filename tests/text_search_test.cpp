@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "platform/headless_console.h"
+#include "screen/keyboard.h"
+#include "search/find_pos.h"
 #include "test_util.h"
+#include "viewer/line_decoder.h"
 #include "viewer/viewer.h"
 
 namespace quire {
@@ -523,6 +526,75 @@ TEST_F(SearchTest, HighlightColourOnAMonochromeDisplay) {
 }
 
 // F, R and the Enter repeat, through the key loop.
+// F and then R, over and over, find exactly the lines, and the places in
+// them, that matching every decoded line finds: lines of every kind,
+// phrase coded, with some index entries pointing where a damaged book's
+// would, and texts both present and absent.
+TEST_F(SearchTest, FindsWhatMatchingEveryDecodedLineFinds) {
+  const std::vector<std::string> kinds = {
+      "A quiet quagmire",
+      std::string("qu\x06"
+                  "ag\x05mi\x10re",
+                  10),  // marks inside the word
+      "Jazz\tquiz",
+      "se\x7f"
+      "quel \xb2it",  // phrase codes
+      "\x01\x7f\xfe"
+      "quixotic literal",
+      "-C-quota [Xq]",
+      "[X:q.exe]Quit",
+      std::string("\x1b\x07Q\x02\x70u\x01\x07Z\x00\x00\x33", 12),  // cells
+      std::string("\x00q\x03\x00\x00\x35\x01z\x02", 9),
+      "~\x0c"
+      "zq page",
+      "",
+  };
+  BookSpec book;
+  book.phrase_coded = 1;
+  for (int n = 1; n <= 400; ++n)
+    book.lines.push_back(n % 9 == 0 ? kinds[(n / 9) % kinds.size()]
+                                    : "Line " + std::to_string(n));
+  Open(book);
+  ManuscriptHeader& h = image_->header;
+  const auto entry = [&](int n) {
+    return ManuscriptHeader::kLineIndexOffset + 2 * static_cast<size_t>(n);
+  };
+  h.SetWord(entry(100), static_cast<uint16_t>(h.lineIndex(99) + 3));
+  h.SetWord(entry(200), h.lineIndex(9));
+  h.SetWord(entry(300), static_cast<uint16_t>(PackedText::kSize));
+  h.SetWord(entry(301), h.lineIndex(18));
+
+  const LineDecoder decoder(*image_);
+  std::vector<std::string> texts = {"quagmire", "QUAG",    "q", "zq",
+                                    "xyz",      "Line 39", "9", "[x"};
+  // And pieces of the decoded lines of every kind.
+  for (uint16_t n = 9; n <= 9 * kinds.size(); n += 9) {
+    const std::string line = decoder.GetLineText(n, false);
+    for (size_t at = 0; at < line.size(); at += 3)
+      for (size_t len : {1, 2, 4, 7})
+        if (at + len <= line.size() &&
+            line.substr(at, len).find_first_not_of(' ') != std::string::npos)
+          texts.push_back(line.substr(at, len));
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    unsigned hits = search().HitCount();
+    Find(text);
+    // The pattern as the prompt took it: not every byte can be typed.
+    std::vector<std::pair<int, size_t>> expected, found;
+    for (uint16_t n = 1; n <= decoder.lineCount(); ++n)
+      if (size_t pos =
+              FindPos(search().SearchPattern(),
+                      Keyboard::UpperCaseText(decoder.GetLineText(n, false))))
+        expected.emplace_back(n, pos);
+    for (; search().HitCount() > hits; Repeat()) {
+      hits = search().HitCount();
+      found.emplace_back(search().ResumeLine() - 1, search().LastHitPos());
+    }
+    EXPECT_EQ(found, expected);
+  }
+}
+
 TEST(SearchKeys, EnterRepeatsRightAfterASearch) {
   const KeyEvent kEnter = PlainKey(keys::kEnter);
   const KeyEvent kF10 = ExtendedKey(scan::kF10);

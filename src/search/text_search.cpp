@@ -13,6 +13,7 @@
 #include "search/match_view.h"
 #include "viewer/bars.h"
 #include "viewer/colours.h"
+#include "viewer/decoded_char_sieve.h"
 #include "viewer/line_decoder.h"
 #include "viewer/manuscript_image.h"
 #include "viewer/page_display.h"
@@ -168,6 +169,13 @@ TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat, uint16_t* hit_line,
   auto last_present = std::chrono::steady_clock::now();
   std::string line;
   line.reserve(kMaxLineText + 1);
+  // Only lines whose stored bytes could give the pattern's rarest
+  // character are decoded and matched: for a text that few lines hold,
+  // that is most of the work of a scan saved.
+  const bool phrase_coded = image_.header.phraseCoded() != 0;
+  DecodedCharSieve sieve(
+      decoder_.SelectTextBlock(1), phrase_coded,
+      DecodedCharSieve::RarestChar(search_pattern_, phrase_coded));
 
   // Line numbers are counted in int: a range that ends at 65535 must not
   // wrap around.
@@ -191,6 +199,7 @@ TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat, uint16_t* hit_line,
         last_present = now;
       }
     }
+    if (!sieve.MayHold(decoder_.LineStart(static_cast<uint16_t>(n)))) continue;
     decoder_.GetLineText(static_cast<uint16_t>(n), false, &line);
     const size_t pos = pattern.Find(line);
     if (pos > 0) {

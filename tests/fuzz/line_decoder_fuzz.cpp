@@ -1,7 +1,9 @@
 // Feeds arbitrary header and text bytes through the line decoder: every
 // line's text with and without marks, and a walk over its stored bytes the
 // way the page display walks them. Under ASan the image is allocated at its
-// exact size, so any read past either block is caught.
+// exact size, so any read past either block is caught. The search's sieve
+// is asked about every line too: it must never turn away a line whose
+// decoded text holds its character.
 //
 // Input layout: byte 0 picks the mode. Mode 0: the rest is the image as it
 // is (header, then text; a short input is padded with line ends, so that a
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "viewer/decoded_char_sieve.h"
 #include "viewer/line_decoder.h"
 
 namespace {
@@ -28,6 +31,10 @@ using quire::PackedText;
 
 void Check(bool ok) {
   if (!ok) std::abort();
+}
+
+uint8_t Folded(uint8_t b) {
+  return b >= 'a' && b <= 'z' ? b - 32 : b;
 }
 
 void Walk(const quire::LineDecoder& decoder, uint16_t n) {
@@ -97,6 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   quire::LineDecoder decoder(*image);
   std::string text;
+  const bool coded = h.phraseCoded() != 0;
+  const uint8_t sieved[] = {'Q', data[size - 1]};
+  quire::DecodedCharSieve sieves[] = {{image->text, coded, sieved[0]},
+                                      {image->text, coded, sieved[1]}};
   // Every line, line 0 and the one past the last. What a line decodes to
   // depends only on where it starts, so a start already decoded is not
   // decoded again: an index whose entries all point at one place would
@@ -116,6 +127,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (n == 0 || n > count) Check(text.empty());
     }
     Walk(decoder, static_cast<uint16_t>(n));
+    if (n >= 1 && n <= count) {
+      decoder.GetLineText(static_cast<uint16_t>(n), false, &text);
+      const size_t start = decoder.LineStart(static_cast<uint16_t>(n));
+      for (int k = 0; k < 2; ++k)
+        if (!sieves[k].MayHold(start))
+          for (char t : text)
+            Check(Folded(static_cast<uint8_t>(t)) != Folded(sieved[k]));
+    }
   }
   return 0;
 }

@@ -1,0 +1,120 @@
+#include "viewer/decoded_char_sieve.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "viewer/line_decoder.h"
+#include "viewer/phrase_table.h"
+
+namespace quire {
+
+namespace {
+
+// The byte as the search compares it.
+constexpr uint8_t Folded(uint8_t b) {
+  return b >= 'a' && b <= 'z' ? static_cast<uint8_t>(b - 32) : b;
+}
+
+// Letters of English text from the most to the least frequent.
+constexpr std::string_view kLetterFrequency = "ETAOINSHRDLCUMWFGYPBVKJXQZ";
+
+// How rare `c` is in English text: higher is rarer; other characters
+// count as middling.
+size_t Rarity(uint8_t c) {
+  const size_t at = kLetterFrequency.find(static_cast<char>(c));
+  return at == std::string_view::npos ? kLetterFrequency.size() / 2 : at;
+}
+
+// True when the phrase of `code` holds `c` (folded). The phrase table is
+// fixed, so the answers are worked out once, as a bit per code.
+bool PhraseHolds(uint8_t code, uint8_t c) {
+  struct Table {
+    uint64_t bits[256][2] = {};
+    Table() {
+      for (int code = kFirstPhraseCode; code <= kLastPhraseCode; ++code) {
+        const int k = code - kFirstPhraseCode;
+        for (char p : PhraseFor(static_cast<uint8_t>(code)))
+          bits[Folded(static_cast<uint8_t>(p))][k / 64] |= uint64_t{1}
+                                                           << (k % 64);
+      }
+    }
+  };
+  static const Table table;
+  const int k = code - kFirstPhraseCode;
+  return (table.bits[c][k / 64] >> (k % 64)) & 1;
+}
+
+}  // namespace
+
+size_t DecodedCharSieve::SourcesOf(uint8_t c, bool phraseCoded,
+                                   uint8_t out[kMaxSources]) {
+  // Blanks come from tabs and from cell characters below 32; control
+  // characters are blanks in cell lines. Neither is worth sieving for.
+  c = Folded(c);
+  if (c <= ' ') return SIZE_MAX;
+  size_t count = 0;
+  auto add = [&](uint8_t b) {
+    if (count < kMaxSources) out[count] = b;
+    ++count;
+  };
+  add(c);
+  if (c >= 'A' && c <= 'Z') add(static_cast<uint8_t>(c + 32));
+  if (phraseCoded)
+    for (int code = kFirstPhraseCode; code <= kLastPhraseCode; ++code)
+      if (PhraseHolds(static_cast<uint8_t>(code), c))
+        add(static_cast<uint8_t>(code));
+  return count;
+}
+
+uint8_t DecodedCharSieve::RarestChar(std::string_view upperPattern,
+                                     bool phraseCoded) {
+  uint8_t best = 0;
+  size_t best_count = kMaxSources + 1;
+  uint8_t unused[kMaxSources];
+  for (char ch : upperPattern) {
+    const auto c = static_cast<uint8_t>(ch);
+    const size_t count = SourcesOf(c, phraseCoded, unused);
+    if (count > kMaxSources) continue;
+    if (count < best_count ||
+        (count == best_count && Rarity(Folded(c)) > Rarity(Folded(best)))) {
+      best = c;
+      best_count = count;
+    }
+  }
+  return best;
+}
+
+DecodedCharSieve::DecodedCharSieve(const PackedText& text, bool phraseCoded,
+                                   uint8_t c)
+    : text_(text) {
+  std::fill(std::begin(from_), std::end(from_), SIZE_MAX);
+  if (c == 0) return;
+  const size_t count = SourcesOf(c, phraseCoded, sources_);
+  if (count <= kMaxSources) count_ = count;
+}
+
+void DecodedCharSieve::LookFrom(size_t pos) {
+  constexpr size_t kEnd = PackedText::kSize;
+  // The first source at or after pos.
+  size_t source = kEnd;
+  for (size_t i = 0; i < count_; ++i) {
+    if (pos < from_[i] || pos > next_[i]) {
+      const void* hit = std::memchr(text_.bytes + pos, sources_[i], kEnd - pos);
+      from_[i] = pos;
+      next_[i] = hit ? static_cast<const uint8_t*>(hit) - text_.bytes : kEnd;
+    }
+    source = std::min(source, next_[i]);
+  }
+  source_ = source;
+  span_from_ = pos;
+  // The stored line holding the source begins after the last terminator
+  // before it; with none between pos and the source, every line starting
+  // from pos up to the source holds it.
+  line_begin_ = pos;
+  if (source < kEnd) {
+    const void* end = memrchr(text_.bytes + pos, kLineEndByte, source - pos);
+    if (end) line_begin_ = static_cast<const uint8_t*>(end) - text_.bytes + 1;
+  }
+}
+
+}  // namespace quire

@@ -1,0 +1,78 @@
+// A quick test, on the stored bytes alone, of whether a line can hold a
+// character once decoded. It lets a scan for text that few lines hold skip
+// decoding all the others.
+//
+// Decoded text gets a character c of 33 or above only from a stored byte c
+// or from a phrase code whose phrase holds c: a tab gives blanks, and a
+// cell run gives its own stored character, or a blank for an escape triple
+// (every value a triple stands for is below 32). The sources of c as the
+// search matches it (a-z read as A-Z) are those of c and of its lower-case
+// letter. A line whose stored bytes, up to its terminator or the block
+// end, hold none of the sources cannot hold c; one that holds some may
+// still not (a source past the 255th character, a code of another kind of
+// line), so the answer "may hold" is always checked by decoding the line.
+#ifndef QUIRE_VIEWER_DECODED_CHAR_SIEVE_H_
+#define QUIRE_VIEWER_DECODED_CHAR_SIEVE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "viewer/manuscript_image.h"
+
+namespace quire {
+
+class DecodedCharSieve {
+ public:
+  /// More sources than this and the sieve is not worth its look-ups.
+  static constexpr size_t kMaxSources = 4;
+
+  /// How many stored bytes can put `c` (compared a-z as A-Z) into decoded
+  /// text, in a book that is `phraseCoded` or not; the bytes themselves,
+  /// as many as fit, in `out`. Far more than kMaxSources for a blank or a
+  /// control character, which come from tabs and cell runs.
+  static size_t SourcesOf(uint8_t c, bool phraseCoded,
+                          uint8_t out[kMaxSources]);
+
+  /// The character of `upperPattern` with the fewest sources, the rarer
+  /// letter in English on a tie; 0 when none has kMaxSources or fewer.
+  static uint8_t RarestChar(std::string_view upperPattern, bool phraseCoded);
+
+  /// A sieve for `c` over `text`. With c 0, or a c of too many sources,
+  /// it lets every line through.
+  DecodedCharSieve(const PackedText& text, bool phraseCoded, uint8_t c);
+
+  /// False only when the line whose first byte is at `pos` (at most the
+  /// block end, which is an empty line) cannot hold the character. Fastest
+  /// when asked for ascending positions: what it has looked up stays valid
+  /// until a position passes it.
+  bool MayHold(size_t pos) {
+    if (count_ == 0) return true;
+    if (pos >= PackedText::kSize) return false;  // an empty line
+    if (pos < span_from_ || pos > source_) LookFrom(pos);
+    return source_ < PackedText::kSize && pos >= line_begin_;
+  }
+
+ private:
+  // Finds the nearest source at or after `pos` and where its line begins.
+  void LookFrom(size_t pos);
+
+  const PackedText& text_;
+  uint8_t sources_[kMaxSources] = {};
+  size_t count_ = 0;  // 0: every line may hold it
+  // next_[i]: the first byte sources_[i] at or after from_[i] (kSize when
+  // there is none), so also the first at or after any position between.
+  size_t from_[kMaxSources];
+  size_t next_[kMaxSources] = {};
+  // The nearest source at or after span_from_ (kSize when there is none),
+  // so also the nearest after any position up to it; and where the stored
+  // line holding it begins, or span_from_ when no terminator lies between.
+  // Valid for the positions from span_from_ up to source_.
+  size_t source_ = 0;
+  size_t span_from_ = SIZE_MAX;
+  size_t line_begin_ = 0;
+};
+
+}  // namespace quire
+
+#endif  // QUIRE_VIEWER_DECODED_CHAR_SIEVE_H_
