@@ -1,10 +1,13 @@
-// One global search (F) for a word that is not in the book, over a real
-// full book: English text, as many of its lines as the text block takes,
-// bound as quire-bind binds it (phrase coded). Beside it, one memmem over
-// that book's plain source text: the floor for any search of the same
-// text. The search runs through F on a headless console, prompt, scope
-// question, progress figures and failure notice included. Prints both
-// times, their ratio and the goal; exits 1 when the goal is missed.
+// Global searches (F) for words that are not in the book, over a real full
+// book: English text, as many of its lines as the text block takes, bound
+// as quire-bind binds it (phrase coded). Beside each, one memmem over that
+// book's plain source text: the floor for any search of the same text.
+// The search runs through F on a headless console, prompt, scope
+// question, progress figures and failure notice included. Two words: one
+// with a rare letter, where the scan skips the lines that cannot hold it
+// without decoding them, and one of common letters only, where every line
+// is decoded. Prints the times, their ratios and the goal; exits 1 when
+// either misses it.
 //
 //   build/bench/search_bench [rounds] [TEXT...]
 //   (default texts: the licences in /usr/share/common-licenses)
@@ -28,7 +31,9 @@ namespace {
 
 using quire::ManuscriptImage;
 
-constexpr const char* kMissing = "quagmire";
+// A word whose letter q only few stored bytes can give, and one whose
+// letters every phrase is full of.
+constexpr const char* kMissing[] = {"quagmire", "seaside"};
 constexpr double kGoal = 3.0;  // the search within 3x of the floor
 
 double Seconds(std::chrono::steady_clock::duration d) {
@@ -52,46 +57,53 @@ int main(int argc, char** argv) {
   quire::HeadlessConsole console(25);
   quire::Viewer viewer(console, *image);
   if (!viewer.StartViewer()) return 1;
-
-  const size_t m = std::strlen(kMissing);
-  double best_memmem = 1e9;
-  for (int r = 0; r < rounds; ++r) {
-    auto t0 = std::chrono::steady_clock::now();
-    const void* hit = memmem(plain.data(), plain.size(), kMissing, m);
-    auto t1 = std::chrono::steady_clock::now();
-    if (hit != nullptr) {
-      std::fprintf(stderr, "search_bench: \"%s\" occurs in the text\n",
-                   kMissing);
-      return 1;
-    }
-    best_memmem = std::min(best_memmem, Seconds(t1 - t0));
-  }
-
-  double best_search = 1e9;
-  for (int r = 0; r < rounds; ++r) {
-    console.QueueText(kMissing);
-    console.QueueKeys({quire::PlainKey(quire::keys::kEnter),
-                       quire::PlainKey(quire::keys::kEnter)});
-    const long paused = console.paused_ms();
-    auto t0 = std::chrono::steady_clock::now();
-    viewer.search().FindText(false);
-    auto t1 = std::chrono::steady_clock::now();
-    if (console.paused_ms() == paused) {
-      std::fprintf(stderr, "search_bench: the search did not fail\n");
-      return 1;
-    }
-    best_search = std::min(best_search, Seconds(t1 - t0));
-  }
-
-  const double ratio = best_search / best_memmem;
-  const bool ok = ratio <= kGoal;
   std::printf(
       "book: %zu lines of %zu texts, %zu bytes of source text"
       " (one more line does not fit)\n",
       count, files.size(), plain.size());
-  std::printf("memmem over the source text:  %8.1f us\n", best_memmem * 1e6);
-  std::printf("global search (F):            %8.1f us\n", best_search * 1e6);
-  std::printf("ratio: %.1fx (goal: within %.0fx): %s\n", ratio, kGoal,
-              ok ? "met" : "MISSED");
+
+  bool ok = true;
+  for (const char* word : kMissing) {
+    const size_t m = std::strlen(word);
+    double best_memmem = 1e9;
+    for (int r = 0; r < rounds; ++r) {
+      auto t0 = std::chrono::steady_clock::now();
+      const void* hit = memmem(plain.data(), plain.size(), word, m);
+      auto t1 = std::chrono::steady_clock::now();
+      if (hit != nullptr) {
+        std::fprintf(stderr, "search_bench: \"%s\" occurs in the text\n",
+                     word);
+        return 1;
+      }
+      best_memmem = std::min(best_memmem, Seconds(t1 - t0));
+    }
+
+    double best_search = 1e9;
+    for (int r = 0; r < rounds; ++r) {
+      console.QueueText(word);
+      console.QueueKeys({quire::PlainKey(quire::keys::kEnter),
+                         quire::PlainKey(quire::keys::kEnter)});
+      const long paused = console.paused_ms();
+      auto t0 = std::chrono::steady_clock::now();
+      viewer.search().FindText(false);
+      auto t1 = std::chrono::steady_clock::now();
+      if (console.paused_ms() == paused) {
+        std::fprintf(stderr, "search_bench: the search did not fail\n");
+        return 1;
+      }
+      best_search = std::min(best_search, Seconds(t1 - t0));
+    }
+
+    const double ratio = best_search / best_memmem;
+    const bool met = ratio <= kGoal;
+    ok = ok && met;
+    std::printf("\"%s\":\n", word);
+    std::printf("  memmem over the source text:  %8.1f us\n",
+                best_memmem * 1e6);
+    std::printf("  global search (F):            %8.1f us\n",
+                best_search * 1e6);
+    std::printf("  ratio: %.1fx (goal: within %.0fx): %s\n", ratio, kGoal,
+                met ? "met" : "MISSED");
+  }
   return ok ? 0 : 1;
 }
