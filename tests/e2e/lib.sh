@@ -189,6 +189,17 @@ e2e_row_is() {
   [ "$got" = "$2" ] || e2e_fail "row $1: expected '$2', got '$got'"
 }
 
+# e2e_viewer_pid: the process the pane's shell started (the wrapper's
+# closing sleep aside), that is, the command under test.
+e2e_viewer_pid() {
+  local pane s pid comm state ppid rest
+  pane=$(e2e_tmux display -p -t e2e '#{pane_pid}')
+  for s in /proc/[0-9]*/stat; do
+    { read -r pid comm state ppid rest <"$s"; } 2>/dev/null || continue
+    [ "$ppid" = "$pane" ] && [ "$comm" != "(sleep)" ] && { echo "$pid"; return; }
+  done
+}
+
 # e2e_bind SOURCE BOOK: binds SOURCE into the unstripped viewer of the
 # build; a test that cannot make its book cannot run.
 e2e_bind() {

@@ -73,14 +73,6 @@ start() {  # start BOOK: in the work directory, after some shell output
   e2e_start 80 25 env -C "$work" sh -c 'echo "earlier shell output"; exec "$0"' "$1"
   e2e_wait_for "Programs" || e2e_fail "$1 did not start"
 }
-viewer_pid() {  # the viewer: the child of the pane's shell
-  local pane s pid comm state ppid rest
-  pane=$(e2e_tmux display -p -t e2e '#{pane_pid}')
-  for s in /proc/[0-9]*/stat; do
-    { read -r pid comm state ppid rest <"$s"; } 2>/dev/null || continue
-    [ "$ppid" = "$pane" ] && [ "$comm" != "(sleep)" ] && { echo "$pid"; return; }
-  done
-}
 alive() { [ -d "/proc/$1" ] && ! grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null; }
 
 # --- a failing program: a cleared screen, its status, the prompt waits
@@ -120,7 +112,7 @@ e2e_stop
 
 # --- SIGTERM while a program that ignores it runs: all of it ends
 start "$E2E_TMP/stubborn"
-pid=$(viewer_pid)
+pid=$(e2e_viewer_pid)
 e2e_keys x
 for ((i = 0; i < 200; i++)); do [ -s "$work/stubborn.pids" ] && break; sleep 0.05; done
 read -r program child <"$work/stubborn.pids" || e2e_fail "the program did not run"
@@ -140,7 +132,7 @@ e2e_stop
 # --- the terminal closes while a program that ignores the hang-up runs:
 # the viewer ends, and the program with it
 start "$E2E_TMP/deaf"
-pid=$(viewer_pid)
+pid=$(e2e_viewer_pid)
 e2e_keys x
 for ((i = 0; i < 200; i++)); do [ -s "$work/deaf.pids" ] && break; sleep 0.05; done
 read -r program child <"$work/deaf.pids" || e2e_fail "hang-up: the program did not run"
@@ -214,7 +206,7 @@ e2e_stop
 for sig in INT QUIT; do
   rm -f "$work/sleeper.pids"
   start "$E2E_TMP/sleeper"
-  pid=$(viewer_pid)
+  pid=$(e2e_viewer_pid)
   e2e_keys x
   for ((i = 0; i < 200; i++)); do [ -s "$work/sleeper.pids" ] && break; sleep 0.05; done
   read -r program child <"$work/sleeper.pids" || e2e_fail "SIG$sig: the program did not run"
@@ -230,7 +222,7 @@ done
 
 # --- SIGQUIT while the page shows: the terminal comes back
 start "$E2E_TMP/fails"
-pid=$(viewer_pid)
+pid=$(e2e_viewer_pid)
 kill -QUIT "$pid"
 status=$(e2e_wait_exit)
 [ "$status" = 131 ] || e2e_fail "SIGQUIT: status $status, want 131"

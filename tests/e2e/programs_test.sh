@@ -64,14 +64,6 @@ start() {  # start BOOK: the book in the work directory, HOME beside it
   e2e_start 80 25 env -C "$work" HOME="$home" PROBE_DIR="$work" "$1"
   e2e_wait_for "Programs" || e2e_fail "$1 did not start"
 }
-viewer_pid() {  # the viewer: the child of the pane's shell
-  local pane s pid comm state ppid rest
-  pane=$(e2e_tmux display -p -t e2e '#{pane_pid}')
-  for s in /proc/[0-9]*/stat; do
-    { read -r pid comm state ppid rest <"$s"; } 2>/dev/null || continue
-    [ "$ppid" = "$pane" ] && [ "$comm" != "(sleep)" ] && { echo "$pid"; return; }
-  done
-}
 rss_of() { awk '/^Rss:/ { print $2 }' "/proc/$1/smaps_rollup"; }
 wait_file() {  # wait_file PATH: up to 10 s
   local i
@@ -83,7 +75,7 @@ no_swap_files() { ! ls "$work"/.lxswap* "$home"/.lxswap* >/dev/null 2>&1; }
 # --- one program line: runs at once, swapped out to the file
 start "$E2E_TMP/one"
 e2e_keys Down Down
-pid=$(viewer_pid)
+pid=$(e2e_viewer_pid)
 before=$(rss_of "$pid")
 e2e_keys x
 e2e_wait_for "Press any key to return to text viewer" ||
@@ -158,7 +150,7 @@ e2e_stop
 
 # --- -S: resident, no swap file; -P: straight back after a run
 start "$E2E_TMP/options"
-pid=$(viewer_pid)
+pid=$(e2e_viewer_pid)
 before=$(rss_of "$pid")
 e2e_keys x
 wait_file "$work/probe.resident" || e2e_fail "the -S program did not run"
@@ -180,7 +172,7 @@ e2e_stop
 
 # --- expanded memory: swapped out, and no file anywhere
 start "$E2E_TMP/ems"
-pid=$(viewer_pid)
+pid=$(e2e_viewer_pid)
 # ems_run: one run of the first program line; sets before and during. The
 # resident size is measured with the menu up, so what opening it allocates
 # does not hide the drop.
@@ -218,7 +210,7 @@ e2e_stop
 
 # --- SIGTERM while a program runs: terminal back, swap file removed
 start "$E2E_TMP/sleeper"
-pid=$(viewer_pid)
+pid=$(e2e_viewer_pid)
 e2e_keys x
 wait_file "$work/probe.sleep" || e2e_fail "sleep: the program did not run"
 grep -q "^swap 600" "$work/probe.sleep" || e2e_fail "sleep: no swap file"
