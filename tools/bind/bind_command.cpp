@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/bind_command.h"
 
 #include <getopt.h>
@@ -19,6 +20,7 @@
 #include "bind/source_reader.h"
 #include "bind/source_settings.h"
 #include "bind/viewer_path.h"
+#include "licence_notice.h"
 #include "viewer/manuscript_image.h"
 
 #ifndef QUIRE_VERSION
@@ -357,7 +359,7 @@ int RunBindCommand(const std::vector<std::string>& args,
         out << kUsage;
         return 0;
       case kVersionOption:
-        out << "quire-bind " << QUIRE_VERSION << "\n";
+        out << "quire-bind " << QUIRE_VERSION << "\n" << kLicenceNotice;
         return 0;
       case ':': {
         std::string name = word.substr(0, word.find('='));
