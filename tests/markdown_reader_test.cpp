@@ -11,6 +11,7 @@
 #include "bind/book_builder.h"
 #include "bind/book_dump.h"
 #include "bind/cp437_text.h"
+#include "bind/markup_reader.h"
 #include "viewer/line_decoder.h"
 
 namespace quire {

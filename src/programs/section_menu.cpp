@@ -10,6 +10,7 @@
 #include "screen/windows.h"
 #include "viewer/bars.h"
 #include "viewer/colours.h"
+#include "viewer/header_limits.h"
 #include "viewer/manuscript_image.h"
 #include "viewer/page_display.h"
 #include "viewer/view_state.h"
@@ -18,8 +19,6 @@ namespace quire {
 
 namespace {
 
-/// Styles above this are taken as 1 on a colour display.
-constexpr uint8_t kHighestMenuStyle = 50;
 /// By units digit (index 0 stands for 10): the list's attribute and the
 /// highlight bar's.
 struct ColourPair {
@@ -45,7 +44,7 @@ constexpr MenuColours kMonochromeColours{15, 0, 0x70};
 
 MenuColours ChooseMenuColours(bool colour_display, uint8_t* menu_style) {
   if (!colour_display) return kMonochromeColours;
-  if (*menu_style > kHighestMenuStyle) *menu_style = 1;
+  if (*menu_style > kMaxMenuStyle) *menu_style = 1;
   const ColourPair& pair = kColourPairs[*menu_style % 10];
   MenuColours colours;
   colours.fore = pair.menu_attr % 16;
