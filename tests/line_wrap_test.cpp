@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/line_wrap.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bind/markup_reader.h"
 #include "bind/plain_reader.h"
 #include "bind/source_diagnostics.h"
 #include "bind/source_reader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/markdown_reader.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "bind/book_builder.h"
 #include "bind/book_dump.h"
 #include "bind/cp437_text.h"
+#include "bind/markup_reader.h"
 #include "viewer/line_decoder.h"
 
 namespace quire {

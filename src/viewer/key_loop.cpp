@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key loop: one key at a time, dispatched through the key table
 // (key_table.cpp), whose rows of the book's own keys compare the
 // upper-cased code (the scan codes of extended keys too, so Ctrl-Right 74h

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The marks of matches in the keys' work: they follow the hits of F and
 // R, end with a command that leaves the page (the key table says which),
 // and come off with U.
