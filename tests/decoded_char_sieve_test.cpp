@@ -1,4 +1,4 @@
-#include "viewer/decoded_char_sieve.h"
+#include "book/decoded_char_sieve.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/line_decoder.h"
+#include "book/line_decoder.h"
 
 namespace quire {
 namespace {

@@ -1,4 +1,4 @@
-#include "viewer/manuscript_image.h"
+#include "book/manuscript_image.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "bind/book_file.h"
-#include "viewer/line_decoder.h"
+#include "book/line_decoder.h"
 
 namespace quire {
 namespace {

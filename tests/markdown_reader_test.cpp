@@ -10,7 +10,7 @@
 #include "bind/book_builder.h"
 #include "bind/book_dump.h"
 #include "bind/cp437_text.h"
-#include "viewer/line_decoder.h"
+#include "book/line_decoder.h"
 
 namespace quire {
 namespace {

@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "book/phrase_table.h"
 #include "test_util.h"
-#include "viewer/phrase_table.h"
 
 namespace quire {
 namespace {

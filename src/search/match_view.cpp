@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "viewer/line_decoder.h"
-#include "viewer/manuscript_image.h"
+#include "book/line_decoder.h"
+#include "book/manuscript_image.h"
+#include "book/phrase_table.h"
 #include "viewer/page_display.h"
-#include "viewer/phrase_table.h"
 
 namespace quire {
 

@@ -1,6 +1,6 @@
 #include "search/section_range.h"
 
-#include "viewer/manuscript_image.h"
+#include "book/manuscript_image.h"
 
 namespace quire {
 

@@ -4,12 +4,12 @@
 #include <array>
 #include <string_view>
 
+#include "book/line_decoder.h"
+#include "book/manuscript_image.h"
+#include "book/phrase_table.h"
 #include "screen/screen_writer.h"
 #include "screen/text_console.h"
 #include "viewer/colours.h"
-#include "viewer/line_decoder.h"
-#include "viewer/manuscript_image.h"
-#include "viewer/phrase_table.h"
 #include "viewer/scroll_into_view.h"
 #include "viewer/view_state.h"
 

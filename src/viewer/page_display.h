@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "viewer/line_decoder.h"
+#include "book/line_decoder.h"
 
 namespace quire {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "bind/book_file.h"
-#include "viewer/line_decoder.h"
+#include "book/line_decoder.h"
 
 namespace quire {
 

@@ -8,7 +8,7 @@
 #include "bind/character_line.h"
 #include "bind/cp437_text.h"
 #include "bind/phrase_coder.h"
-#include "viewer/line_decoder.h"
+#include "book/line_decoder.h"
 
 namespace quire {
 

@@ -1,6 +1,6 @@
 #include "bind/character_line.h"
 
-#include "viewer/line_decoder.h"
+#include "book/line_decoder.h"
 
 namespace quire {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "viewer/line_decoder.h"
+#include "book/line_decoder.h"
 
 namespace quire {
 

@@ -1,6 +1,6 @@
 #include "bind/styled_text.h"
 
-#include "viewer/line_decoder.h"
+#include "book/line_decoder.h"
 
 namespace quire {
 

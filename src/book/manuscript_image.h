@@ -15,8 +15,8 @@
 // a header is taken, its counts and string lengths are clamped to their
 // fields (see ManuscriptImage::Clamp), and every offset into the text is
 // bounded by the end of the block, which reads as a line terminator.
-#ifndef QUIRE_VIEWER_MANUSCRIPT_IMAGE_H_
-#define QUIRE_VIEWER_MANUSCRIPT_IMAGE_H_
+#ifndef QUIRE_BOOK_MANUSCRIPT_IMAGE_H_
+#define QUIRE_BOOK_MANUSCRIPT_IMAGE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -199,4 +199,4 @@ constexpr uint8_t BookMarkerByte(size_t i) {
 
 }  // namespace quire
 
-#endif  // QUIRE_VIEWER_MANUSCRIPT_IMAGE_H_
+#endif  // QUIRE_BOOK_MANUSCRIPT_IMAGE_H_

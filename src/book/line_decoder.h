@@ -24,16 +24,16 @@
 // Positions are offsets into PackedText. Every read is bounded by the end
 // of the block, which acts as a terminator: nothing here reads outside the
 // two blocks, whatever they hold.
-#ifndef QUIRE_VIEWER_LINE_DECODER_H_
-#define QUIRE_VIEWER_LINE_DECODER_H_
+#ifndef QUIRE_BOOK_LINE_DECODER_H_
+#define QUIRE_BOOK_LINE_DECODER_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "viewer/manuscript_image.h"
-#include "viewer/phrase_table.h"
+#include "book/manuscript_image.h"
+#include "book/phrase_table.h"
 
 namespace quire {
 
@@ -168,4 +168,4 @@ class LineDecoder {
 
 }  // namespace quire
 
-#endif  // QUIRE_VIEWER_LINE_DECODER_H_
+#endif  // QUIRE_BOOK_LINE_DECODER_H_

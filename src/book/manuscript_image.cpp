@@ -1,4 +1,4 @@
-#include "viewer/manuscript_image.h"
+#include "book/manuscript_image.h"
 
 #include <algorithm>
 #include <cstring>

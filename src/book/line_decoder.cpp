@@ -1,4 +1,4 @@
-#include "viewer/line_decoder.h"
+#include "book/line_decoder.h"
 
 #include <algorithm>
 #include <cstring>
