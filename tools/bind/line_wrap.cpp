@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "book/line_decoder.h"
+#include "book/line_walker.h"
 
 namespace quire {
 
@@ -12,17 +13,6 @@ namespace {
 int TextWidth(uint8_t b) {
   if (MarkCodes::IsMark(b) || b == kPageBreakMark) return 0;
   return b == kTabByte ? kTabBlanks : 1;
-}
-
-// The part of a text line that the screen hides: the "-C-" marker, or a
-// program tag up to and including its "]".
-size_t HiddenStart(std::string_view text) {
-  if (text.starts_with(kScreenOnlyMarker)) return kScreenOnlyMarker.size();
-  if (text.starts_with(kProgramLinePrefix)) {
-    size_t end = text.find(']');
-    return end == std::string_view::npos ? text.size() : end + 1;
-  }
-  return 0;
 }
 
 // A continuation must not turn into a program or screen-only line.
@@ -47,7 +37,7 @@ void Track(uint8_t b, bool open[3]) {
 std::vector<BookLine> WrapText(const BookLine& line, size_t width) {
   const std::string& t = line.text;
   const size_t n = t.size();
-  const size_t hidden = HiddenStart(t);
+  const size_t hidden = HiddenStartBytes(t);
   const bool screenOnly = t.starts_with(kScreenOnlyMarker);
   std::vector<BookLine> pieces;
   bool open[3] = {false, false, false};
@@ -165,7 +155,7 @@ std::vector<BookLine> WrapLine(const BookLine& given, int width) {
   for (char b : line.text)
     total += TextWidth(static_cast<uint8_t>(b));
   size_t hidden = 0;
-  for (size_t k = 0; k < HiddenStart(line.text); ++k)
+  for (size_t k = 0; k < HiddenStartBytes(line.text); ++k)
     hidden += TextWidth(static_cast<uint8_t>(line.text[k]));
   if (total - hidden <= w) return {line};
   return WrapText(line, w);
