@@ -13,6 +13,7 @@
 
 #include "bind/book_builder.h"
 #include "bind/book_source.h"
+#include "bind/markup_reader.h"
 #include "bind/phrase_coder.h"
 #include "bind/source_diagnostics.h"
 #include "bind/source_reader.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bind/markup_reader.h"
 #include "bind/plain_reader.h"
 #include "bind/source_diagnostics.h"
 #include "bind/source_reader.h"

@@ -10,6 +10,7 @@
 #include "bind/book_builder.h"
 #include "bind/book_dump.h"
 #include "bind/cp437_text.h"
+#include "bind/markup_reader.h"
 #include "book/line_decoder.h"
 
 namespace quire {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "book/header_limits.h"
 #include "book/manuscript_image.h"
 #include "platform/video_memory.h"
 #include "screen/dialogues.h"
@@ -17,8 +18,6 @@ namespace quire {
 
 namespace {
 
-/// Styles above this are taken as 1 on a colour display.
-constexpr uint8_t kHighestMenuStyle = 50;
 /// By units digit (index 0 stands for 10): the list's attribute and the
 /// highlight bar's.
 struct ColourPair {
@@ -44,7 +43,7 @@ constexpr MenuColours kMonochromeColours{15, 0, 0x70};
 
 MenuColours ChooseMenuColours(bool colour_display, uint8_t* menu_style) {
   if (!colour_display) return kMonochromeColours;
-  if (*menu_style > kHighestMenuStyle) *menu_style = 1;
+  if (*menu_style > kMaxMenuStyle) *menu_style = 1;
   const ColourPair& pair = kColourPairs[*menu_style % 10];
   MenuColours colours;
   colours.fore = pair.menu_attr % 16;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "book/header_limits.h"
+
 namespace quire {
 
 class Console;
@@ -30,7 +32,7 @@ struct ColourScheme {
   uint8_t bar;
 };
 
-constexpr int kColourSchemeCount = 19;
+constexpr int kColourSchemeCount = kMaxColourScheme + 1;
 constexpr uint8_t kLastColourScheme = kColourSchemeCount - 1;
 
 /// The scheme table, numbered 0..18. Backgrounds 8..15 (bit 7 set) need

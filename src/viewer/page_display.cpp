@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "book/header_limits.h"
 #include "book/line_decoder.h"
 #include "book/line_walker.h"
 #include "book/manuscript_image.h"
@@ -18,7 +19,6 @@ namespace quire {
 namespace {
 
 constexpr int kColumns = 80;
-constexpr int kMaxMargin = 80;
 constexpr uint8_t kLeftMark = 0xAE;   // "«"
 constexpr uint8_t kRightMark = 0xAF;  // "»"
 
@@ -82,7 +82,7 @@ PageDisplay::PageDisplay(ScreenWriter& writer, TextConsole& text,
       view_(view) {}
 
 void PageDisplay::PrepareMargin() {
-  margin_text_.assign(std::min<int>(image_.header.leftMargin(), kMaxMargin),
+  margin_text_.assign(std::min<int>(image_.header.leftMargin(), kMaxLeftMargin),
                       ' ');
 }
 

@@ -12,6 +12,13 @@ fail() { echo "FAIL: $*" >&2; failed=1; }
 
 "$bind" --version | grep -q '^quire-bind ' || fail "--version"
 "$bind" --help | grep -q -- '--dump' || fail "--help"
+# Text that cannot be written is a failure, as for any output.
+if [ -w /dev/full ]; then
+  for option in --help --version; do
+    "$bind" $option > /dev/full 2>/dev/null
+    [ $? -eq 1 ] || fail "$option > /dev/full must exit 1"
+  done
+fi
 
 if [ -x "$QUIRE_BUILD/quire" ] && [ -x "$QUIRE_BUILD/quire-viewer" ]; then
   "$bind" --dump "$QUIRE_BUILD/quire" > "$tmp/manual.txt" || fail "--dump"

@@ -14,6 +14,7 @@
 #include "bind/book_builder.h"
 #include "bind/book_dump.h"
 #include "bind/book_source.h"
+#include "bind/markup_reader.h"
 #include "bind/source_diagnostics.h"
 #include "bind/source_reader.h"
 
