@@ -8,18 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "viewer/screen_services.h"
+
 namespace quire {
 
-class Bars;
-class Colours;
-class Console;
-class Dialogues;
-class Keyboard;
 class LineDecoder;
 struct ManuscriptImage;
 class OutputRange;
 class PageDisplay;
-class ScreenWriter;
 
 inline constexpr const char* kFileNamePrompt = "Filename to send to: ";
 inline constexpr const char* kOverwritePrompt =
@@ -51,10 +47,8 @@ class SendToFile {
   static constexpr size_t kMaxFileName = 255;
 
   /// Everything passed in must outlive this.
-  SendToFile(Console& console, ScreenWriter& writer, Keyboard& keyboard,
-             Dialogues& dialogues, Bars& bars, Colours& colours,
-             const ManuscriptImage& image, const LineDecoder& decoder,
-             PageDisplay& page, OutputRange& range);
+  SendToFile(const ScreenServices& screen, const ManuscriptImage& image,
+             const LineDecoder& decoder, PageDisplay& page, OutputRange& range);
 
   /// The whole command: the range, the name, the overwrite question, the
   /// writing. Returns with the help bar on the bottom row again.
@@ -64,12 +58,7 @@ class SendToFile {
   const std::string& SendFileName() const { return send_file_name_; }
 
  private:
-  Console& console_;
-  ScreenWriter& writer_;
-  Keyboard& keyboard_;
-  Dialogues& dialogues_;
-  Bars& bars_;
-  Colours& colours_;
+  ScreenServices screen_;
   const ManuscriptImage& image_;
   const LineDecoder& decoder_;
   PageDisplay& page_;
