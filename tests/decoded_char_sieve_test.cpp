@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "book/decoded_char_sieve.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "book/line_decoder.h"
 
 #include <algorithm>

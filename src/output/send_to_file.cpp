@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/send_to_file.h"
 
 #include "book/line_decoder.h"

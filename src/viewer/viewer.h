@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Viewer owns every module of the program and wires them together by
 // reference: the screen layer over the console, the book image, the
 // colours, the reader's position, the page, the bars and the info box.

@@ -10,6 +10,7 @@
 #include "bind/source_settings.h"
 #include "book/header_limits.h"
 #include "book/manuscript_image.h"
+#include "licence_notice.h"
 
 #ifndef QUIRE_VERSION
 #define QUIRE_VERSION "0"
@@ -529,8 +530,7 @@ std::string BindUsageText() {
 }
 
 std::string BindVersionText() {
-  return std::string("quire-bind ") + QUIRE_VERSION +
-         "\nLicence: MIT\n";
+  return std::string("quire-bind ") + QUIRE_VERSION + "\n" + kLicenceNotice;
 }
 
 }  // namespace quire

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/character_line.h"
 
 #include "book/line_decoder.h"
