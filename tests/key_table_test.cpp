@@ -7,7 +7,7 @@
 
 #include "screen/keyboard.h"
 #include "test_util.h"
-#include "viewer/manuscript_image.h"
+#include "book/manuscript_image.h"
 
 namespace quire {
 namespace {

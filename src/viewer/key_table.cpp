@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "screen/keyboard.h"
-#include "viewer/manuscript_image.h"
+#include "book/manuscript_image.h"
 #include "viewer/viewer.h"
 
 namespace quire {
