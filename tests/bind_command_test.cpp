@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The quire-bind command as a user meets it: its options, every mistake of
 // a source in one run, inputs that never end or never fill, signals during
 // the write, and dumps of books no source could have made.

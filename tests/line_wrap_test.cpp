@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/line_wrap.h"
 
 #include <gtest/gtest.h>

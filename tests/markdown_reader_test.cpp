@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/markdown_reader.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The book settings of the command line (--title, --margin, --colours,
 // --menu-style, --output, --info) and the Markdown options, through the
 // quire-bind command.

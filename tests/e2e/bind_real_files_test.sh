@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # quire-bind --plain on files nobody in the project wrote: a README and a
 # changelog from /usr/share/doc, a rendered manual page, and colour output
 # of git log and grep made here. Each book is read in a real terminal: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/bind_command.h"
 
 #include <sys/stat.h>

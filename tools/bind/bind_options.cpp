@@ -8,6 +8,7 @@
 
 #include "bind/cp437_text.h"
 #include "bind/source_settings.h"
+#include "licence_notice.h"
 #include "viewer/header_limits.h"
 #include "viewer/manuscript_image.h"
 
@@ -533,7 +534,7 @@ std::string BindUsageText() {
 }
 
 std::string BindVersionText() {
-  return std::string("quire-bind ") + QUIRE_VERSION + "\nLicence: MIT\n";
+  return std::string("quire-bind ") + QUIRE_VERSION + "\n" + kLicenceNotice;
 }
 
 }  // namespace quire

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/book_dump.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A book source read into its parts: the settings of the directive lines
 // and the book's lines as code page 437 bytes, each byte with the source
 // column it came from (for messages). This is what every kind of source

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wrapping step that every source reader shares: a line wider than the
 // width is cut at blanks into continuation lines, as a pager wraps at the
 // screen's edge. A word wider than the width is cut, never lost.

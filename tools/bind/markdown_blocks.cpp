@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/markdown_blocks.h"
 
 #include <cmark-gfm-core-extensions.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The blocks of a Markdown document rendered as book lines: paragraphs
 // reflowed, lists, quotes, code, rules and tables drawn with code page
 // 437's own characters, one empty line between blocks.

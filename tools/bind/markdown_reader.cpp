@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/markdown_reader.h"
 
 #include <cmark-gfm-core-extensions.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/plain_reader.h"
 
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The seam between the kinds of source and the rest of quire-bind. Each
 // kind of source (the markup of markup_reader.h, plain text, ...) has a
 // reader of its own with the SourceReader shape: it fills one BookSource,
