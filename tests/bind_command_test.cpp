@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "bind/book_file.h"
+#include "book/manuscript_image.h"
 #include "temp_dir.h"
-#include "viewer/manuscript_image.h"
 
 namespace quire {
 namespace {

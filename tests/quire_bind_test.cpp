@@ -22,7 +22,7 @@
 #include "bind/source_diagnostics.h"
 #include "bind/source_reader.h"
 #include "bind/viewer_path.h"
-#include "viewer/line_decoder.h"
+#include "book/line_decoder.h"
 
 namespace quire {
 namespace {

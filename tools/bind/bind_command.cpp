@@ -18,7 +18,7 @@
 #include "bind/source_diagnostics.h"
 #include "bind/source_reader.h"
 #include "bind/viewer_path.h"
-#include "viewer/manuscript_image.h"
+#include "book/manuscript_image.h"
 
 namespace quire {
 

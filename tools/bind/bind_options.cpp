@@ -8,9 +8,9 @@
 
 #include "bind/cp437_text.h"
 #include "bind/source_settings.h"
+#include "book/header_limits.h"
+#include "book/manuscript_image.h"
 #include "licence_notice.h"
-#include "viewer/header_limits.h"
-#include "viewer/manuscript_image.h"
 
 #ifndef QUIRE_VERSION
 #define QUIRE_VERSION "0"

@@ -9,9 +9,9 @@
 #include "bind/source_reader.h"
 #include "bind/source_settings.h"
 #include "bind/typography.h"
-#include "viewer/header_limits.h"
-#include "viewer/line_decoder.h"
-#include "viewer/manuscript_image.h"
+#include "book/header_limits.h"
+#include "book/line_decoder.h"
+#include "book/manuscript_image.h"
 
 namespace quire {
 
