@@ -41,7 +41,10 @@ if [ -n "${QUIRE_UPDATE_SCREEN:-}" ]; then
   echo "front_page_screen_test: docs/screen.txt and the README's screen written anew"
 fi
 
-diff -u "$screen_file" "$E2E_TMP/screen.txt" >"$E2E_TMP/diff" ||
+# How far into the manual its first page ends changes with every line the
+# manual gains; the rest of the screen is compared as it is.
+unscaled() { sed -E 's/^ L: +[0-9]+ +[0-9]+%/ L: N N%/' "$@"; }
+diff -u <(unscaled "$screen_file") <(unscaled "$E2E_TMP/screen.txt") >"$E2E_TMP/diff" ||
   e2e_fail "docs/screen.txt is not the screen quire shows (QUIRE_UPDATE_SCREEN=1 writes it anew):
 $(cat "$E2E_TMP/diff")"
 diff -u "$screen_file" <(readme_block) >"$E2E_TMP/diff" ||
