@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace quire {
@@ -44,7 +45,12 @@ bool TextFile::Identity::operator==(const Identity& other) const {
 }
 
 TextFile::~TextFile() {
-  if (fd_ >= 0) close(fd_);
+  if (fd_ < 0) return;
+  if (!temp_path_.empty()) {
+    FinishReplacing(/*commit=*/false);
+    return;
+  }
+  close(fd_);
 }
 
 bool TextFile::Opened(int fd) {
@@ -74,27 +80,69 @@ TextFile::CreateResult TextFile::CreateNew(const std::string& name,
   return CreateResult::Exists;
 }
 
-bool TextFile::OpenAndEmpty(const std::string& name, const Identity& expected) {
+bool TextFile::OpenToReplace(const std::string& name,
+                             const Identity& expected) {
   if (fd_ >= 0 || !UsableName(name)) return false;
-  // No O_CREAT: a name that went away meanwhile is not made anew. And
-  // O_NONBLOCK: opening a FIFO for writing would otherwise wait for a
-  // reader. Nothing is emptied until the file is known to be the regular
-  // file the question was about.
-  int fd = open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0 || !Opened(fd)) return false;
-  if (!(identity_ == expected)) {
-    close(fd_);
-    fd_ = -1;
+  // The old file's own path, so that a link to it stays a link and only
+  // the file it leads to is replaced.
+  char* resolved = realpath(name.c_str(), nullptr);
+  if (resolved == nullptr) return false;
+  const std::string target = resolved;
+  free(resolved);
+  Identity id;
+  mode_t mode = 0;
+  if (!IdentityOf(AT_FDCWD, target.c_str(), AT_SYMLINK_NOFOLLOW, &id, &mode) ||
+      !S_ISREG(mode) || !(id == expected))
+    return false;
+  struct stat old_file;
+  if (lstat(target.c_str(), &old_file) != 0) return false;
+
+  // Beside the old file: the same directory, so the rename that puts the
+  // new text in place never crosses a file system.
+  const size_t slash = target.rfind('/');
+  std::string temp =
+      target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".XXXXXX";
+  int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  // The old file's owner where the viewer may give it (root, or a group
+  // the reader is in), then its mode: a chown clears set-id bits.
+  if (fchown(fd, old_file.st_uid, old_file.st_gid) != 0) {
+    // Not allowed: the new file stays the reader's own.
+  }
+  if (fchmod(fd, old_file.st_mode & 07777) != 0) {
+    close(fd);
+    unlink(temp.c_str());
     return false;
   }
-  int flags = fcntl(fd_, F_GETFL);
-  if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
-      ftruncate(fd_, 0) != 0) {
-    close(fd_);
-    fd_ = -1;
+  if (!Opened(fd)) {  // closes it
+    unlink(temp.c_str());
     return false;
   }
+  target_path_ = target;
+  target_identity_ = expected;
+  temp_path_ = temp;
   return true;
+}
+
+bool TextFile::FinishReplacing(bool commit) {
+  bool ok = commit && Flush();
+  // Whole on the disk before it takes the old file's place.
+  if (ok && fsync(fd_) != 0) ok = false;
+  if (close(fd_) != 0) ok = false;
+  fd_ = -1;
+  if (ok) {
+    // Only the file the question was about is replaced.
+    Identity id;
+    mode_t mode = 0;
+    ok = IdentityOf(AT_FDCWD, target_path_.c_str(), AT_SYMLINK_NOFOLLOW, &id,
+                    &mode) &&
+         S_ISREG(mode) && id == target_identity_ &&
+         rename(temp_path_.c_str(), target_path_.c_str()) == 0;
+  }
+  if (!ok) unlink(temp_path_.c_str());
+  temp_path_.clear();
+  target_path_.clear();
+  return ok;
 }
 
 bool TextFile::Flush() {
@@ -126,6 +174,7 @@ bool TextFile::Write(std::string_view bytes) {
 
 bool TextFile::Close() {
   if (fd_ < 0) return false;
+  if (!temp_path_.empty()) return FinishReplacing(/*commit=*/!failed_);
   bool ok = Flush();
   if (close(fd_) != 0) ok = false;
   fd_ = -1;
@@ -134,6 +183,11 @@ bool TextFile::Close() {
 
 bool TextFile::CloseAndRemove(const std::string& name) {
   if (fd_ < 0) return true;
+  if (!temp_path_.empty()) {
+    used_ = 0;
+    FinishReplacing(/*commit=*/false);
+    return true;
+  }
   Identity id;
   mode_t mode;
   const bool is_this_file =
