@@ -1,10 +1,13 @@
 #include "programs/program_menu.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/key_event.h"
 #include "platform/process.h"
+#include "programs/command_notice.h"
 #include "programs/program_line.h"
 #include "programs/program_runner.h"
 #include "screen/keyboard.h"
@@ -81,9 +84,34 @@ void ProgramMenu::MoveProgramHighlight(int* cursor, bool forward) {
   StepProgramCursor(cursor, forward);
   for (int steps = 0; !IsProgramLine(*cursor) && steps < visible; ++steps)
     StepProgramCursor(cursor, forward);
+  PaintBar(*cursor - above + 1);
+}
+
+int ProgramMenu::ShowCommandOf(int line, bool question, int covered) {
+  const ProgramCommand cmd =
+      ParseProgramLine(decoder_.GetLineText(static_cast<uint16_t>(line), true));
+  const int bottom = screen_.colours.ScreenRows();
+  // The rows above the bottom one that the last notice covered get their
+  // lines back; the bar is painted again where it stood on one of them.
+  for (int row = bottom - covered; row < bottom; ++row) {
+    page_.DrawLine(static_cast<uint16_t>(row + view_.linesAbove - 1), row);
+    if (!question && row == line - view_.linesAbove + 1) PaintBar(row);
+  }
+  std::vector<std::string> rows =
+      CommandNoticeRows(cmd, question, VideoMemory::kColumns);
+  // Never over the top bar: a command longer than the text rows can hold
+  // does not occur (a stored line has at most 255 characters).
+  const int above = std::min(static_cast<int>(rows.size()) - 1, bottom - 2);
+  const uint8_t attr = screen_.colours.PromptAttr();
+  for (int i = 0; i <= above; ++i)
+    screen_.writer.WriteAttrText(1, bottom - above + i, attr,
+                                 rows[rows.size() - 1 - above + i]);
+  return above;
+}
+
+void ProgramMenu::PaintBar(int row) {
   const uint8_t attr =
       screen_.writer.IsColourDisplay() ? kBarAttrColour : kBarAttrMono;
-  const int row = *cursor - above + 1;
   for (int col = 1; col <= VideoMemory::kColumns; ++col)
     screen_.writer.WriteAttrText(
         col, row, attr,
@@ -100,20 +128,27 @@ void ProgramMenu::OpenProgramMenu() {
 
   int chosen = 0;
   if (count >= 2) {
+    // The help line stands on the top row, so that the bottom one can show
+    // the command of the line under the bar: Enter runs what is shown.
     screen_.writer.WriteAttrText(
-        1, screen_.colours.ScreenRows(),
+        1, 1,
         screen_.writer.IsColourDisplay() ? kHelpAttrColour : kHelpAttrMono,
         kProgramMenuHelp);
     int cursor = view_.firstLine - 1;
     MoveProgramHighlight(&cursor, true);
+    int covered = ShowCommandOf(cursor, /*question=*/false, 0);
     for (;;) {
       const KeyEvent key = screen_.keyboard.ReadKeyEvent();
       const uint8_t code = Keyboard::UpperCaseCode(key.code);
       if (key.extended) {
+        bool moved = true;
         if (code == scan::kUp || code == scan::kLeft)
           MoveProgramHighlight(&cursor, false);
         else if (code == scan::kDown || code == scan::kRight)
           MoveProgramHighlight(&cursor, true);
+        else
+          moved = false;
+        if (moved) covered = ShowCommandOf(cursor, false, covered);
       } else if (code == keys::kEnter || code == 'X') {
         chosen = cursor;
       }
@@ -121,8 +156,19 @@ void ProgramMenu::OpenProgramMenu() {
       // three codes (Shift-F5, Alt-1), without a choice.
       if (code == keys::kEnter || code == keys::kEsc || code == 'X') break;
     }
-  } else if (count == 1) {
-    chosen = first_found;
+  } else if (count == 1 &&
+             ParseProgramLine(
+                 decoder_.GetLineText(static_cast<uint16_t>(first_found), true))
+                 .complete) {
+    // One program line: its command and the question, and only a plain
+    // Enter runs it (a second X does not: the reader must have read it).
+    ShowCommandOf(first_found, /*question=*/true, 0);
+    for (;;) {
+      const KeyEvent key = screen_.keyboard.ReadKeyEvent();
+      if (key.extended) continue;
+      if (key.code == keys::kEnter) chosen = first_found;
+      if (key.code == keys::kEnter || key.code == keys::kEsc) break;
+    }
   }
 
   if (chosen != 0)

@@ -54,8 +54,10 @@ std::string TopBarText(const ManuscriptImage& image) {
   return text;
 }
 
-std::string BottomBarText(const ManuscriptImage& image) {
-  std::string keys = OutputKeysText(image.header.outputRights());
+std::string BottomBarText(const ManuscriptImage& image, bool secure) {
+  // In secure mode T and P are off, and the bar names neither.
+  std::string keys =
+      secure ? std::string() : OutputKeysText(image.header.outputRights());
   keys.resize(kOutputKeysWidth, ' ');
   std::string line = " L: ";
   line += std::string(10, ' ');
@@ -81,7 +83,7 @@ Bars::Bars(ScreenWriter& writer, Windows& windows, TextConsole& text,
 void Bars::DrawBars() {
   writer_.WriteAttrText(1, 1, colours_.BarAttr(), TopBarText(image_));
   WriteCentredAttr(1, kBarWidth, colours_.ScreenRows(), colours_.BarAttr(),
-                   BottomBarText(image_));
+                   BottomBarText(image_, secure_));
   DrawPosition();
 }
 

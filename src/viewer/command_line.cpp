@@ -45,7 +45,14 @@ std::string UsageText() {
          "  -h, --help   show this help\n"
          "  --version    show the version\n"
          "\n"
+         "environment:\n"
+         "  QUIRE_SECURE=1   turn off X, T and P (programs, files, printing)\n"
+         "\n"
          "More in the manual page: man quire\n";
+}
+
+bool SecureModeAsked(const char* value) {
+  return value != nullptr && *value != '\0' && std::string(value) != "0";
 }
 
 std::string VersionText() {

@@ -83,10 +83,10 @@ bool Viewer::DispatchPlain(uint8_t code) {
     case 'I': info_box_.ShowInfoBox(); break;
     case 'F': search_.FindText(false); break;
     case 'T':
-      if (image_.header.fileOutputAllowed()) send_to_file_.Run();
+      if (FileOutputOn()) send_to_file_.Run();
       break;
     case 'P':
-      if (image_.header.printingAllowed()) printing_.Print();
+      if (PrintingOn()) printing_.Print();
       break;
     case 'R':
       if (!search_.SearchText().empty()) search_.FindText(true);
@@ -104,7 +104,9 @@ bool Viewer::DispatchPlain(uint8_t code) {
         OpenSectionMenu();
       }
       break;
-    case 'X': program_menu_.OpenProgramMenu(); break;
+    case 'X':
+      if (ProgramsOn()) program_menu_.OpenProgramMenu();
+      break;
     case 'Q': return false;
     default: break;
   }

@@ -58,16 +58,18 @@ bool Viewer::EndMarksBefore(KeyEvent key) {
   bool leaves = false;
   switch (key.code) {
     case 'T':
-      leaves = h.fileOutputAllowed();
+      leaves = FileOutputOn();
       break;
     case 'P':
-      leaves = h.printingAllowed();
+      leaves = PrintingOn();
       break;
     case 'M':
     case keys::kEsc:
       leaves = h.sectionCount() > 1;
       break;
     case 'X':
+      leaves = ProgramsOn();
+      break;
     case 'I':
       leaves = true;
       break;

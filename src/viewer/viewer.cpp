@@ -128,6 +128,19 @@ bool Viewer::StartViewer() {
   return true;
 }
 
+void Viewer::set_secure(bool on) {
+  secure_ = on;
+  bars_.set_secure(on);
+}
+
+bool Viewer::FileOutputOn() const {
+  return !secure_ && image_.header.fileOutputAllowed();
+}
+
+bool Viewer::PrintingOn() const {
+  return !secure_ && image_.header.printingAllowed();
+}
+
 void Viewer::RestoreScreen() {
   colours_.BrightBackgroundsOff(colours_.AdapterKind());
   windows_.ShowCursor();

@@ -86,6 +86,11 @@ class Viewer {
   /// program.
   void QuitQuestion();
 
+  /// Secure mode (QUIRE_SECURE): X, T and P do nothing and the bars name
+  /// none of them. Set before RunViewer.
+  void set_secure(bool on);
+  bool secure() const { return secure_; }
+
   /// What main prints on standard output before it ends (the bad colour
   /// argument's message), or empty.
   const std::string& exit_message() const { return exit_message_; }
@@ -129,6 +134,11 @@ class Viewer {
 
  private:
   bool DispatchExtended(uint8_t code);
+  /// Whether T, P and X act now: the book's output rights, and none of
+  /// them in secure mode.
+  bool FileOutputOn() const;
+  bool PrintingOn() const;
+  bool ProgramsOn() const { return !secure_; }
   bool DispatchPlain(uint8_t code);
   /// The section menu; Q there gives the screen back and ends the program.
   void OpenSectionMenu();
@@ -197,6 +207,7 @@ class Viewer {
   HelpWindow help_window_;
 
   ProgramEnd program_end_;
+  bool secure_ = false;
   uint8_t title_width_ = 0;
   std::string exit_message_;
 };
