@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How well phrase coding packs English prose that the phrase table was not
 // chosen on: binds the licence texts under /usr/share/common-licenses and
 // prints packed bytes / raw bytes for each and overall (raw = the text's

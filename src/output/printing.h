@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // P: prints the chosen lines on an HP laser (PCL) or Epson dot-matrix
 // (ESC/P) printer through the printer port: pages of a chosen length with
 // the page number at the top, the emphasis switches as printer commands,

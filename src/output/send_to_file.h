@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // T: sends the chosen lines to a plain text file, as the reader would see
 // them without colours: the margin in front, "<" and ">" for the emphasis
 // switches, no page-break marks, CR LF after every line, and two empty

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file that text is sent to: created so that an existing file is never
 // touched before the reader agreed, and then replaced only if the name
 // still leads to the file the reader was asked about, and only once the

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "programs/program_menu.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
+#include "book/line_decoder.h"
 #include "platform/console.h"
 #include "platform/key_event.h"
 #include "platform/process.h"
@@ -15,7 +17,6 @@
 #include "screen/windows.h"
 #include "viewer/bars.h"
 #include "viewer/colours.h"
-#include "viewer/line_decoder.h"
 #include "viewer/page_display.h"
 #include "viewer/view_state.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program menu (the X key): runs the program of a program line shown
 // on screen. With one such line in view it runs at once; with several a
 // help line and a highlight bar let the reader pick one (Up/Left and

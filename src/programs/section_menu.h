@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The section menu: the full screen in the menu's colours, the section
 // pick list over it, and a jump to the first line of the chosen section.
 // It opens at start-up in a book of two or more sections, and on M, F10

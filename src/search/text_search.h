@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text search: F asks for a text and a scope (the whole book or the section
 // at the top of the page) and scans line by line for the first line that
 // holds the text, letters a-z in either case; R, or Enter right after a

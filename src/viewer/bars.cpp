@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/bars.h"
 
 #include <algorithm>
 
+#include "book/manuscript_image.h"
 #include "screen/screen_writer.h"
 #include "screen/text_console.h"
 #include "screen/windows.h"
 #include "viewer/colours.h"
-#include "viewer/manuscript_image.h"
 #include "viewer/view_state.h"
 
 namespace quire {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer's colours and the display set-up: the number of screen rows,
 // the kind of adapter, bright backgrounds in place of blinking, the 19
 // colour schemes and the colour of questions and messages.
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/header_limits.h"
+#include "book/header_limits.h"
 
 namespace quire {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quire: the viewer with the book bound into this executable.
 #include <unistd.h>
 
@@ -11,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "book/line_decoder.h"
+#include "book/manuscript_image.h"
 #include "output/book_text.h"
 #include "platform/curses_console.h"
 #include "platform/memory_region.h"
 #include "viewer/colours.h"
 #include "viewer/command_line.h"
-#include "viewer/line_decoder.h"
-#include "viewer/manuscript_image.h"
 #include "viewer/viewer.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/viewer.h"
 
 #include <utility>
@@ -48,7 +49,7 @@ Viewer::Viewer(Console& console, ManuscriptImage& image,
       marks_(writer_, windows_, decoder_, view_, search_),
       pattern_search_(screen_, image_, decoder_, view_, page_, search_, marks_),
       go_to_line_(screen_, view_, page_),
-      help_window_(screen_) {
+      help_window_(screen_, KeyHelpText()) {
   // Every line the page draws gets the marks of the last search.
   page_.set_line_painter(&marks_);
   // The swap module's start-up: its exit clean-up first, expanded memory
@@ -131,14 +132,6 @@ bool Viewer::StartViewer() {
 void Viewer::set_secure(bool on) {
   secure_ = on;
   bars_.set_secure(on);
-}
-
-bool Viewer::FileOutputOn() const {
-  return !secure_ && image_.header.fileOutputAllowed();
-}
-
-bool Viewer::PrintingOn() const {
-  return !secure_ && image_.header.printingAllowed();
 }
 
 void Viewer::RestoreScreen() {

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # quire-bind as a command: the default build's book dumps and binds back to
 # the same executable, byte for byte; failures exit non-zero and leave
 # nothing behind.
@@ -11,6 +12,7 @@ failed=0
 fail() { echo "FAIL: $*" >&2; failed=1; }
 
 "$bind" --version | grep -q '^quire-bind ' || fail "--version"
+"$bind" --version | grep -qx 'MIT License' || fail "--version names no licence"
 "$bind" --help | grep -q -- '--dump' || fail "--help"
 # Text that cannot be written is a failure, as for any output.
 if [ -w /dev/full ]; then
@@ -34,7 +36,7 @@ if [ -x "$QUIRE_BUILD/quire" ] && [ -x "$QUIRE_BUILD/quire-viewer" ]; then
 fi
 
 printf 'fine\n.nonsense here\n' > "$tmp/bad.txt"
-"$bind" "$tmp/bad.txt" -o "$tmp/bad" --viewer "$bind" 2> "$tmp/err"
+"$bind" --markup "$tmp/bad.txt" -o "$tmp/bad" --viewer "$bind" 2> "$tmp/err"
 [ $? -eq 1 ] || fail "a bad source must exit 1"
 grep -q "bad.txt:2:1: unknown directive" "$tmp/err" || fail "message: $(cat "$tmp/err")"
 [ ! -e "$tmp/bad" ] || fail "a failed bind left a book"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Damages a bound book as no binder would (each 3 bytes of input set one
 // byte of the two blocks: a 16-bit place, mostly in the header, and its
 // value) and dumps it. The dump must always bind again, whatever the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Binds arbitrary source text, as markup or (first byte odd) as plain
 // text, with or without wrapping. Whatever a reader accepts must bind,
 // dump without warnings, and the dump (markup with escapes) must bind

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Binds arbitrary Markdown. Whatever the Markdown reader accepts and fits
 // in a book must dump to a quire source that binds again to the same two
 // blocks, byte for byte, without warnings; whatever it refuses must be

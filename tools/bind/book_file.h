@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer executable as quire-bind sees it: bytes in which the book's
 // marker occurs exactly once, followed by the two blocks.
 #ifndef QUIRE_BIND_BOOK_FILE_H_
@@ -8,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "viewer/manuscript_image.h"
+#include "book/manuscript_image.h"
 
 namespace quire {
 

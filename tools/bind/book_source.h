@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A book source read into its parts: the settings of the directive lines
 // and the book's lines as code page 437 bytes, each byte with the source
 // column it came from (for messages). This is what every kind of source
@@ -6,6 +7,7 @@
 #ifndef QUIRE_BIND_BOOK_SOURCE_H_
 #define QUIRE_BIND_BOOK_SOURCE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +34,16 @@ struct BookLine {
   /// A cell line that holds text as characters in the normal attribute,
   /// because a text line would misread it (see character_line.h).
   bool textCells = false;
+  /// Wrapped keeping every character (code, plain text): the blanks at a
+  /// break and at the end stay, and each continuation starts with the
+  /// continuation mark (book_marks.h).
+  bool verbatim = false;
+  /// A piece of a wrapped line other than its first: it continues the line
+  /// before, whose text goes on at byte (or cell) `resumeAt` of this one,
+  /// past what the piece starts with of its own (a hidden "-C-", the
+  /// indent of its block, the continuation mark).
+  bool continues = false;
+  size_t resumeAt = 0;
 };
 
 struct BookSection {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/markdown_inline.h"
 
 #include <cmark-gfm.h>
@@ -6,7 +7,7 @@
 #include <cstdint>
 
 #include "bind/styled_text.h"
-#include "viewer/line_decoder.h"
+#include "book/line_decoder.h"
 
 namespace quire {
 

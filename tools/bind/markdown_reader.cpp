@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/markdown_reader.h"
 
 #include <cmark-gfm-core-extensions.h>
@@ -13,8 +14,8 @@
 #include "bind/source_settings.h"
 #include "bind/styled_text.h"
 #include "bind/typography.h"
-#include "viewer/line_decoder.h"
-#include "viewer/manuscript_image.h"
+#include "book/line_decoder.h"
+#include "book/manuscript_image.h"
 
 namespace quire {
 
@@ -233,12 +234,16 @@ bool ReadMarkdownSource(const std::string& file, std::string_view text,
     if (MisreadAsText(plain)) {
       book->lines.push_back(CharacterLine(
           plain, std::vector<int>(plain.size(), 1), rendered.sourceLine));
+      book->lines.back().continues = rendered.continues;
+      book->lines.back().resumeAt = rendered.resumeAt;
       continue;
     }
     BookLine line;
     line.sourceLine = rendered.sourceLine;
     line.text = StoredOfStyled(rendered.text);
     line.columns.assign(line.text.size(), 1);
+    line.continues = rendered.continues;
+    line.resumeAt = rendered.resumeAt;
     book->lines.push_back(std::move(line));
   }
   if (!book->titleSet)

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "bind/source_reader.h"
 
 #include "bind/character_line.h"
 #include "bind/line_wrap.h"
 #include "bind/typography.h"
-#include "viewer/line_decoder.h"
-#include "viewer/manuscript_image.h"
+#include "book/line_decoder.h"
+#include "book/manuscript_image.h"
 
 namespace quire {
 

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 #include "bind/source_settings.h"
 
 #include "bind/typography.h"
-#include "viewer/manuscript_image.h"
+#include "book/manuscript_image.h"
 
 namespace quire {
 
