@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The two entry points: `make run` and `make test`. Both install what is
 # missing first (scripts/install-deps), so they work on a fresh Debian machine:
 # `make run` only what building and running need, `make test` the test tools

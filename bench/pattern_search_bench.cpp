@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pattern search's miss over a whole real book, next to F's. The book
 // is bound by quire-bind from licence texts that ship with Debian (GPL-3
 // first, then the others, again from the start as often as needed), as

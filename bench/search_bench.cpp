@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Global searches (F) for words that are not in the book, over a real full
 // book: English text, as many of its lines as the text block takes, bound
 // as quire-bind binds it (phrase coded). Beside each, one memmem over that

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # `make package`: a Debian package of the install tree (cmake/install.cmake)
 # under /usr. The libraries it needs come from dpkg-shlibdeps; the printing
 # library is only a recommendation, as the viewer loads it when it first

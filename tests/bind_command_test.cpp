@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The quire-bind command as a user meets it: its options, every mistake of
 // a source in one run, inputs that never end or never fill, signals during
 // the write, and dumps of books no source could have made.
@@ -115,6 +116,58 @@ TEST(BindCommand, OptionsTheWayGetoptTakesThem) {
   EXPECT_EQ(c.Run({"--check", dir.Write("bad.txt", ".nonsense\n")}), 1);
   EXPECT_FALSE(fs::exists(book));
   EXPECT_EQ(Files(dir.path()), 2);
+}
+
+TEST(BindCommand, EveryMessageNamesWhatTheOptionNeeds) {
+  Command c;
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"s.txt", "-o", "b", "--margin"}, "--margin needs a number, 0 to 80"},
+      {{"s.txt", "-o", "b", "--margin="}, "--margin needs a number, 0 to 80"},
+      {{"s.txt", "-o", "b", "--colours"}, "--colours needs a number, 0 to 18"},
+      {{"s.txt", "-o", "b", "--menu-style"},
+       "--menu-style needs a number, 0 to 50"},
+      {{"s.txt", "-o", "b", "--section-level"},
+       "--section-level needs a number, 1 to 6"},
+      {{"s.txt", "-o", "b", "--title"},
+       "--title needs UTF-8 text of at most 30 characters"},
+      {{"s.txt", "-o", "b", "--info"},
+       "--info needs UTF-8 text of at most 58 characters"},
+      {{"s.txt", "--output"},
+       "--output needs a file name, or none, print, file or both"},
+      {{"s.txt", "-o", "b", "--viewer"}, "--viewer needs a file name"},
+      {{"--dump"}, "--dump needs a file name"},
+      {{"s.txt", "-o", "b", "--plain=yes"}, "--plain takes no value"},
+      {{"s.txt", "-o", "b", "--m=1"},
+       "--m could be any of --markup, --markdown, --margin, --menu-style"},
+      {{"s.txt", "-o", "b", "--frob=1"}, "unknown option --frob"},
+      {{"--plain", "--markup", "s.txt", "--check"},
+       "--plain and --markup: a source is one or the other"},
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(c.Run(k.args), 2) << k.message;
+    EXPECT_EQ(c.err.str(),
+              "quire-bind: " + k.message + "\nTry 'quire-bind --help'.\n");
+  }
+}
+
+TEST(BindCommand, HelpAndVersionFailWhenTheirTextCannotBeWritten) {
+  for (const char* option : {"--help", "-h", "--version"}) {
+    std::ostream nowhere(nullptr);  // every write fails
+    std::ostringstream err;
+    EXPECT_EQ(RunBindCommand({option}, "/nowhere/quire-bind", nowhere, err),
+              1)
+        << option;
+    EXPECT_TRUE(err.str().starts_with("quire-bind: cannot write the "))
+        << err.str();
+  }
+  Command c;
+  EXPECT_EQ(c.Run({"--help"}), 0);
+  EXPECT_NE(c.out.str().find("\n  -h, --help "), std::string::npos);
+  EXPECT_EQ(c.Run({"--version"}), 0);
+  EXPECT_NE(c.out.str().find("MIT"), std::string::npos);
 }
 
 TEST(BindCommand, EveryMistakeInOneRun) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/help_window.h"
 
 #include <gtest/gtest.h>

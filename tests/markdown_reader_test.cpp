@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/markdown_reader.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "bind/book_builder.h"
 #include "bind/book_dump.h"
 #include "bind/cp437_text.h"
+#include "bind/markup_reader.h"
 #include "viewer/line_decoder.h"
 
 namespace quire {
@@ -220,13 +222,13 @@ TEST(MarkdownReaderTest, NestedListsWithContinuationLines) {
                   "- [x] done task\n\n"
                   "9. nine\n10. ten and more words than fit\n",
                   narrow),
-            (L{"  • first item that is long", "    enough to wrap",
-               "    • nested item, also long", "      enough to wrap",
-               "  • [ ] open task", "  • [x] done task", "", "   9. nine",
+            (L{"  ∙ first item that is long", "    enough to wrap",
+               "    ∙ nested item, also long", "      enough to wrap",
+               "  ∙ [ ] open task", "  ∙ [x] done task", "", "   9. nine",
                "  10. ten and more words than", "      fit"}));
   // A loose list parts its items with one empty line.
   EXPECT_EQ(Lines("- one\n\n- two\n\n  more\n"),
-            (L{"  • one", "", "  • two", "", "    more"}));
+            (L{"  ∙ one", "", "  ∙ two", "", "    more"}));
 }
 
 TEST(MarkdownReaderTest, QuotesCodeAndRules) {
@@ -239,18 +241,21 @@ TEST(MarkdownReaderTest, QuotesCodeAndRules) {
 }
 
 TEST(MarkdownReaderTest, CodeWiderThanTheScreenWrapsWithAMark) {
+  // Every character stays: the blank at the break ends the first piece,
+  // the blanks at the end stay, and the continuation starts with the mark.
   std::string wide =
-      "call(" + std::string(60, 'a') + ", " + std::string(30, 'b') + ")";
+      "call(" + std::string(60, 'a') + ", " + std::string(30, 'b') + ")  ";
   EXPECT_EQ(Lines("```\n" + wide + "\n```\n"),
-            (L{"      call(" + std::string(60, 'a') + ",",
-               "      →" + std::string(30, 'b') + ")"}));
+            (L{"      call(" + std::string(60, 'a') + ", ",
+               "      »" + std::string(30, 'b') + ")  "}));
 }
 
 TEST(MarkdownReaderTest, ACodeLineIndentedPastTheScreenWrapsToo) {
-  // 90 blanks, then words: the blanks fill the first line (shown empty),
-  // the rest goes on marked, and no line is wider than the screen.
+  // 90 blanks, then words: the blanks fill the first line, the rest goes
+  // on marked, and no line is wider than the screen.
   EXPECT_EQ(Lines("```\n" + std::string(90, ' ') + "confidence level\n```\n"),
-            (L{"", "      →" + std::string(17, ' ') + "confidence level"}));
+            (L{std::string(80, ' '),
+               "      »" + std::string(16, ' ') + "confidence level"}));
 }
 
 TEST(MarkdownReaderTest, TablesAreDrawnWithBoxCharacters) {

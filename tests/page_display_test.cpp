@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/page_display.h"
 
 #include <gtest/gtest.h>

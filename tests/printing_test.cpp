@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/printing.h"
 
 #include <gtest/gtest.h>

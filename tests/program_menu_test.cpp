@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program menu on a headless viewer: which lines count, the bar and
 // its wrapping, running real programs, the failure screens and the wait.
 #include "programs/program_menu.h"

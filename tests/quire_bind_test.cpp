@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "bind/book_file.h"
 #include "bind/book_source.h"
 #include "bind/cp437_text.h"
+#include "bind/markup_reader.h"
 #include "bind/phrase_coder.h"
 #include "bind/plain_reader.h"
 #include "bind/source_diagnostics.h"

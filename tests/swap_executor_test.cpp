@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The swapping executor over a real region, real expanded memory and a
 // real swap file; the "program" is a callback that looks around while the
 // region is out.

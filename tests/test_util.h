@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared fixtures for the unit tests: a small book image built in memory
 // from a description, and a Viewer over a HeadlessConsole.
 //

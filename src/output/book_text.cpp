@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/book_text.h"
 
 #include <errno.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file that text is sent to: created so that an existing file is never
 // emptied before the reader agreed, and then only if the name still leads
 // to the file the reader was asked about; written through a 1024-byte

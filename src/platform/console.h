@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The seam between the PC screen model and a real (or scripted) terminal.
 // Everything above src/platform draws into video() and reads keys here.
 #ifndef QUIRE_PLATFORM_CONSOLE_H_

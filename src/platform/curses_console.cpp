@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/curses_console.h"
 
 #define NCURSES_WIDECHAR 1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A console with no terminal, for tests: keys come from a script, and the
 // cells, attributes and cursor are read back from video().
 #ifndef QUIRE_PLATFORM_HEADLESS_CONSOLE_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "programs/program_menu.h"
 
 #include <utility>
@@ -40,26 +41,19 @@ std::string ChildEndLine(const std::string& name, const ChildEnd& end) {
   return "quire: " + name + " ended with status " + std::to_string(end.code);
 }
 
-ProgramMenu::ProgramMenu(Console& console, ScreenWriter& writer,
-                         Windows& windows, Keyboard& keyboard,
+ProgramMenu::ProgramMenu(const ScreenServices& screen,
                          const LineDecoder& decoder, ViewState& view,
-                         Colours& colours, PageDisplay& page, Bars& bars,
-                         ProgramRunner& runner,
+                         PageDisplay& page, ProgramRunner& runner,
                          std::function<void()> restore_screen)
-    : console_(console),
-      writer_(writer),
-      windows_(windows),
-      keyboard_(keyboard),
+    : screen_(screen),
       decoder_(decoder),
       view_(view),
-      colours_(colours),
       page_(page),
-      bars_(bars),
       runner_(runner),
       restore_screen_(std::move(restore_screen)) {}
 
 int ProgramMenu::LastVisibleLine() const {
-  return view_.LastLineInView(colours_.ScreenRows());
+  return view_.LastLineInView(screen_.colours.ScreenRows());
 }
 
 bool ProgramMenu::IsProgramLine(int n) const {
@@ -89,12 +83,13 @@ void ProgramMenu::MoveProgramHighlight(int* cursor, bool forward) {
   for (int steps = 0; !IsProgramLine(*cursor) && steps < visible; ++steps)
     StepProgramCursor(cursor, forward);
   const uint8_t attr =
-      writer_.IsColourDisplay() ? kBarAttrColour : kBarAttrMono;
+      screen_.writer.IsColourDisplay() ? kBarAttrColour : kBarAttrMono;
   const int row = *cursor - above + 1;
   for (int col = 1; col <= VideoMemory::kColumns; ++col)
-    writer_.WriteAttrText(
+    screen_.writer.WriteAttrText(
         col, row, attr,
-        std::string(1, static_cast<char>(windows_.ReadCharAt(col, row))));
+        std::string(1,
+                    static_cast<char>(screen_.windows.ReadCharAt(col, row))));
 }
 
 void ProgramMenu::OpenProgramMenu() {
@@ -106,14 +101,14 @@ void ProgramMenu::OpenProgramMenu() {
 
   int chosen = 0;
   if (count >= 2) {
-    writer_.WriteAttrText(
-        1, colours_.ScreenRows(),
-        writer_.IsColourDisplay() ? kHelpAttrColour : kHelpAttrMono,
+    screen_.writer.WriteAttrText(
+        1, screen_.colours.ScreenRows(),
+        screen_.writer.IsColourDisplay() ? kHelpAttrColour : kHelpAttrMono,
         kProgramMenuHelp);
     int cursor = view_.firstLine - 1;
     MoveProgramHighlight(&cursor, true);
     for (;;) {
-      const KeyEvent key = keyboard_.ReadKeyEvent();
+      const KeyEvent key = screen_.keyboard.ReadKeyEvent();
       const uint8_t code = Keyboard::UpperCaseCode(key.code);
       if (key.extended) {
         if (code == scan::kUp || code == scan::kLeft)
@@ -133,7 +128,7 @@ void ProgramMenu::OpenProgramMenu() {
 
   if (chosen != 0)
     RunProgramLine(decoder_.GetLineText(static_cast<uint16_t>(chosen), true));
-  bars_.DrawBars();
+  screen_.bars.DrawBars();
   page_.DrawPage();
 }
 
@@ -142,21 +137,21 @@ void ProgramMenu::RunProgramLine(const std::string& line) {
   if (!cmd.complete) return;
 
   restore_screen_();
-  console_.Suspend();
+  screen_.console.Suspend();
   // The program gets a cleared screen, with "Executing" on its top line.
-  console_.ClearPlainScreen();
-  console_.WritePlainLine("Executing " + cmd.name);
+  screen_.console.ClearPlainScreen();
+  screen_.console.WritePlainLine("Executing " + cmd.name);
   runner_.RunProgram(cmd.name, cmd.params, cmd.NoSwapOption);
 
   if (runner_.RunResult() != run_code::kRan) {
-    console_.Resume();
-    if (console_.SizeChanged()) console_.AdoptTerminalSize();
-    colours_.VideoSetup();
-    windows_.FillRect(1, 1, VideoMemory::kColumns, colours_.ScreenRows(), 7, 0,
-                      ' ');
+    screen_.console.Resume();
+    if (screen_.console.SizeChanged()) screen_.console.AdoptTerminalSize();
+    screen_.colours.VideoSetup();
+    screen_.windows.FillRect(1, 1, VideoMemory::kColumns,
+                             screen_.colours.ScreenRows(), 7, 0, ' ');
     auto centred = [&](int row, const std::string& text) {
-      writer_.WriteCentred(1, VideoMemory::kColumns, row, kMessageFore,
-                           kMessageBack, text);
+      screen_.writer.WriteCentred(1, VideoMemory::kColumns, row, kMessageFore,
+                                  kMessageBack, text);
     };
     switch (runner_.RunResult()) {
       case run_code::kNotFound:
@@ -174,21 +169,21 @@ void ProgramMenu::RunProgramLine(const std::string& line) {
                 "Cannot execute " + cmd.name + "   " + kPressAnyKey);
         break;
     }
-    keyboard_.ReadKeyEvent();
+    screen_.keyboard.ReadKeyEvent();
     return;
   }
 
-  windows_.HideCursor();
+  screen_.windows.HideCursor();
   // A program that failed says so, and its output then stays in view until
   // the key even when the line asked for no pause.
   const ChildEnd& end = runner_.LastChildEnd();
-  if (end.Failed()) console_.WritePlainLine(ChildEndLine(cmd.name, end));
+  if (end.Failed()) screen_.console.WritePlainLine(ChildEndLine(cmd.name, end));
   // The program's output stays in view until the key.
   if (!cmd.NoPauseOption || end.Failed())
-    console_.PlainKeyWait(kReturnPrompt, kReturnAttr);
-  console_.Resume();
-  if (console_.SizeChanged()) console_.AdoptTerminalSize();
-  colours_.VideoSetup();
+    screen_.console.PlainKeyWait(kReturnPrompt, kReturnAttr);
+  screen_.console.Resume();
+  if (screen_.console.SizeChanged()) screen_.console.AdoptTerminalSize();
+  screen_.colours.VideoSetup();
 }
 
 }  // namespace quire

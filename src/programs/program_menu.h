@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program menu (the X key): runs the program of a program line shown
 // on screen. With one such line in view it runs at once; with several a
 // help line and a highlight bar let the reader pick one (Up/Left and
@@ -11,19 +12,15 @@
 #include <functional>
 #include <string>
 
+#include "viewer/screen_services.h"
+
 namespace quire {
 
-class Bars;
 struct ChildEnd;
-class Colours;
-class Console;
-class Keyboard;
 class LineDecoder;
 class PageDisplay;
 class ProgramRunner;
-class ScreenWriter;
 struct ViewState;
-class Windows;
 
 /// The line that tells of a program that failed: "quire: NAME ended with
 /// status 7" or "quire: NAME was killed by signal 9".
@@ -39,10 +36,9 @@ class ProgramMenu {
  public:
   /// `restore_screen` gives the screen back as at the end of the viewer
   /// (RestoreScreen). Every reference must outlive the menu.
-  ProgramMenu(Console& console, ScreenWriter& writer, Windows& windows,
-              Keyboard& keyboard, const LineDecoder& decoder, ViewState& view,
-              Colours& colours, PageDisplay& page, Bars& bars,
-              ProgramRunner& runner, std::function<void()> restore_screen);
+  ProgramMenu(const ScreenServices& screen, const LineDecoder& decoder,
+              ViewState& view, PageDisplay& page, ProgramRunner& runner,
+              std::function<void()> restore_screen);
 
   /// The X key. Always ends with the bars and the page drawn again.
   void OpenProgramMenu();
@@ -62,15 +58,10 @@ class ProgramMenu {
  private:
   int LastVisibleLine() const;
 
-  Console& console_;
-  ScreenWriter& writer_;
-  Windows& windows_;
-  Keyboard& keyboard_;
+  ScreenServices screen_;
   const LineDecoder& decoder_;
   ViewState& view_;
-  Colours& colours_;
   PageDisplay& page_;
-  Bars& bars_;
   ProgramRunner& runner_;
   std::function<void()> restore_screen_;
 };

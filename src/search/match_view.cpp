@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "search/match_view.h"
 
 #include <algorithm>

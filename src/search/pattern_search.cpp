@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "search/pattern_search.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pattern search: / asks for a regular expression and looks forward
 // for the first line that matches it, ? looks backward, and N repeats the
 // last of them in its direction. A search starts next to the first line on

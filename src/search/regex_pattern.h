@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A pattern of the / and ? searches: a regular expression in the syntax of
 // PCRE2 (a superset of the POSIX extended one), matched on the bytes of a
 // line's code page 437 text, whatever the terminal's locale. Case is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "search/section_range.h"
 
 #include "viewer/manuscript_image.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "search/text_search.h"
 
 #include <algorithm>
@@ -59,22 +60,14 @@ int SearchProgress(int line, int first, int last) {
   return static_cast<int>(std::clamp(percent, 0L, 100L));
 }
 
-TextSearch::TextSearch(Console& console, ScreenWriter& writer, Windows& windows,
-                       Keyboard& keyboard, Dialogues& dialogues,
+TextSearch::TextSearch(const ScreenServices& screen,
                        const ManuscriptImage& image, const LineDecoder& decoder,
-                       ViewState& view, PageDisplay& page, Bars& bars,
-                       Colours& colours)
-    : console_(console),
-      writer_(writer),
-      windows_(windows),
-      keyboard_(keyboard),
-      dialogues_(dialogues),
+                       ViewState& view, PageDisplay& page)
+    : screen_(screen),
       image_(image),
       decoder_(decoder),
       view_(view),
-      page_(page),
-      bars_(bars),
-      colours_(colours) {}
+      page_(page) {}
 
 void TextSearch::InitSearch(bool colour_display) {
   search_text_.clear();
@@ -87,18 +80,18 @@ void TextSearch::InitSearch(bool colour_display) {
 }
 
 int TextSearch::BottomRow() const {
-  return colours_.ScreenRows();
+  return screen_.colours.ScreenRows();
 }
 
 void TextSearch::FindText(bool repeat) {
-  dialogues_.set_last_exit_key(0);
+  screen_.dialogues.set_last_exit_key(0);
   if (!repeat) {
     // The text. A cancelled prompt returns the old text, so it stays.
-    search_text_ = dialogues_.AskLine(kTextToFindPrompt, search_text_)
+    search_text_ = screen_.dialogues.AskLine(kTextToFindPrompt, search_text_)
                        .substr(0, kMaxSearchText);
-    repeat_on_enter_ = dialogues_.LastExitKey() != Dialogues::kCancelled;
+    repeat_on_enter_ = screen_.dialogues.LastExitKey() != Dialogues::kCancelled;
     if (!repeat_on_enter_) {
-      bars_.DrawBars();
+      screen_.bars.DrawBars();
       return;
     }
     search_pattern_ = Keyboard::UpperCaseText(search_text_);
@@ -106,14 +99,14 @@ void TextSearch::FindText(bool repeat) {
     // The scope, over the left part of the bars.
     const std::string prompt =
         std::string(kScopePrompt) + (global_search_ ? "G " : "L ");
-    const uint8_t key =
-        dialogues_.AskKey(prompt, {keys::kEnter, keys::kEsc, 'G', 'L'}, false);
+    const uint8_t key = screen_.dialogues.AskKey(
+        prompt, {keys::kEnter, keys::kEsc, 'G', 'L'}, false);
     if (key == keys::kEsc)
-      dialogues_.set_last_exit_key(Dialogues::kCancelled);
+      screen_.dialogues.set_last_exit_key(Dialogues::kCancelled);
     else if (key != keys::kEnter)
       global_search_ = key == 'G';
-    colours_.UseNormalAttr();
-    bars_.DrawBars();
+    screen_.colours.UseNormalAttr();
+    screen_.bars.DrawBars();
 
     // The range is set even when the scope question was cancelled.
     if (global_search_) {
@@ -126,9 +119,9 @@ void TextSearch::FindText(bool repeat) {
     }
   }
 
-  if (dialogues_.LastExitKey() != Dialogues::kCancelled) {
-    writer_.WriteAttrText(1, BottomRow(), colours_.PromptAttr(),
-                          kSearchingText);
+  if (screen_.dialogues.LastExitKey() != Dialogues::kCancelled) {
+    screen_.writer.WriteAttrText(1, BottomRow(), screen_.colours.PromptAttr(),
+                                 kSearchingText);
     int from;
     if (repeat)
       // Before the first hit there is no line after it: start at the
@@ -149,11 +142,11 @@ void TextSearch::FindText(bool repeat) {
       case ScanEnd::Miss:
         ClearBottomRow();
         ShowSearchFailed(repeat, global_search_);
-        keyboard_.Pause(kSearchFailedMs);
+        screen_.keyboard.Pause(kSearchFailedMs);
         break;
     }
   }
-  bars_.DrawBars();
+  screen_.bars.DrawBars();
 }
 
 TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat, uint16_t* hit_line,
@@ -165,7 +158,7 @@ TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat, uint16_t* hit_line,
   const int first = range_.SearchFirstLine;
   const int last = range_.SearchLastLine;
   const int row = BottomRow();
-  const uint8_t prompt_attr = colours_.PromptAttr();
+  const uint8_t prompt_attr = screen_.colours.PromptAttr();
   auto last_present = std::chrono::steady_clock::now();
   std::string line;
   line.reserve(kMaxLineText + 1);
@@ -182,20 +175,21 @@ TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat, uint16_t* hit_line,
   for (int n = from; n <= last; ++n) {
     const bool first_pass_of_repeat = repeat && n == from;
     if (!first_pass_of_repeat && n % kSearchPollLines == 0) {
-      if (keyboard_.KeyWaiting()) {
-        const KeyEvent key = keyboard_.ReadKeyEvent();
+      if (screen_.keyboard.KeyWaiting()) {
+        const KeyEvent key = screen_.keyboard.ReadKeyEvent();
         if (!key.extended && key.code == keys::kEsc) {
-          bars_.DrawBars();
+          screen_.bars.DrawBars();
           page_.DrawPage();
           return ScanEnd::Cancelled;
         }
         // Any other key is swallowed.
       }
-      writer_.WriteAttrText(kProgressColumn, row, prompt_attr,
-                            ProgressFigure(SearchProgress(n, first, last)));
+      screen_.writer.WriteAttrText(
+          kProgressColumn, row, prompt_attr,
+          ProgressFigure(SearchProgress(n, first, last)));
       const auto now = std::chrono::steady_clock::now();
       if (now - last_present >= kPresentInterval) {
-        console_.Present();
+        screen_.console.Present();
         last_present = now;
       }
     }
@@ -228,9 +222,9 @@ void TextSearch::ShowHit(uint16_t n, const std::string& line, size_t pos) {
                      search_text_.size());
   page_.DrawPage();
   for (int col : HighlightColumns(n, line, pos, search_text_.size())) {
-    const uint8_t ch = windows_.ReadCharAt(col, row);
-    writer_.WriteAttrText(col, row, highlight_attr_,
-                          std::string(1, static_cast<char>(ch)));
+    const uint8_t ch = screen_.windows.ReadCharAt(col, row);
+    screen_.writer.WriteAttrText(col, row, highlight_attr_,
+                                 std::string(1, static_cast<char>(ch)));
   }
 }
 
@@ -252,13 +246,13 @@ std::vector<int> TextSearch::HighlightColumns(uint16_t n,
 }
 
 void TextSearch::ShowSearchFailed(bool repeat, bool global) {
-  writer_.WriteCentred(1, 80, BottomRow(), 14, 0,
-                       SearchFailedMessage(repeat, global));
+  screen_.writer.WriteCentred(1, 80, BottomRow(), 14, 0,
+                              SearchFailedMessage(repeat, global));
 }
 
 void TextSearch::ClearBottomRow() {
-  writer_.WriteAttrText(1, BottomRow(), colours_.NormalAttr(),
-                        Windows::FilledString(' ', 80));
+  screen_.writer.WriteAttrText(1, BottomRow(), screen_.colours.NormalAttr(),
+                               Windows::FilledString(' ', 80));
 }
 
 }  // namespace quire

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The top bar (title, section in view, help) and the bottom bar (position
 // and keys), plus the small text writers other dialogues share.
 #ifndef QUIRE_VIEWER_BARS_H_

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/command_line.h"
 
 #include <cstdint>
 
+#include "licence_notice.h"
 #include "viewer/colours.h"
 
 #ifndef QUIRE_VERSION
@@ -49,7 +51,7 @@ std::string UsageText() {
 }
 
 std::string VersionText() {
-  return std::string("quire ") + QUIRE_VERSION + "\n";
+  return std::string("quire ") + QUIRE_VERSION + "\n" + kLicenceNotice;
 }
 
 }  // namespace quire

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer's command line: --help, -h and --version, answered before any
 // terminal is opened, and the colour argument checked just as early, so
 // that all three work in a pipe or without a terminal at all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/decoded_char_sieve.h"
 
 #include <algorithm>

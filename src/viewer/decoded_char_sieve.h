@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A quick test, on the stored bytes alone, of whether a line can hold a
 // character once decoded. It lets a scan for text that few lines hold skip
 // decoding all the others.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help window: H or F1 shows every key of the viewer with a few words
 // each, grouped (moving, searching, output, programs, leaving), in a
 // framed box in the info box's colours, centred on the screen. Any key

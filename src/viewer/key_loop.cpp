@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key loop: one key at a time, upper-cased (the scan codes of extended
 // keys too, so Ctrl-Right 74h arrives as 54h and Alt-F1 68h as Up 48h),
 // dispatched through the table of extended keys or of plain keys.

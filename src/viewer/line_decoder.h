@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line decoder: turns the stored bytes of a numbered line into its
 // plain text, and offers the building blocks (ClassifyLine, ReadRun, the
 // escape triples, the phrase lookup) with which the page display walks a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quire: the viewer with the book bound into this executable.
 #include <unistd.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/manuscript_image.h"
 
 #include <algorithm>

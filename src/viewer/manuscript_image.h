@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The book carried inside the viewer: a 36,946-byte header block and a
 // 64,512-byte block of stored lines, in the layouts below.
 //

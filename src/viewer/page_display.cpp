@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/page_display.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include "screen/screen_writer.h"
 #include "screen/text_console.h"
 #include "viewer/colours.h"
+#include "viewer/header_limits.h"
 #include "viewer/line_decoder.h"
 #include "viewer/manuscript_image.h"
 #include "viewer/phrase_table.h"
@@ -18,7 +20,6 @@ namespace quire {
 namespace {
 
 constexpr int kColumns = 80;
-constexpr int kMaxMargin = 80;
 constexpr uint8_t kLeftMark = 0xAE;   // "«"
 constexpr uint8_t kRightMark = 0xAF;  // "»"
 
@@ -82,7 +83,7 @@ PageDisplay::PageDisplay(ScreenWriter& writer, TextConsole& text,
       view_(view) {}
 
 void PageDisplay::PrepareMargin() {
-  margin_text_.assign(std::min<int>(image_.header.leftMargin(), kMaxMargin),
+  margin_text_.assign(std::min<int>(image_.header.leftMargin(), kMaxLeftMargin),
                       ' ');
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text window: rows 2..ScreenRows-1 show consecutive book lines, each
 // drawn in colour straight from its stored bytes, shifted left by hScroll
 // and cut at column 80, with "«" and "»" where text lies beyond the edges.

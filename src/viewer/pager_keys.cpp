@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keys that many readers reach for first, on codes the key
 // table leaves free: / ? N for pattern searches, U to take the marks of
 // the matches off, H and F1 for help, a digit to go to a line, J K B as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The phrase table: the 128 letter groups that the phrase codes 127..254 of
 // a stored text line stand for. One table, compiled into the viewer and
 // into quire-bind; a book is coded with exactly this table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Viewer owns every module of the program and wires them together by
 // reference: the screen layer over the console, the book image, the
 // colours, the reader's position, the page, the bars and the info box.
@@ -146,6 +147,13 @@ class Viewer {
   /// After the terminal changed height: the new row count, both bars and
   /// the page, the position kept.
   void AdoptNewSize();
+  /// The terminal's new size taken: rows, window and video set-up, nothing
+  /// drawn.
+  void TakeNewSize();
+  /// Runs a program on the viewer's terminal and leaves how it ended with
+  /// the program runner; the one child runner of both roads (swapped out
+  /// and resident).
+  ChildRunner ChildRunnerOnTerminal();
 
   // Movements of the key loop that are not operations of the page.
   void PageDown();
@@ -172,6 +180,8 @@ class Viewer {
   InfoBox info_box_;
   ViewerDialogueHost dialogue_host_;
   Dialogues dialogues_;
+  /// The services above, handed to every command as one struct.
+  ScreenServices screen_;
   SectionMenu section_menu_;
   TextSearch search_;
   SwapExecutor swap_executor_;
@@ -182,7 +192,6 @@ class Viewer {
   OutputRange output_range_;
   SendToFile send_to_file_;
   Printing printing_;
-  ScreenServices screen_;
   MatchMarks marks_;
   PatternSearch pattern_search_;
   GoToLine go_to_line_;

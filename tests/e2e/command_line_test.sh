@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The viewer's command line and its standard output: --help, -h and
 # --version and a bad colour without any terminal, and help and version that
 # cannot be written; the book's text when standard output is a file or a
@@ -21,9 +22,13 @@ for opt in --help -h; do
   grep -q 'man quire' "$E2E_TMP/out" || e2e_fail "$opt: no pointer to the manual page"
   [ ! -s "$E2E_TMP/err" ] || e2e_fail "$opt: wrote to stderr: $(cat "$E2E_TMP/err")"
 done
-[ "$(noterm "$QUIRE_BUILD/quire" --version)" = "quire $(
+# --version: the version, then the licence notice every book carries.
+noterm "$QUIRE_BUILD/quire" --version >"$E2E_TMP/out"
+[ "$(head -1 "$E2E_TMP/out")" = "quire $(
   sed -n 's/^project(quire VERSION \([0-9.]*\).*/\1/p' "$QUIRE_SOURCE/CMakeLists.txt")" ] ||
-  e2e_fail "--version"
+  e2e_fail "--version: $(head -1 "$E2E_TMP/out")"
+diff <(tail -n +2 "$E2E_TMP/out") "$QUIRE_SOURCE/LICENSE" >/dev/null ||
+  e2e_fail "--version does not show the licence notice"
 # Help and version that cannot be written are a failure, said on stderr.
 for opt in --help --version; do
   noterm "$QUIRE_BUILD/quire" "$opt" >/dev/full 2>"$E2E_TMP/err" &&

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The install tree and the Debian package. A DESTDIR install holds exactly
 # the files a user gets; its quire-bind binds without --viewer from a moved
 # prefix. The package, unpacked with dpkg-deb -x into a temporary root
@@ -27,6 +28,7 @@ cat >"$E2E_TMP/want" <<'EOS'
 ./bin/quire
 ./bin/quire-bind
 ./libexec/quire/quire-viewer
+./share/doc/quire/LICENSE
 ./share/doc/quire/README.md
 ./share/doc/quire/manual.txt
 ./share/man/man1/quire-bind.1
@@ -78,6 +80,9 @@ if command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
       doc/quire/changelog.gz; do
       [ -f "$root/usr/share/$f" ] || e2e_fail "package: no $f"
     done
+    [ ! -e "$root/usr/share/doc/quire/LICENSE" ] || e2e_fail "package: LICENSE beside copyright"
+    grep -q '^License: Expat' "$root/usr/share/doc/quire/copyright" ||
+      e2e_fail "package: the copyright file names no licence"
     gzip -t "$root/usr/share/man/man1/quire.1.gz" || e2e_fail "package: the man page is not gzipped"
     [ "$(dpkg-deb -f "$deb" Description | sed -n 2p)" != " $(dpkg-deb -f "$deb" Description | sed -n 1p)" ] ||
       e2e_fail "package: the description repeats its summary"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared helpers for the real-terminal tests. Source it from a
 # tests/e2e/*_test.sh script:
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # How programs end, in a real terminal: "Executing" stands on the top line
 # of a cleared screen with the name as written; a program that fails says
 # so above the return prompt, which hides the cursor and waits even with

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Program lines in a real terminal: X with one program line runs it, with
 # three a bar moves and wraps, a missing program is reported; while a
 # program runs the swap file exists (mode 0600) and the viewer's resident

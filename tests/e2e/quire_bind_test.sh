@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # quire-bind as a command: the default build's book dumps and binds back to
 # the same executable, byte for byte; failures exit non-zero and leave
 # nothing behind.
@@ -11,7 +12,15 @@ failed=0
 fail() { echo "FAIL: $*" >&2; failed=1; }
 
 "$bind" --version | grep -q '^quire-bind ' || fail "--version"
+"$bind" --version | grep -qx 'MIT License' || fail "--version names no licence"
 "$bind" --help | grep -q -- '--dump' || fail "--help"
+# Text that cannot be written is a failure, as for any output.
+if [ -w /dev/full ]; then
+  for option in --help --version; do
+    "$bind" $option > /dev/full 2>/dev/null
+    [ $? -eq 1 ] || fail "$option > /dev/full must exit 1"
+  done
+fi
 
 if [ -x "$QUIRE_BUILD/quire" ] && [ -x "$QUIRE_BUILD/quire-viewer" ]; then
   "$bind" --dump "$QUIRE_BUILD/quire" > "$tmp/manual.txt" || fail "--dump"

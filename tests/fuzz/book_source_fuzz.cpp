@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Binds arbitrary source text, as markup or (first byte odd) as plain
 // text, with or without wrapping. Whatever a reader accepts must bind,
 // dump without warnings, and the dump (markup with escapes) must bind
@@ -14,6 +15,7 @@
 #include "bind/book_builder.h"
 #include "bind/book_dump.h"
 #include "bind/book_source.h"
+#include "bind/markup_reader.h"
 #include "bind/plain_reader.h"
 #include "bind/source_diagnostics.h"
 #include "bind/source_reader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary header and text bytes through the line decoder: every
 // line's text with and without marks, and a walk over its stored bytes the
 // way the page display walks them. Under ASan the image is allocated at its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Binds arbitrary Markdown. Whatever the Markdown reader accepts and fits
 // in a book must dump to a quire source that binds again to the same two
 // blocks, byte for byte, without warnings; whatever it refuses must be
@@ -14,6 +15,7 @@
 #include "bind/book_dump.h"
 #include "bind/book_source.h"
 #include "bind/markdown_reader.h"
+#include "bind/markup_reader.h"
 #include "bind/source_diagnostics.h"
 #include "bind/source_reader.h"
 

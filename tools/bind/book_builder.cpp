@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/book_builder.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds the two blocks of a book from its source: codes every line as the
 // line decoder reads it back, fills the header, and checks the limits of
 // the whole book (the text block's size).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/book_dump.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "bind/character_line.h"
 #include "bind/cp437_text.h"
 #include "bind/phrase_coder.h"
+#include "viewer/header_limits.h"
 #include "viewer/line_decoder.h"
 
 namespace quire {
@@ -15,11 +17,6 @@ namespace quire {
 namespace {
 
 using H = ManuscriptHeader;
-
-// The largest values a source can give (the viewer's own limits).
-constexpr int kMaxMargin = 80;
-constexpr int kMaxColourScheme = 18;
-constexpr int kMaxMenuStyle = 50;
 
 // Header strings: every byte as its character.
 void PutText(const Cp437Text& cp437, std::string_view bytes,
@@ -255,38 +252,42 @@ std::string DumpBook(const ManuscriptImage& image,
     out += '\n';
     // Values no source can say, written as the viewer takes them.
     int margin = h.leftMargin();
-    if (margin > kMaxMargin) {
+    if (margin > kMaxLeftMargin) {
       warnings->push_back("margin " + std::to_string(margin) +
-                          " is more than 80; dumped as 80, the margin the "
-                          "viewer puts before output lines");
-      margin = kMaxMargin;
+                          " is more than " + std::to_string(kMaxLeftMargin) +
+                          "; dumped as " + std::to_string(kMaxLeftMargin) +
+                          ", the margin the viewer puts before output lines");
+      margin = kMaxLeftMargin;
     }
     if (margin != 0) out += ".margin " + std::to_string(margin) + "\n";
     int colours = h.colourScheme();
     if (colours > kMaxColourScheme) {
       warnings->push_back("colour scheme " + std::to_string(colours) +
-                          " is above 18; dumped as 18, the scheme the "
-                          "viewer shows");
+                          " is above " + std::to_string(kMaxColourScheme) +
+                          "; dumped as " + std::to_string(kMaxColourScheme) +
+                          ", the scheme the viewer shows");
       colours = kMaxColourScheme;
     }
     if (colours != 0) out += ".colours " + std::to_string(colours) + "\n";
     int menuStyle = h.menuStyle();
     if (menuStyle > kMaxMenuStyle) {
       warnings->push_back("menu style " + std::to_string(menuStyle) +
-                          " is above 50; dumped as 1, the style the viewer "
-                          "takes for it");
+                          " is above " + std::to_string(kMaxMenuStyle) +
+                          "; dumped as 1, the style the viewer takes for it");
       menuStyle = 1;
     }
     if (menuStyle != 0)
       out += ".menu-style " + std::to_string(menuStyle) + "\n";
-    static constexpr const char* kOutput[] = {"none", "print", "file", "both"};
     if (h.outputRights() > H::kOutputBoth)
       warnings->push_back("output rights " + std::to_string(h.outputRights()) +
                           " allow neither printing nor files; dumped as "
                           "none");
     if (h.outputRights() != H::kOutputBoth)
-      out += std::string(".output ") +
-             kOutput[h.outputRights() <= 3 ? h.outputRights() : 0] + "\n";
+      out += ".output " +
+             std::string(kOutputRightsWords[h.outputRights() <= H::kOutputBoth
+                                                ? h.outputRights()
+                                                : 0]) +
+             "\n";
     if (h.phraseCoded() == 0)
       warnings->push_back(
           "the text is not phrase coded; binding the dump "

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a book back as source (UTF-8). Binding the result again gives the
 // same two blocks, byte for byte, for every book that quire-bind made.
 #ifndef QUIRE_BIND_BOOK_DUMP_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/book_file.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer executable as quire-bind sees it: bytes in which the book's
 // marker occurs exactly once, followed by the two blocks.
 #ifndef QUIRE_BIND_BOOK_FILE_H_

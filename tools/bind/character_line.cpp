@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/character_line.h"
 
 #include "viewer/line_decoder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/markdown_blocks.h"
 
 #include <cmark-gfm-core-extensions.h>
@@ -6,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bind/book_marks.h"
+#include "bind/line_wrap.h"
 #include "bind/markdown_table.h"
 #include "bind/styled_text.h"
 #include "viewer/line_decoder.h"
@@ -14,11 +17,6 @@ namespace quire {
 
 namespace {
 
-constexpr char kBullet = '\x07';        // •
-constexpr char kQuoteBar = '\xB3';      // │
-constexpr char kThinRule = '\xC4';      // ─
-constexpr char kDoubleRule = '\xCD';    // ═
-constexpr char kContinuation = '\x1A';  // →, code page 437's nearest to ↪
 constexpr size_t kCodeIndent = 4;
 constexpr size_t kScreenColumns = 80;
 constexpr size_t kTabStop = 8;
@@ -59,6 +57,24 @@ std::string HtmlText(std::string_view html) {
       collapsed.push_back(c);
   TrimRight(&collapsed);
   return collapsed;
+}
+
+// A code line cut into pieces of at most `width` columns, every character
+// kept, each continuation starting with the continuation mark. Wrapped as
+// a line of characters, one column each, whatever their byte.
+std::vector<std::string> WrapCode(const std::string& text, size_t width) {
+  BookLine line;
+  line.isCells = line.verbatim = true;
+  for (char c : text)
+    line.cells.push_back({0, static_cast<uint8_t>(c)});
+  std::vector<std::string> pieces;
+  for (const BookLine& piece :
+       WrapLine(std::move(line), static_cast<int>(width))) {
+    pieces.emplace_back();
+    for (const Cell& cell : piece.cells)
+      pieces.back().push_back(static_cast<char>(cell.character));
+  }
+  return pieces;
 }
 
 }  // namespace
@@ -122,9 +138,10 @@ size_t BlockRenderer::Room() const {
   return used + kMinRoom > layout_.width ? kMinRoom : layout_.width - used;
 }
 
-size_t BlockRenderer::Emit(const std::string& content, int sourceLine) {
-  auto push = [&](std::string line) {
-    TrimRight(&line);
+size_t BlockRenderer::Emit(const std::string& content, int sourceLine,
+                           bool keepBlanks) {
+  auto push = [&](std::string line, bool keep) {
+    if (!keep) TrimRight(&line);
     if (!line.empty()) line.insert(0, layout_.margin, ' ');
     lines_.push_back({std::move(line), sourceLine});
   };
@@ -135,7 +152,7 @@ size_t BlockRenderer::Emit(const std::string& content, int sourceLine) {
       if (!c.used) break;
       blank += c.rest;
     }
-    push(blank);
+    push(blank, false);
   }
   blankDue_ = false;
   std::string line;
@@ -143,7 +160,7 @@ size_t BlockRenderer::Emit(const std::string& content, int sourceLine) {
     line += c.used ? c.rest : c.first;
     c.used = true;
   }
-  push(line + content);
+  push(line + content, keepBlanks && !content.empty());
   return lines_.size() - 1;
 }
 
@@ -198,14 +215,11 @@ void BlockRenderer::CodeBlock(cmark_node* node) {
       text.append(kTabStop - text.size() % kTabStop, ' ');
       rest.remove_prefix(tab + 1);
     }
-    if (text.size() <= room) {
-      Emit(text, line);
-    } else {
-      // Wrapped at blanks as plain text is; the continuations marked.
-      bool firstPiece = true;
-      for (const std::string& piece : WrapStyled(text, room - 1)) {
-        Emit(firstPiece ? piece : kContinuation + piece, line);
-        firstPiece = false;
+    for (const std::string& piece : WrapCode(text, room)) {
+      size_t at = Emit(piece, line, /*keepBlanks=*/true);
+      if (piece.starts_with(kContinuationMark)) {
+        lines_[at].continues = true;
+        lines_[at].resumeAt = lines_[at].text.size() - piece.size() + 1;
       }
     }
     start = end + 1;
@@ -237,7 +251,7 @@ void BlockRenderer::List(cmark_node* node) {
       std::string n = std::to_string(number);
       marker = std::string(digits - std::min(digits, n.size()), ' ') + n + ". ";
     } else {
-      marker = {kBullet, ' '};
+      marker = {kBulletMark, ' '};
     }
     if (IsType(item, "tasklist"))
       marker += cmark_gfm_extensions_get_tasklist_item_checked(item) ? "[x] "

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The blocks of a Markdown document rendered as book lines: paragraphs
 // reflowed, lists, quotes, code, rules and tables drawn with code page
 // 437's own characters, one empty line between blocks.
@@ -17,6 +18,9 @@ namespace quire {
 struct RenderedLine {
   std::string text;  // styled (see styled_text.h), the margin included
   int sourceLine = 0;
+  /// A piece of a wrapped code line after its first (see BookLine).
+  bool continues = false;
+  size_t resumeAt = 0;
 };
 
 /// A heading as the renderer met it, for the section table.
@@ -62,8 +66,10 @@ class BlockRenderer {
   void HtmlBlock(cmark_node* node);
   void List(cmark_node* node);
   void Table(cmark_node* node);
-  /// Appends one line under the open containers; returns its index.
-  size_t Emit(const std::string& content, int sourceLine);
+  /// Appends one line under the open containers; returns its index. The
+  /// blanks at its end go, unless `keepBlanks` (code, as written).
+  size_t Emit(const std::string& content, int sourceLine,
+              bool keepBlanks = false);
   /// Columns left for text inside the open containers.
   size_t Room() const;
 

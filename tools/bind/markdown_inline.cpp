@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/markdown_inline.h"
 
 #include <cmark-gfm.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inline Markdown (the children of a paragraph, heading or table cell)
 // rendered as styled text (see styled_text.h): emphasis as the viewer's
 // switches, links with their address, images as their description, raw

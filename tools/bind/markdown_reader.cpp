@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/markdown_reader.h"
 
 #include <cmark-gfm-core-extensions.h>
@@ -233,12 +234,16 @@ bool ReadMarkdownSource(const std::string& file, std::string_view text,
     if (MisreadAsText(plain)) {
       book->lines.push_back(CharacterLine(
           plain, std::vector<int>(plain.size(), 1), rendered.sourceLine));
+      book->lines.back().continues = rendered.continues;
+      book->lines.back().resumeAt = rendered.resumeAt;
       continue;
     }
     BookLine line;
     line.sourceLine = rendered.sourceLine;
     line.text = StoredOfStyled(rendered.text);
     line.columns.assign(line.text.size(), 1);
+    line.continues = rendered.continues;
+    line.resumeAt = rendered.resumeAt;
     book->lines.push_back(std::move(line));
   }
   if (!book->titleSet)

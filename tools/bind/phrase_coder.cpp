@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/phrase_coder.h"
 
 #include <cstring>

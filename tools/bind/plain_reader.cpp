@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/plain_reader.h"
 
 #include <vector>
@@ -68,8 +69,12 @@ bool ReadPlainSource(const std::string& file, std::string_view text,
     std::vector<SourceChar> chars;
     BookLine line;
     if (DecodeSourceLine(number, raw, &chars, diag) &&
-        PlainLine(chars, number, &typography, diag, &line))
+        PlainLine(chars, number, &typography, diag, &line)) {
+      // Plain text is shown as written: a long line wraps keeping every
+      // character, its continuations marked.
+      line.verbatim = true;
       book->lines.push_back(std::move(line));
+    }
   });
   typography.ReportReplacements();
   // Wrapped where the screen ends, as a pager wraps: 80 less the margin.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/source_reader.h"
 
 #include "bind/character_line.h"

@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: MIT
 // The seam between the kinds of source and the rest of quire-bind. Each
-// kind of source (the markup of book_source.h, plain text, ...) has a
+// kind of source (the markup of markup_reader.h, plain text, ...) has a
 // reader of its own with the SourceReader shape: it fills one BookSource,
 // using the steps that all readers share (the typographic replacement of
 // typography.h, colour lines, the literal storage of character_line.h,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/source_settings.h"
 
 #include "bind/typography.h"

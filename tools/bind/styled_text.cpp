@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/styled_text.h"
 
 #include "viewer/line_decoder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/typography.h"
 
 #include <iconv.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The typographic replacement step that every source reader shares: a
 // character that code page 437 lacks becomes its nearest plain form
 // (curly quotes straight, "—" as "--", "©" as "(c)", a letter with an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The coder for the table compiled into the viewer, apart from the coder
 // itself so that tools/phrases can build the coder without a table.
 #include "bind/phrase_coder.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Chooses the phrase table again: builds the training corpus, builds the
 # chooser and writes src/viewer/phrase_table.cpp.
 #   tools/phrases/choose-phrases.sh            (needs jargon-text installed)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Chooses the 128 phrases of the phrase table from a training corpus.
 //
 // 1. Counts every letter group of 2..6 bytes (printable ASCII without "~",

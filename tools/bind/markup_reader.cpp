@@ -1,4 +1,5 @@
-#include "bind/book_source.h"
+// SPDX-License-Identifier: MIT
+#include "bind/markup_reader.h"
 
 #include <optional>
 
@@ -8,6 +9,7 @@
 #include "bind/source_reader.h"
 #include "bind/source_settings.h"
 #include "bind/typography.h"
+#include "viewer/header_limits.h"
 #include "viewer/line_decoder.h"
 #include "viewer/manuscript_image.h"
 
@@ -76,8 +78,8 @@ class MarkupReader {
   bool TextLine(const std::vector<SourceChar>& chars, size_t from);
   void AddLine(BookLine line);
   // Converts chars[from..] to a header string of at most `max` bytes.
-  bool HeaderText(const std::vector<SourceChar>& chars, size_t from,
-                  size_t max, const char* what, std::string* out);
+  bool HeaderText(const std::vector<SourceChar>& chars, size_t from, size_t max,
+                  const char* what, std::string* out);
   bool Number(const std::vector<SourceChar>& chars, size_t from,
               const char* name, int max, uint8_t* out);
 
@@ -307,9 +309,11 @@ bool MarkupReader::Number(const std::vector<SourceChar>& chars, size_t from,
 
 bool MarkupReader::Directive(const std::vector<SourceChar>& chars) {
   size_t nameEnd = 1;
-  while (nameEnd < chars.size() && chars[nameEnd].code != ' ') ++nameEnd;
+  while (nameEnd < chars.size() && chars[nameEnd].code != ' ')
+    ++nameEnd;
   std::string name;
-  for (size_t i = 1; i < nameEnd; ++i) AppendUtf8(chars[i].code, &name);
+  for (size_t i = 1; i < nameEnd; ++i)
+    AppendUtf8(chars[i].code, &name);
   size_t arg = nameEnd + 1;  // past the one blank
   if (arg > chars.size()) arg = chars.size();
 
@@ -325,11 +329,12 @@ bool MarkupReader::Directive(const std::vector<SourceChar>& chars) {
     book_->titleSet = true;
     return HeaderText(chars, arg, H::kTitleMax, "title", &book_->title);
   }
-  if (name == "margin") return Number(chars, arg, "margin", 80, &book_->margin);
+  if (name == "margin")
+    return Number(chars, arg, "margin", kMaxLeftMargin, &book_->margin);
   if (name == "colours")
-    return Number(chars, arg, "colours", 18, &book_->colours);
+    return Number(chars, arg, "colours", kMaxColourScheme, &book_->colours);
   if (name == "menu-style")
-    return Number(chars, arg, "menu-style", 50, &book_->menuStyle);
+    return Number(chars, arg, "menu-style", kMaxMenuStyle, &book_->menuStyle);
   if (name == "banner") {
     if (book_->banner.size() == H::kMaxBannerLines)
       return Fail(1, "more than " + std::to_string(H::kMaxBannerLines) +
@@ -343,8 +348,8 @@ bool MarkupReader::Directive(const std::vector<SourceChar>& chars) {
     if (!infoRead_) book_->info.clear();
     infoRead_ = true;
     if (book_->info.size() == H::kMaxInfoLines)
-      return Fail(1, "more than " + std::to_string(H::kMaxInfoLines) +
-                         " info lines");
+      return Fail(
+          1, "more than " + std::to_string(H::kMaxInfoLines) + " info lines");
     book_->info.emplace_back();
     return HeaderText(chars, arg, H::kInfoLineMax, "info line",
                       &book_->info.back());
@@ -356,22 +361,20 @@ bool MarkupReader::Directive(const std::vector<SourceChar>& chars) {
     // As for the numbers, blanks around the word are no part of it.
     value.erase(0, value.find_first_not_of(" \t"));
     value.erase(value.find_last_not_of(" \t") + 1);
-    static constexpr const char* kValues[] = {"none", "print", "file", "both"};
-    for (int v = 0; v < 4; ++v)
-      if (value == kValues[v]) {
-        book_->output = static_cast<uint8_t>(v);
-        return true;
-      }
+    if (int rights = OutputRightsForWord(value); rights >= 0) {
+      book_->output = static_cast<uint8_t>(rights);
+      return true;
+    }
     return Fail(arg < chars.size() ? chars[arg].column : 1,
-                ".output takes none, print, file or both");
+                ".output takes " + std::string(kOutputRightsList));
   }
   if (name == "section") {
     if (pendingSection_)
       return Fail(1, "section \"" + book_->sections[*pendingSection_].title +
                          "\" has no lines");
     if (book_->sections.size() == H::kMaxSections)
-      return Fail(1, "more than " + std::to_string(H::kMaxSections) +
-                         " sections");
+      return Fail(1,
+                  "more than " + std::to_string(H::kMaxSections) + " sections");
     book_->sections.emplace_back();
     book_->sections.back().sourceLine = line_;
     pendingSection_ = book_->sections.size() - 1;
