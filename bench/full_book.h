@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/manuscript_image.h"
+#include "book/manuscript_image.h"
 
 /// The licence texts of /usr/share/common-licenses, each file once.
 std::vector<std::string> LicenceTexts();

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "bind/book_file.h"
+#include "book/manuscript_image.h"
 #include "platform/headless_console.h"
-#include "viewer/manuscript_image.h"
 #include "viewer/viewer.h"
 
 namespace {

@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "book/manuscript_image.h"
 #include "full_book.h"
 #include "platform/headless_console.h"
 #include "screen/keyboard.h"
 #include "search/text_search.h"
-#include "viewer/manuscript_image.h"
 #include "viewer/viewer.h"
 
 namespace {

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "bind/book_file.h"
+#include "book/manuscript_image.h"
 #include "temp_dir.h"
-#include "viewer/manuscript_image.h"
 
 namespace quire {
 namespace {
@@ -113,7 +113,8 @@ TEST(BindCommand, OptionsTheWayGetoptTakesThem) {
   // --check reads and reports, and writes nothing.
   fs::remove(book);
   EXPECT_EQ(c.Run({"--check", "--plain", src}), 0) << c.err.str();
-  EXPECT_EQ(c.Run({"--check", dir.Write("bad.txt", ".nonsense\n")}), 1);
+  EXPECT_EQ(c.Run({"--check", "--markup", dir.Write("bad.txt", ".nonsense\n")}),
+            1);
   EXPECT_FALSE(fs::exists(book));
   EXPECT_EQ(Files(dir.path()), 2);
 }
@@ -177,7 +178,7 @@ TEST(BindCommand, EveryMistakeInOneRun) {
     source += ".bogus" + std::to_string(i) + "\n";
   const std::string src = dir.Write("notes.txt", source);
   Command c;
-  EXPECT_EQ(c.Bind({src, "-o", dir / "book"}), 1);
+  EXPECT_EQ(c.Bind({"--markup", src, "-o", dir / "book"}), 1);
   const std::string err = c.err.str();
   EXPECT_TRUE(err.starts_with(
       "quire-bind: " + src +
@@ -200,7 +201,9 @@ TEST(BindCommand, EveryMistakeInOneRun) {
   EXPECT_EQ(Files(dir.path()), 1);  // no book
 
   // Warnings alone still bind.
-  EXPECT_EQ(c.Bind({dir.Write("warn.txt", "a <b>b\n"), "-o", dir / "book"}), 0);
+  EXPECT_EQ(c.Bind({"--markup", dir.Write("warn.txt", "a <b>b\n"), "-o",
+                    dir / "book"}),
+            0);
   EXPECT_NE(c.err.str().find(":1:3: warning: <b> still open"),
             std::string::npos);
   EXPECT_TRUE(fs::exists(dir / "book"));

@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "book/line_decoder.h"
 #include "output/send_to_file.h"
 #include "test_util.h"
-#include "viewer/line_decoder.h"
 
 namespace quire {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "viewer/decoded_char_sieve.h"
+#include "book/decoded_char_sieve.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/line_decoder.h"
+#include "book/line_decoder.h"
 
 namespace quire {
 namespace {

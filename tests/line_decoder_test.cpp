@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "viewer/line_decoder.h"
+#include "book/line_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -74,6 +74,8 @@ TEST(LineWrap, BreaksAtBlanksAndCutsWhatIsTooWide) {
       {"[X:a long program tag]label one two three four",
        20,
        {"[X:a long program tag]label one two three", "four"}},
+      // The tag's "]" is hidden too: twenty shown columns fit.
+      {"[X:t]abcdefghij klmnopqrs", 20, {"[X:t]abcdefghij klmnopqrs"}},
       {"-C-one two three four five six",
        20,
        {"-C-one two three four", "-C-five six"}},

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "viewer/manuscript_image.h"
+#include "book/manuscript_image.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "bind/book_file.h"
-#include "viewer/line_decoder.h"
+#include "book/line_decoder.h"
 
 namespace quire {
 namespace {

@@ -12,7 +12,7 @@
 #include "bind/book_dump.h"
 #include "bind/cp437_text.h"
 #include "bind/markup_reader.h"
-#include "viewer/line_decoder.h"
+#include "book/line_decoder.h"
 
 namespace quire {
 namespace {

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "book/manuscript_image.h"
 #include "memory_printer_port.h"
 #include "platform/headless_console.h"
-#include "viewer/manuscript_image.h"
 #include "viewer/viewer.h"
 
 namespace quire {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "book/line_decoder.h"
 #include "platform/headless_console.h"
 #include "screen/keyboard.h"
 #include "search/find_pos.h"
 #include "test_util.h"
-#include "viewer/line_decoder.h"
 #include "viewer/viewer.h"
 
 namespace quire {

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdint>
 
+#include "book/line_decoder.h"
+#include "book/manuscript_image.h"
 #include "output/output_range.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -15,8 +17,6 @@
 #include "search/section_range.h"
 #include "viewer/bars.h"
 #include "viewer/colours.h"
-#include "viewer/line_decoder.h"
-#include "viewer/manuscript_image.h"
 #include "viewer/page_display.h"
 
 namespace quire {

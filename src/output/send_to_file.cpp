@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "output/send_to_file.h"
 
+#include "book/line_decoder.h"
+#include "book/manuscript_image.h"
 #include "output/output_range.h"
 #include "output/text_file.h"
 #include "platform/console.h"
@@ -11,8 +13,6 @@
 #include "search/section_range.h"
 #include "viewer/bars.h"
 #include "viewer/colours.h"
-#include "viewer/line_decoder.h"
-#include "viewer/manuscript_image.h"
 #include "viewer/page_display.h"
 
 namespace quire {

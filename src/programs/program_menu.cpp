@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "book/line_decoder.h"
 #include "platform/console.h"
 #include "platform/key_event.h"
 #include "platform/process.h"
@@ -13,7 +14,6 @@
 #include "screen/windows.h"
 #include "viewer/bars.h"
 #include "viewer/colours.h"
-#include "viewer/line_decoder.h"
 #include "viewer/page_display.h"
 #include "viewer/view_state.h"
 

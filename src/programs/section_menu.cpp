@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <array>
 
+#include "book/header_limits.h"
+#include "book/manuscript_image.h"
 #include "platform/video_memory.h"
 #include "screen/dialogues.h"
 #include "screen/screen_writer.h"
 #include "screen/windows.h"
 #include "viewer/bars.h"
 #include "viewer/colours.h"
-#include "viewer/header_limits.h"
-#include "viewer/manuscript_image.h"
 #include "viewer/page_display.h"
 #include "viewer/view_state.h"
 

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
+#include "book/manuscript_image.h"
 #include "platform/key_event.h"
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
 #include "screen/windows.h"
 #include "viewer/bars.h"
-#include "viewer/manuscript_image.h"
 
 namespace quire {
 

@@ -3,10 +3,10 @@
 
 #include <utility>
 
+#include "book/line_decoder.h"
 #include "screen/screen_writer.h"
 #include "screen/windows.h"
 #include "search/text_search.h"
-#include "viewer/line_decoder.h"
 #include "viewer/view_state.h"
 
 namespace quire {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "book/line_decoder.h"
 #include "platform/console.h"
 #include "screen/dialogues.h"
 #include "screen/keyboard.h"
@@ -16,7 +17,6 @@
 #include "search/text_search.h"
 #include "viewer/bars.h"
 #include "viewer/colours.h"
-#include "viewer/line_decoder.h"
 #include "viewer/page_display.h"
 #include "viewer/view_state.h"
 

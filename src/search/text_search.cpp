@@ -5,6 +5,10 @@
 #include <chrono>
 #include <cmath>
 
+#include "book/decoded_char_sieve.h"
+#include "book/line_decoder.h"
+#include "book/manuscript_image.h"
+#include "book/phrase_table.h"
 #include "platform/console.h"
 #include "screen/dialogues.h"
 #include "screen/keyboard.h"
@@ -14,11 +18,7 @@
 #include "search/match_view.h"
 #include "viewer/bars.h"
 #include "viewer/colours.h"
-#include "viewer/decoded_char_sieve.h"
-#include "viewer/line_decoder.h"
-#include "viewer/manuscript_image.h"
 #include "viewer/page_display.h"
-#include "viewer/phrase_table.h"
 #include "viewer/view_state.h"
 
 namespace quire {

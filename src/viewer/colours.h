@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/header_limits.h"
+#include "book/header_limits.h"
 
 namespace quire {
 

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
+#include "book/manuscript_image.h"
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
 #include "screen/text_console.h"
 #include "screen/windows.h"
 #include "viewer/colours.h"
-#include "viewer/manuscript_image.h"
 
 namespace quire {
 

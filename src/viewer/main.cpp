@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "book/line_decoder.h"
+#include "book/manuscript_image.h"
 #include "output/book_text.h"
 #include "platform/curses_console.h"
 #include "platform/memory_region.h"
 #include "viewer/colours.h"
 #include "viewer/command_line.h"
-#include "viewer/line_decoder.h"
-#include "viewer/manuscript_image.h"
 #include "viewer/viewer.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "viewer/manuscript_image.h"
+#include "book/manuscript_image.h"
 
 namespace quire {
 

@@ -47,7 +47,7 @@ if [ -x "$QUIRE_BUILD/quire" ] && [ -x "$QUIRE_BUILD/quire-viewer" ]; then
 fi
 
 printf 'fine\n.nonsense here\n' > "$tmp/bad.txt"
-"$bind" "$tmp/bad.txt" -o "$tmp/bad" --viewer "$bind" 2> "$tmp/err"
+"$bind" --markup "$tmp/bad.txt" -o "$tmp/bad" --viewer "$bind" 2> "$tmp/err"
 [ $? -eq 1 ] || fail "a bad source must exit 1"
 grep -q "bad.txt:2:1: unknown directive" "$tmp/err" || fail "message: $(cat "$tmp/err")"
 [ ! -e "$tmp/bad" ] || fail "a failed bind left a book"

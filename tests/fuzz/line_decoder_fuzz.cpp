@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "viewer/decoded_char_sieve.h"
-#include "viewer/line_decoder.h"
+#include "book/decoded_char_sieve.h"
+#include "book/line_decoder.h"
 
 namespace {
 

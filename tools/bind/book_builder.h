@@ -9,7 +9,7 @@
 
 #include "bind/book_source.h"
 #include "bind/phrase_coder.h"
-#include "viewer/manuscript_image.h"
+#include "book/manuscript_image.h"
 
 namespace quire {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/manuscript_image.h"
+#include "book/manuscript_image.h"
 
 namespace quire {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "viewer/manuscript_image.h"
+#include "book/manuscript_image.h"
 
 namespace quire {
 

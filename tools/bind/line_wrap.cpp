@@ -5,7 +5,8 @@
 #include <utility>
 
 #include "bind/book_marks.h"
-#include "viewer/line_decoder.h"
+#include "book/line_decoder.h"
+#include "book/line_walker.h"
 
 namespace quire {
 
@@ -19,17 +20,6 @@ constexpr uint8_t kMarkAttr = 0x07;
 size_t TextWidth(uint8_t b) {
   if (MarkCodes::IsMark(b) || b == kPageBreakMark) return 0;
   return b == kTabByte ? kTabBlanks : 1;
-}
-
-// The part of a text line that the screen hides: the "-C-" marker, or a
-// program tag up to and including its "]".
-size_t HiddenStart(std::string_view text) {
-  if (text.starts_with(kScreenOnlyMarker)) return kScreenOnlyMarker.size();
-  if (text.starts_with(kProgramLinePrefix)) {
-    size_t end = text.find(']');
-    return end == std::string_view::npos ? text.size() : end + 1;
-  }
-  return 0;
 }
 
 // A continuation must not turn into a program or screen-only line.
@@ -113,7 +103,7 @@ BookLine Shell(const BookLine& line) {
 std::vector<BookLine> WrapText(const BookLine& line, size_t width) {
   const std::string& t = line.text;
   const size_t n = t.size();
-  const size_t hidden = HiddenStart(t);
+  const size_t hidden = HiddenStartBytes(t);
   const bool screenOnly = t.starts_with(kScreenOnlyMarker);
   const BookLine shell = Shell(line);
   std::vector<BookLine> pieces;
@@ -218,7 +208,7 @@ std::vector<BookLine> WrapLine(BookLine line, int width) {
   for (char b : line.text)
     total += TextWidth(static_cast<uint8_t>(b));
   size_t hidden = 0;
-  for (size_t k = 0; k < HiddenStart(line.text); ++k)
+  for (size_t k = 0; k < HiddenStartBytes(line.text); ++k)
     hidden += TextWidth(static_cast<uint8_t>(line.text[k]));
   if (total - hidden <= w) return {std::move(line)};
   return WrapText(line, w);

@@ -11,7 +11,7 @@
 #include "bind/line_wrap.h"
 #include "bind/markdown_table.h"
 #include "bind/styled_text.h"
-#include "viewer/line_decoder.h"
+#include "book/line_decoder.h"
 
 namespace quire {
 

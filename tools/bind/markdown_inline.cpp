@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "bind/styled_text.h"
-#include "viewer/line_decoder.h"
+#include "book/line_decoder.h"
 
 namespace quire {
 

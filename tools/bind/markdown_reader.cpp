@@ -14,8 +14,8 @@
 #include "bind/source_settings.h"
 #include "bind/styled_text.h"
 #include "bind/typography.h"
-#include "viewer/line_decoder.h"
-#include "viewer/manuscript_image.h"
+#include "book/line_decoder.h"
+#include "book/manuscript_image.h"
 
 namespace quire {
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "viewer/phrase_table.h"  // the code range
+#include "book/phrase_table.h"  // the code range
 
 namespace quire {
 

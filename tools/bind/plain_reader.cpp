@@ -8,7 +8,7 @@
 #include "bind/cp437_text.h"
 #include "bind/source_settings.h"
 #include "bind/typography.h"
-#include "viewer/line_decoder.h"
+#include "book/line_decoder.h"
 
 namespace quire {
 

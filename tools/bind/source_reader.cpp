@@ -4,8 +4,8 @@
 #include "bind/character_line.h"
 #include "bind/line_wrap.h"
 #include "bind/typography.h"
-#include "viewer/line_decoder.h"
-#include "viewer/manuscript_image.h"
+#include "book/line_decoder.h"
+#include "book/manuscript_image.h"
 
 namespace quire {
 

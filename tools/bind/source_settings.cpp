@@ -2,7 +2,7 @@
 #include "bind/source_settings.h"
 
 #include "bind/typography.h"
-#include "viewer/manuscript_image.h"
+#include "book/manuscript_image.h"
 
 namespace quire {
 

@@ -12,14 +12,14 @@
 // end, hold none of the sources cannot hold c; one that holds some may
 // still not (a source past the 255th character, a code of another kind of
 // line), so the answer "may hold" is always checked by decoding the line.
-#ifndef QUIRE_VIEWER_DECODED_CHAR_SIEVE_H_
-#define QUIRE_VIEWER_DECODED_CHAR_SIEVE_H_
+#ifndef QUIRE_BOOK_DECODED_CHAR_SIEVE_H_
+#define QUIRE_BOOK_DECODED_CHAR_SIEVE_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include "viewer/manuscript_image.h"
+#include "book/manuscript_image.h"
 
 namespace quire {
 
@@ -76,4 +76,4 @@ class DecodedCharSieve {
 
 }  // namespace quire
 
-#endif  // QUIRE_VIEWER_DECODED_CHAR_SIEVE_H_
+#endif  // QUIRE_BOOK_DECODED_CHAR_SIEVE_H_

@@ -4,8 +4,8 @@
 // the dump writes an out-of-range book back inside them, and the viewer
 // takes a value past them as the viewer always has (a margin cut to the
 // screen, the last colour scheme, menu style 1).
-#ifndef QUIRE_VIEWER_HEADER_LIMITS_H_
-#define QUIRE_VIEWER_HEADER_LIMITS_H_
+#ifndef QUIRE_BOOK_HEADER_LIMITS_H_
+#define QUIRE_BOOK_HEADER_LIMITS_H_
 
 #include <array>
 #include <cstdint>
@@ -38,4 +38,4 @@ inline constexpr std::string_view kOutputRightsList =
 
 }  // namespace quire
 
-#endif  // QUIRE_VIEWER_HEADER_LIMITS_H_
+#endif  // QUIRE_BOOK_HEADER_LIMITS_H_

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "viewer/manuscript_image.h"
+#include "book/manuscript_image.h"
 
 #include <algorithm>
 #include <cstring>

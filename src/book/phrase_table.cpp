@@ -3,7 +3,7 @@
 // training corpus of tools/phrases/make-corpus.sh; do not edit by hand.
 // On that corpus (1307009 bytes) the plain frequency table codes to
 // 840291 bytes and this table to 756447 bytes.
-#include "viewer/phrase_table.h"
+#include "book/phrase_table.h"
 
 namespace quire {
 
