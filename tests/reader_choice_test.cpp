@@ -14,7 +14,7 @@
 #include "bind/bind_command.h"
 #include "bind/book_file.h"
 #include "temp_dir.h"
-#include "viewer/manuscript_image.h"
+#include "book/manuscript_image.h"
 
 namespace quire {
 namespace {
