@@ -29,7 +29,10 @@ cat >"$E2E_TMP/want" <<'EOS'
 ./bin/quire-bind
 ./libexec/quire/quire-viewer
 ./share/doc/quire/LICENSE
+./share/doc/quire/NEWS.md
 ./share/doc/quire/README.md
+./share/doc/quire/format.md
+./share/doc/quire/guide.md
 ./share/doc/quire/manual.txt
 ./share/man/man1/quire-bind.1
 ./share/man/man1/quire.1
