@@ -45,10 +45,13 @@ TEST(CommandNoticeTest, TheWholeCommandAndTheQuestionOnTheBottomRow) {
        false,
        {Padded(" This line names no command to run ")}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(CommandNoticeRows(ParseProgramLine(c.line), c.question, 80),
-              c.rows)
+  for (const Case& c : cases) {
+    std::string rows;
+    for (const std::string& row : c.rows)
+      rows += row;
+    EXPECT_EQ(CommandNotice(ParseProgramLine(c.line), c.question, 80), rows)
         << c.what;
+  }
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <limits.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -47,7 +50,7 @@ bool TextFile::Identity::operator==(const Identity& other) const {
 
 TextFile::~TextFile() {
   if (fd_ < 0) return;
-  if (!temp_path_.empty()) {
+  if (temp_path_[0] != '\0') {
     FinishReplacing(/*commit=*/false);
     return;
   }
@@ -86,42 +89,39 @@ bool TextFile::OpenToReplace(const std::string& name,
   if (fd_ >= 0 || !UsableName(name)) return false;
   // The old file's own path, so that a link to it stays a link and only
   // the file it leads to is replaced.
-  char* resolved = realpath(name.c_str(), nullptr);
-  if (resolved == nullptr) return false;
-  const std::string target = resolved;
-  free(resolved);
+  char* target = target_path_;
+  if (realpath(name.c_str(), target) == nullptr) return false;
   Identity id;
   mode_t mode = 0;
-  if (!IdentityOf(AT_FDCWD, target.c_str(), AT_SYMLINK_NOFOLLOW, &id, &mode) ||
-      !S_ISREG(mode) || !(id == expected))
-    return false;
   struct stat old_file;
-  if (lstat(target.c_str(), &old_file) != 0) return false;
+  if (!IdentityOf(AT_FDCWD, target, AT_SYMLINK_NOFOLLOW, &id, &mode) ||
+      !S_ISREG(mode) || !(id == expected) || lstat(target, &old_file) != 0)
+    return false;
+  target_identity_ = expected;
 
-  // Beside the old file: the same directory, so the rename that puts the
-  // new text in place never crosses a file system.
-  const size_t slash = target.rfind('/');
-  std::string temp =
-      target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  // The old file's owner where the viewer may give it (root, or a group
-  // the reader is in), then its mode: a chown clears set-id bits.
-  if (fchown(fd, old_file.st_uid, old_file.st_gid) != 0) {
-    // Not allowed: the new file stays the reader's own.
+  // Beside the old file, as a hidden file: the same directory, so the
+  // rename that puts the new text in place never crosses a file system.
+  const char* base = std::strrchr(target, '/') + 1;  // realpath: absolute
+  std::snprintf(temp_path_, sizeof temp_path_, "%.*s.%s.XXXXXX",
+                static_cast<int>(base - target), target, base);
+  int fd = mkostemp(temp_path_, O_CLOEXEC);
+  if (fd < 0) {
+    temp_path_[0] = '\0';
+    return false;
   }
+  // The old file's owner where the viewer may give it (root, or a group
+  // the reader is in; otherwise the new file stays the reader's own),
+  // then its mode: a chown clears set-id bits.
+  if (fchown(fd, old_file.st_uid, old_file.st_gid) != 0) errno = 0;
   if (fchmod(fd, old_file.st_mode & 07777) != 0) {
     close(fd);
-    unlink(temp.c_str());
+    fd = -1;
+  }
+  if (fd < 0 || !Opened(fd)) {  // Opened closes it on failure
+    unlink(temp_path_);
+    temp_path_[0] = '\0';
     return false;
   }
-  if (!Opened(fd)) {  // closes it
-    unlink(temp.c_str());
-    return false;
-  }
-  target_path_ = target;
-  target_identity_ = expected;
-  temp_path_ = temp;
   return true;
 }
 
@@ -135,14 +135,12 @@ bool TextFile::FinishReplacing(bool commit) {
     // Only the file the question was about is replaced.
     Identity id;
     mode_t mode = 0;
-    ok = IdentityOf(AT_FDCWD, target_path_.c_str(), AT_SYMLINK_NOFOLLOW, &id,
-                    &mode) &&
+    ok = IdentityOf(AT_FDCWD, target_path_, AT_SYMLINK_NOFOLLOW, &id, &mode) &&
          S_ISREG(mode) && id == target_identity_ &&
-         rename(temp_path_.c_str(), target_path_.c_str()) == 0;
+         rename(temp_path_, target_path_) == 0;
   }
-  if (!ok) unlink(temp_path_.c_str());
-  temp_path_.clear();
-  target_path_.clear();
+  if (!ok) unlink(temp_path_);
+  temp_path_[0] = '\0';
   return ok;
 }
 
@@ -175,7 +173,7 @@ bool TextFile::Write(std::string_view bytes) {
 
 bool TextFile::Close() {
   if (fd_ < 0) return false;
-  if (!temp_path_.empty()) return FinishReplacing(/*commit=*/!failed_);
+  if (temp_path_[0] != '\0') return FinishReplacing(/*commit=*/!failed_);
   bool ok = Flush();
   if (close(fd_) != 0) ok = false;
   fd_ = -1;
@@ -184,7 +182,7 @@ bool TextFile::Close() {
 
 bool TextFile::CloseAndRemove(const std::string& name) {
   if (fd_ < 0) return true;
-  if (!temp_path_.empty()) {
+  if (temp_path_[0] != '\0') {
     used_ = 0;
     FinishReplacing(/*commit=*/false);
     return true;

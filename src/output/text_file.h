@@ -9,6 +9,7 @@
 #ifndef QUIRE_OUTPUT_TEXT_FILE_H_
 #define QUIRE_OUTPUT_TEXT_FILE_H_
 
+#include <limits.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -94,9 +95,9 @@ class TextFile {
   Identity identity_;
   /// While replacing: the old file's path (every link resolved), what it
   /// must still be, and the new text's hidden name beside it.
-  std::string target_path_;
+  char target_path_[PATH_MAX] = "";
   Identity target_identity_;
-  std::string temp_path_;
+  char temp_path_[PATH_MAX + 16] = "";  // empty: not replacing
   bool failed_ = false;
   size_t used_ = 0;
   char buffer_[kBufferBytes];

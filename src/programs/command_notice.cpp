@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "programs/command_notice.h"
 
-#include <string_view>
+#include <cstring>
 
 namespace quire {
 
@@ -10,28 +10,32 @@ constexpr char kRunLead[] = " Run: ";
 constexpr char kNoCommand[] = " This line names no command to run ";
 }  // namespace
 
-std::string CommandText(const ProgramCommand& cmd) {
-  return cmd.params.empty() ? cmd.name : cmd.name + " " + cmd.params;
-}
-
-std::vector<std::string> CommandNoticeRows(const ProgramCommand& cmd,
-                                           bool question, size_t columns) {
-  const std::string text =
-      cmd.complete ? kRunLead + CommandText(cmd) + " " : kNoCommand;
-  std::vector<std::string> rows;
-  for (size_t at = 0; at < text.size(); at += columns)
-    rows.push_back(text.substr(at, columns));
+std::string CommandNotice(const ProgramCommand& cmd, bool question,
+                          size_t columns) {
+  // The command as it runs: the name, then the parameters after a blank.
+  const char* lead = cmd.complete ? kRunLead : kNoCommand;
+  const size_t lead_length = std::strlen(lead);
+  const size_t name = cmd.complete ? cmd.name.size() : 0;
+  const size_t params = cmd.complete ? cmd.params.size() : 0;
+  const size_t length =
+      lead_length +
+      (cmd.complete ? name + (params > 0 ? 1 + params : 0) + 1 : 0);
   // The question stays whole, on the bottom row.
-  if (question) {
-    const std::string_view ask = kRunQuestion;
-    if (rows.back().size() + ask.size() <= columns)
-      rows.back() += ask;
-    else
-      rows.emplace_back(ask);
+  const size_t ask = question ? std::strlen(kRunQuestion) : 0;
+  const size_t last = (length - 1) % columns + 1;
+  size_t end = length - last + columns;  // the end of the text's last row
+  size_t ask_at = length;
+  if (last + ask > columns) {
+    ask_at = end;
+    end += columns;
   }
-  for (std::string& row : rows)
-    row.resize(columns, ' ');
-  return rows;
+  std::string notice(end, ' ');
+  char* out = notice.data();
+  std::memcpy(out, lead, lead_length);
+  std::memcpy(out + lead_length, cmd.name.data(), name);
+  std::memcpy(out + lead_length + name + 1, cmd.params.data(), params);
+  std::memcpy(out + ask_at, kRunQuestion, ask);
+  return notice;
 }
 
 }  // namespace quire

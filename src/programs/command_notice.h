@@ -7,8 +7,8 @@
 #ifndef QUIRE_PROGRAMS_COMMAND_NOTICE_H_
 #define QUIRE_PROGRAMS_COMMAND_NOTICE_H_
 
+#include <cstddef>
 #include <string>
-#include <vector>
 
 #include "programs/program_line.h"
 
@@ -17,15 +17,14 @@ namespace quire {
 /// What follows the command when one program line is on screen.
 inline constexpr char kRunQuestion[] = "   Enter runs it, Esc goes back ";
 
-/// The command as it runs: the name, then the parameters after one blank.
-std::string CommandText(const ProgramCommand& cmd);
-
-/// The notice for `cmd` in rows of exactly `columns` cells, the last one
-/// for the bottom row and the ones before it for the rows above: a long
-/// command is shown whole, never cut. With `question`, the bottom row ends
-/// with kRunQuestion, never split over two rows.
-std::vector<std::string> CommandNoticeRows(const ProgramCommand& cmd,
-                                           bool question, size_t columns);
+/// The notice for `cmd`: rows of exactly `columns` cells one after the
+/// other, the last one for the bottom row and the ones before it for the
+/// rows above. The command is the name, then the parameters after one
+/// blank, as it runs; a long one is shown whole, never cut. With
+/// `question`, the bottom row ends with kRunQuestion, never split over two
+/// rows.
+std::string CommandNotice(const ProgramCommand& cmd, bool question,
+                          size_t columns);
 
 }  // namespace quire
 

@@ -64,7 +64,8 @@ class ProgramMenu {
   /// needs) the command that `line` runs, with the question when
   /// `question`. `covered` is how many rows above the bottom the last
   /// notice took; they are drawn again first. Returns how many this one
-  /// takes.
+  /// takes, or -1 (nothing shown) for a question about a line that names
+  /// no command.
   int ShowCommandOf(int line, bool question, int covered);
   /// Paints `row` as the bar, keeping its characters.
   void PaintBar(int row);

@@ -2,6 +2,7 @@
 #include "viewer/command_line.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "licence_notice.h"
 #include "viewer/colours.h"
@@ -51,7 +52,7 @@ std::string UsageText() {
 }
 
 bool SecureModeAsked(const char* value) {
-  return value != nullptr && *value != '\0' && std::string(value) != "0";
+  return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
 }
 
 std::string VersionText() {
