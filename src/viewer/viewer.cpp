@@ -49,7 +49,7 @@ Viewer::Viewer(Console& console, ManuscriptImage& image,
       marks_(writer_, windows_, decoder_, view_, search_),
       pattern_search_(screen_, image_, decoder_, view_, page_, search_, marks_),
       go_to_line_(screen_, view_, page_),
-      help_window_(screen_) {
+      help_window_(screen_, KeyHelpText()) {
   // Every line the page draws gets the marks of the last search.
   page_.set_line_painter(&marks_);
   // The swap module's start-up: its exit clean-up first, expanded memory
