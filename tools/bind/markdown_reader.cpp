@@ -41,6 +41,7 @@ class SharedCharacters : public BookCharacters {
     int bad;
     std::string out;
     if (!DecodeUtf8(utf8, &chars, &bad)) return out;  // checked before
+    typography_.Prepare(&chars, line, count);
     for (SourceChar c : chars) {
       c.column += column - 1;
       if (c.code == '\t' || c.code == '\n' || c.code == 0) c.code = ' ';
@@ -225,6 +226,16 @@ bool ReadMarkdownSource(const std::string& file, std::string_view text,
   BlockRenderer renderer(layout, &characters);
   renderer.Render(document.get());
   characters.Report();
+  if (renderer.deepLine() != 0)
+    diag->Warning(renderer.deepLine(), 1,
+                  "lists and quotes nested more than " +
+                      std::to_string(kMaxBlockNesting) +
+                      " deep are drawn as the deepest of them");
+  if (renderer.deepInlineLine() != 0)
+    diag->Warning(renderer.deepInlineLine(), 1,
+                  "emphasis and links nested more than " +
+                      std::to_string(kMaxInlineNesting) +
+                      " deep are drawn as the deepest of them");
 
   for (const RenderedLine& rendered : renderer.lines()) {
     // A line that a text line would misread ("~", a leading "[X" or "-C-",

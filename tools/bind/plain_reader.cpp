@@ -68,8 +68,9 @@ bool ReadPlainSource(const std::string& file, std::string_view text,
   ForEachSourceLine(text, [&](int number, std::string_view raw) {
     std::vector<SourceChar> chars;
     BookLine line;
-    if (DecodeSourceLine(number, raw, &chars, diag) &&
-        PlainLine(chars, number, &typography, diag, &line)) {
+    if (!DecodeSourceLine(number, raw, &chars, diag)) return;
+    typography.Prepare(&chars, number);
+    if (PlainLine(chars, number, &typography, diag, &line)) {
       // Plain text is shown as written: a long line wraps keeping every
       // character, its continuations marked.
       line.verbatim = true;
