@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -32,6 +33,9 @@ int WriteTextToStandardOutput(const quire::ManuscriptImage& image) {
     return 1;
   }
   std::signal(SIGPIPE, SIG_IGN);
+  // A file size limit (ulimit -f) reached is a write error with a
+  // message, not the end of the process without one.
+  std::signal(SIGXFSZ, SIG_IGN);
   LineDecoder decoder(image);
   switch (WriteBookText(image, decoder, STDOUT_FILENO)) {
     case BookTextResult::Written:
@@ -102,6 +106,7 @@ int main(int argc, char** argv) {
   std::string message;
   {
     Viewer viewer(*console, *image, std::move(args), region.get());
+    viewer.set_secure(SecureModeAsked(std::getenv("QUIRE_SECURE")));
 #ifdef QUIRE_TEST_NO_EXPANDED_MEMORY
     // The test build that always swaps to the swap file.
     viewer.swap_executor().UseEms = false;
