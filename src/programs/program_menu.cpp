@@ -91,10 +91,9 @@ void ProgramMenu::MoveProgramHighlight(int* cursor, bool forward) {
   const uint8_t attr =
       writer_.IsColourDisplay() ? kBarAttrColour : kBarAttrMono;
   const int row = *cursor - above + 1;
-  for (int col = 1; col <= VideoMemory::kColumns; ++col)
-    writer_.WriteAttrText(
-        col, row, attr,
-        std::string(1, static_cast<char>(windows_.ReadCharAt(col, row))));
+  // The characters shown stay (whatever their script); only their colour
+  // changes.
+  writer_.SetAttrRun(1, row, attr, VideoMemory::kColumns);
 }
 
 void ProgramMenu::OpenProgramMenu() {
