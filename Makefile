@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The two entry points: `make run` and `make test`. Both install what is
 # missing first (scripts/install-deps), so they work on a fresh Debian machine:
 # `make run` only what building and running need, `make test` the test tools
@@ -9,6 +10,11 @@ FUZZ_BUILD ?= build/fuzz
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 DESTDIR    ?=
+
+# The value of the variable named $1 as one shell word, whatever it holds
+# (blanks, double or single quotes): in single quotes, each of its own
+# single quotes written as '\''.
+shell_word = '$(subst ','\'',$($1))'
 
 .PHONY: all deps test-deps configure build run test bench install package \
         format clean
@@ -49,7 +55,8 @@ bench: build
 # quire-bind, the viewer, the manual's book, the man pages and the docs
 # under $(DESTDIR)$(PREFIX), without symbols.
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+	DESTDIR=$(call shell_word,DESTDIR) cmake --install $(call shell_word,BUILD) \
+	  --prefix $(call shell_word,PREFIX) --strip
 
 # A Debian package in $(BUILD): quire_VERSION_ARCH.deb.
 package: build

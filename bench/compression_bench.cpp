@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How well phrase coding packs English prose that the phrase table was not
 // chosen on: binds the licence texts under /usr/share/common-licenses and
 // prints packed bytes / raw bytes for each and overall (raw = the text's
@@ -13,6 +14,7 @@
 
 #include "bind/book_builder.h"
 #include "bind/book_source.h"
+#include "bind/markup_reader.h"
 #include "bind/phrase_coder.h"
 #include "bind/source_diagnostics.h"
 #include "bind/source_reader.h"

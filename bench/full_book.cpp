@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "full_book.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A real full book for the benchmarks: English text, as many of its lines
 // as the text block takes, bound as quire-bind binds it. Kept apart from
 // the benchmarks because quire-bind's source types and the screen's share
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/manuscript_image.h"
+#include "book/manuscript_image.h"
 
 /// The licence texts of /usr/share/common-licenses, each file once.
 std::vector<std::string> LicenceTexts();

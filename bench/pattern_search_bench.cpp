@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pattern search's miss over a whole real book, next to F's. The book
 // is bound by quire-bind from licence texts that ship with Debian (GPL-3
 // first, then the others, again from the start as often as needed), as
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -19,8 +21,8 @@
 #include <vector>
 
 #include "bind/book_file.h"
+#include "book/manuscript_image.h"
 #include "platform/headless_console.h"
-#include "viewer/manuscript_image.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -102,7 +104,8 @@ int main(int argc, char** argv) {
   auto image = std::make_unique<quire::ManuscriptImage>();
   image->TakeBytes(reinterpret_cast<const uint8_t*>(exe.data()) + offset,
                    quire::ManuscriptImage::kSize);
-  std::system(("rm -rf '" + std::string(dir) + "'").c_str());
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
 
   quire::HeadlessConsole console(25);
   quire::Viewer viewer(console, *image);

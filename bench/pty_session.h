@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program on a pseudo-terminal of 80 x 25, for the benchmarks that count
 // what a real program writes to its terminal for real keys. The program is
 // ended (SIGTERM, then SIGKILL) and reaped when the session ends, however

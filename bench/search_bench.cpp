@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Global searches (F) for words that are not in the book, over a real full
 // book: English text, as many of its lines as the text block takes, bound
 // as quire-bind binds it (phrase coded). Beside each, one memmem over that
@@ -20,11 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "book/manuscript_image.h"
 #include "full_book.h"
 #include "platform/headless_console.h"
 #include "screen/keyboard.h"
 #include "search/text_search.h"
-#include "viewer/manuscript_image.h"
 #include "viewer/viewer.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counts the bytes written to the terminal, two ways, on 80 x 25 screens.
 //
 // Real keys: the default build's book of a text (GPL-3) and less on the

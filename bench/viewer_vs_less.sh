@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # quire and less side by side on the same text (GPL-3) at 80 x 25 in tmux.
 # For each program:
 #   - bytes written to the terminal for the first screen, one Down and one

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by CPack on the staged tree before it is packed: a Debian system keeps
 # manual pages gzipped, and a copyright file and a gzipped changelog beside
 # each package's documentation. gzip -n leaves out the name and the time, so
@@ -17,7 +18,14 @@ foreach(page IN LISTS pages)
   gzip_in_place("${page}")
 endforeach()
 
+# The copyright file holds the licence's text, so the package carries no
+# second copy of it.
 configure_file("${CPACK_QUIRE_DOCS}/copyright" "${doc}/copyright" COPYONLY)
+file(REMOVE "${doc}/LICENSE")
+
+# What lintian takes for mistakes and is not, each with the reason.
+configure_file("${CPACK_QUIRE_DOCS}/lintian-overrides"
+               "${root}/share/lintian/overrides/${CPACK_PACKAGE_NAME}" COPYONLY)
 
 string(TIMESTAMP when "%a, %d %b %Y %H:%M:%S +0000" UTC)
 file(WRITE "${doc}/changelog"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/bars.h"
 
 #include <gtest/gtest.h>

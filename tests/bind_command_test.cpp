@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: MIT
 // The quire-bind command as a user meets it: its options, every mistake of
 // a source in one run, inputs that never end or never fill, signals during
 // the write, and dumps of books no source could have made.
 #include "bind/bind_command.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,8 +22,8 @@
 #include <vector>
 
 #include "bind/book_file.h"
+#include "book/manuscript_image.h"
 #include "temp_dir.h"
-#include "viewer/manuscript_image.h"
 
 namespace quire {
 namespace {
@@ -110,9 +113,62 @@ TEST(BindCommand, OptionsTheWayGetoptTakesThem) {
   // --check reads and reports, and writes nothing.
   fs::remove(book);
   EXPECT_EQ(c.Run({"--check", "--plain", src}), 0) << c.err.str();
-  EXPECT_EQ(c.Run({"--check", dir.Write("bad.txt", ".nonsense\n")}), 1);
+  EXPECT_EQ(c.Run({"--check", "--markup", dir.Write("bad.txt", ".nonsense\n")}),
+            1);
   EXPECT_FALSE(fs::exists(book));
   EXPECT_EQ(Files(dir.path()), 2);
+}
+
+TEST(BindCommand, EveryMessageNamesWhatTheOptionNeeds) {
+  Command c;
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"s.txt", "-o", "b", "--margin"}, "--margin needs a number, 0 to 80"},
+      {{"s.txt", "-o", "b", "--margin="}, "--margin needs a number, 0 to 80"},
+      {{"s.txt", "-o", "b", "--colours"}, "--colours needs a number, 0 to 18"},
+      {{"s.txt", "-o", "b", "--menu-style"},
+       "--menu-style needs a number, 0 to 50"},
+      {{"s.txt", "-o", "b", "--section-level"},
+       "--section-level needs a number, 1 to 6"},
+      {{"s.txt", "-o", "b", "--title"},
+       "--title needs UTF-8 text of at most 30 characters"},
+      {{"s.txt", "-o", "b", "--info"},
+       "--info needs UTF-8 text of at most 58 characters"},
+      {{"s.txt", "--output"},
+       "--output needs a file name, or none, print, file or both"},
+      {{"s.txt", "-o", "b", "--viewer"}, "--viewer needs a file name"},
+      {{"--dump"}, "--dump needs a file name"},
+      {{"s.txt", "-o", "b", "--plain=yes"}, "--plain takes no value"},
+      {{"s.txt", "-o", "b", "--m=1"},
+       "--m could be any of --markup, --markdown, --margin, --menu-style"},
+      {{"s.txt", "-o", "b", "--frob=1"}, "unknown option --frob"},
+      {{"--plain", "--markup", "s.txt", "--check"},
+       "--plain and --markup: a source is one or the other"},
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(c.Run(k.args), 2) << k.message;
+    EXPECT_EQ(c.err.str(),
+              "quire-bind: " + k.message + "\nTry 'quire-bind --help'.\n");
+  }
+}
+
+TEST(BindCommand, HelpAndVersionFailWhenTheirTextCannotBeWritten) {
+  for (const char* option : {"--help", "-h", "--version"}) {
+    std::ostream nowhere(nullptr);  // every write fails
+    std::ostringstream err;
+    EXPECT_EQ(RunBindCommand({option}, "/nowhere/quire-bind", nowhere, err),
+              1)
+        << option;
+    EXPECT_TRUE(err.str().starts_with("quire-bind: cannot write the "))
+        << err.str();
+  }
+  Command c;
+  EXPECT_EQ(c.Run({"--help"}), 0);
+  EXPECT_NE(c.out.str().find("\n  -h, --help "), std::string::npos);
+  EXPECT_EQ(c.Run({"--version"}), 0);
+  EXPECT_NE(c.out.str().find("MIT"), std::string::npos);
 }
 
 TEST(BindCommand, EveryMistakeInOneRun) {
@@ -122,7 +178,7 @@ TEST(BindCommand, EveryMistakeInOneRun) {
     source += ".bogus" + std::to_string(i) + "\n";
   const std::string src = dir.Write("notes.txt", source);
   Command c;
-  EXPECT_EQ(c.Bind({src, "-o", dir / "book"}), 1);
+  EXPECT_EQ(c.Bind({"--markup", src, "-o", dir / "book"}), 1);
   const std::string err = c.err.str();
   EXPECT_TRUE(err.starts_with(
       "quire-bind: " + src +
@@ -145,7 +201,9 @@ TEST(BindCommand, EveryMistakeInOneRun) {
   EXPECT_EQ(Files(dir.path()), 1);  // no book
 
   // Warnings alone still bind.
-  EXPECT_EQ(c.Bind({dir.Write("warn.txt", "a <b>b\n"), "-o", dir / "book"}), 0);
+  EXPECT_EQ(c.Bind({"--markup", dir.Write("warn.txt", "a <b>b\n"), "-o",
+                    dir / "book"}),
+            0);
   EXPECT_NE(c.err.str().find(":1:3: warning: <b> still open"),
             std::string::npos);
   EXPECT_TRUE(fs::exists(dir / "book"));
@@ -200,9 +258,25 @@ TEST(BindCommand, InputsThatNeverEndOrComeLate) {
   EXPECT_EQ(c.out.str(), ".title stdin\nfrom stdin \\~\n");
 }
 
+// Whether `dir`'s file system has files without a name (O_TMPFILE).
+bool HasUnnamedFiles(const std::string& dir) {
+#ifdef O_TMPFILE
+  int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+#else
+  return false;
+#endif
+}
+
 TEST(BindCommand, EndingSignalDuringTheWriteLeavesTheOldBookWhole) {
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                  SIGPIPE, SIGXCPU, SIGVTALRM, SIGRTMIN + 3, SIGKILL}) {
     TempDir dir;
+    // Nothing can clear up after SIGKILL: only a file without a name
+    // leaves nothing behind.
+    if (sig == SIGKILL && !HasUnnamedFiles(dir.path())) continue;
     const std::string book = dir.Write("book", "the old book");
     pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -220,6 +294,35 @@ TEST(BindCommand, EndingSignalDuringTheWriteLeavesTheOldBookWhole) {
     ASSERT_TRUE(ReadWholeFile(book, &text, &why));
     EXPECT_EQ(text, "the old book");
   }
+}
+
+// A file size limit (ulimit -f) is a write error that names the book,
+// not a silent end by SIGXFSZ; neither the old book nor a temporary file
+// is touched or left.
+TEST(BindCommand, FileSizeLimitIsAWriteErrorThatNamesTheBook) {
+  TempDir dir;
+  const std::string src = dir.Write("s.txt", "a line\n");
+  const std::string book = dir.Write("book2", "the old book");
+  Command c;
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Less than a book (the viewer and its blocks) takes.
+    rlimit limit = {64 * 1024, 64 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const int status = c.Bind({"--plain", src, "-o", book});
+    const std::string want =
+        "quire-bind: " + book + ": write failed: File too large\n";
+    _exit(status == 1 && c.err.str() == want ? 0 : 10 + status);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Files(dir.path()), 2);
+  std::string text, why;
+  ASSERT_TRUE(ReadWholeFile(book, &text, &why));
+  EXPECT_EQ(text, "the old book");
 }
 
 TEST(BindCommand, DumpOfADamagedBookBindsAgainWithOneWarningPerKind) {

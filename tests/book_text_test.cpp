@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/book_text.h"
 
 #include <gtest/gtest.h>
@@ -6,9 +7,9 @@
 
 #include <string>
 
+#include "book/line_decoder.h"
 #include "output/send_to_file.h"
 #include "test_util.h"
-#include "viewer/line_decoder.h"
 
 namespace quire {
 namespace {

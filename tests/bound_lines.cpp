@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bound_lines.h"
 
 #include "bind/book_builder.h"

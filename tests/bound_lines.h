@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lines as quire-bind stores them, for tests of the viewer's roads over a
 // bound book. Kept apart from the viewer's headers, whose cell type shares
 // a name with the binder's.

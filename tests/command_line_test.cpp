@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/command_line.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,14 @@ TEST(CommandLineTest, WhatTheArgumentsAskFor) {
       shown += "[" + a + "]";
     EXPECT_EQ(ReadCommandLine(c.args), c.want) << shown;
   }
+}
+
+TEST(CommandLineTest, SecureModeFromTheEnvironment) {
+  EXPECT_FALSE(SecureModeAsked(nullptr));
+  EXPECT_FALSE(SecureModeAsked(""));
+  EXPECT_FALSE(SecureModeAsked("0"));
+  EXPECT_TRUE(SecureModeAsked("1"));
+  EXPECT_TRUE(SecureModeAsked("yes"));
 }
 
 TEST(CommandLineTest, UsageAndVersion) {

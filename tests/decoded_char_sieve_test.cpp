@@ -1,4 +1,5 @@
-#include "viewer/decoded_char_sieve.h"
+// SPDX-License-Identifier: MIT
+#include "book/decoded_char_sieve.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/line_decoder.h"
+#include "book/line_decoder.h"
 
 namespace quire {
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/go_to_line.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
-#include "viewer/line_decoder.h"
+// SPDX-License-Identifier: MIT
+#include "book/line_decoder.h"
 
 #include <gtest/gtest.h>
 

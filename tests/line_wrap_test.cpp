@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/line_wrap.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bind/markup_reader.h"
 #include "bind/plain_reader.h"
 #include "bind/source_diagnostics.h"
 #include "bind/source_reader.h"
@@ -12,8 +14,9 @@
 namespace quire {
 namespace {
 
-BookLine Text(const std::string& text) {
+BookLine Text(const std::string& text, bool verbatim = false) {
   BookLine line;
+  line.verbatim = verbatim;
   line.sourceLine = 7;
   line.text = text;
   for (size_t i = 0; i < text.size(); ++i)
@@ -21,11 +24,13 @@ BookLine Text(const std::string& text) {
   return line;
 }
 
-std::vector<std::string> Pieces(const std::string& text, int width) {
+std::vector<std::string> Pieces(const std::string& text, int width,
+                                bool verbatim = false) {
   std::vector<std::string> out;
-  for (const BookLine& piece : WrapLine(Text(text), width)) {
+  for (const BookLine& piece : WrapLine(Text(text, verbatim), width)) {
     EXPECT_EQ(piece.sourceLine, 7);
     EXPECT_EQ(piece.columns.size(), piece.text.size());
+    EXPECT_EQ(piece.continues, !out.empty());
     out.push_back(piece.text);
   }
   return out;
@@ -69,6 +74,8 @@ TEST(LineWrap, BreaksAtBlanksAndCutsWhatIsTooWide) {
       {"[X:a long program tag]label one two three four",
        20,
        {"[X:a long program tag]label one two three", "four"}},
+      // The tag's "]" is hidden too: twenty shown columns fit.
+      {"[X:t]abcdefghij klmnopqrs", 20, {"[X:t]abcdefghij klmnopqrs"}},
       {"-C-one two three four five six",
        20,
        {"-C-one two three four", "-C-five six"}},
@@ -81,6 +88,95 @@ TEST(LineWrap, BreaksAtBlanksAndCutsWhatIsTooWide) {
     EXPECT_FALSE(piece.starts_with("[X")) << piece;
   for (const std::string& piece : Pieces("text that is long -C- and more", 20))
     EXPECT_FALSE(piece.starts_with("-C-")) << piece;
+}
+
+TEST(LineWrap, AVerbatimLineKeepsEveryCharacterAndMarksItsContinuations) {
+  const struct {
+    std::string text;
+    int width;
+    V pieces;
+  } cases[] = {
+      // The blank at the break ends the piece; the mark takes a column.
+      {"one two three four five six",
+       20,
+       {"one two three four ",
+        "\xAF"
+        "five six"}},
+      {"one two three four     five",
+       20,
+       {"one two three four  ",
+        "\xAF"
+        "   five"}},
+      // Blanks at the end stay, even where they need a piece of their own.
+      {"ends in blanks" + std::string(10, ' '),
+       20,
+       {"ends in blanks      ",
+        "\xAF"
+        "    "}},
+      {std::string(45, 'x'),
+       20,
+       {std::string(20, 'x'), std::string("\xAF") + std::string(19, 'x'),
+        "\xAF"
+        "xxxxxx"}},
+      // A mark can lead a piece that would read as a program line.
+      {"text that is long [X:x]y and more",
+       18,
+       {"text that is long ",
+        "\xAF"
+        "[X:x]y and more"}},
+      {"-C-one two three four five six",
+       20,
+       {"-C-one two three four ",
+        "-C-\xAF"
+        "five six"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Pieces(c.text, c.width, true), c.pieces) << c.text;
+
+  // The builder is told where the line before goes on: past the mark.
+  std::vector<BookLine> pieces =
+      WrapLine(Text("-C-" + std::string(30, 'y'), true), 20);
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_FALSE(pieces[0].continues);
+  EXPECT_TRUE(pieces[1].continues);
+  EXPECT_EQ(pieces[1].text.substr(pieces[1].resumeAt), std::string(10, 'y'));
+
+  BookLine cells;
+  cells.isCells = cells.verbatim = true;
+  for (char c : std::string("cells wrap keeping their blanks"))
+    cells.cells.push_back({0x1E, static_cast<uint8_t>(c)});
+  pieces = WrapLine(cells, 12);
+  ASSERT_EQ(pieces.size(), 4u);
+  std::string joined;
+  for (const BookLine& piece : pieces)
+    for (size_t k = piece.resumeAt; k < piece.cells.size(); ++k)
+      joined.push_back(static_cast<char>(piece.cells[k].character));
+  EXPECT_EQ(joined, "cells wrap keeping their blanks");
+  EXPECT_EQ(pieces[1].cells[0].character, 0xAF);  // », printable
+  EXPECT_EQ(pieces[1].resumeAt, 1u);
+  EXPECT_EQ(pieces[1].cells[1].attribute, 0x1E);
+}
+
+TEST(LineWrap, ALongLineCostsMemoryInProportionToItsLength) {
+  // Words, a long run of blanks, tabs: every piece holds only its own part
+  // of the line, however long the line is.
+  std::string text;
+  while (text.size() < 200000)
+    text += "ab ";
+  text += std::string(100000, ' ') + std::string(5000, '\t') + "end";
+  for (bool verbatim : {false, true}) {
+    std::vector<BookLine> pieces = WrapLine(Text(text, verbatim), 78);
+    size_t held = 0, chars = 0;
+    for (const BookLine& piece : pieces) {
+      held += piece.text.capacity() + piece.columns.capacity() * sizeof(int) +
+              piece.cells.capacity() * sizeof(Cell);
+      chars += piece.text.size() - piece.resumeAt;
+    }
+    EXPECT_LT(held, 8 * text.size() * (1 + sizeof(int))) << verbatim;
+    if (verbatim) {
+      EXPECT_EQ(chars, text.size());
+    }
+  }
 }
 
 TEST(LineWrap, CellLinesAndSectionsAndMargins) {

@@ -1,4 +1,5 @@
-#include "viewer/manuscript_image.h"
+// SPDX-License-Identifier: MIT
+#include "book/manuscript_image.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@
 #include <memory>
 
 #include "bind/book_file.h"
-#include "viewer/line_decoder.h"
+#include "book/line_decoder.h"
 
 namespace quire {
 namespace {

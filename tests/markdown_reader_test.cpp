@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/markdown_reader.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,8 @@
 #include "bind/book_builder.h"
 #include "bind/book_dump.h"
 #include "bind/cp437_text.h"
-#include "viewer/line_decoder.h"
+#include "bind/markup_reader.h"
+#include "book/line_decoder.h"
 
 namespace quire {
 namespace {
@@ -220,13 +222,13 @@ TEST(MarkdownReaderTest, NestedListsWithContinuationLines) {
                   "- [x] done task\n\n"
                   "9. nine\n10. ten and more words than fit\n",
                   narrow),
-            (L{"  • first item that is long", "    enough to wrap",
-               "    • nested item, also long", "      enough to wrap",
-               "  • [ ] open task", "  • [x] done task", "", "   9. nine",
+            (L{"  ∙ first item that is long", "    enough to wrap",
+               "    ∙ nested item, also long", "      enough to wrap",
+               "  ∙ [ ] open task", "  ∙ [x] done task", "", "   9. nine",
                "  10. ten and more words than", "      fit"}));
   // A loose list parts its items with one empty line.
   EXPECT_EQ(Lines("- one\n\n- two\n\n  more\n"),
-            (L{"  • one", "", "  • two", "", "    more"}));
+            (L{"  ∙ one", "", "  ∙ two", "", "    more"}));
 }
 
 TEST(MarkdownReaderTest, QuotesCodeAndRules) {
@@ -239,18 +241,59 @@ TEST(MarkdownReaderTest, QuotesCodeAndRules) {
 }
 
 TEST(MarkdownReaderTest, CodeWiderThanTheScreenWrapsWithAMark) {
+  // Every character stays: the blank at the break ends the first piece,
+  // the blanks at the end stay, and the continuation starts with the mark.
   std::string wide =
-      "call(" + std::string(60, 'a') + ", " + std::string(30, 'b') + ")";
+      "call(" + std::string(60, 'a') + ", " + std::string(30, 'b') + ")  ";
   EXPECT_EQ(Lines("```\n" + wide + "\n```\n"),
-            (L{"      call(" + std::string(60, 'a') + ",",
-               "      →" + std::string(30, 'b') + ")"}));
+            (L{"      call(" + std::string(60, 'a') + ", ",
+               "      »" + std::string(30, 'b') + ")  "}));
 }
 
 TEST(MarkdownReaderTest, ACodeLineIndentedPastTheScreenWrapsToo) {
-  // 90 blanks, then words: the blanks fill the first line (shown empty),
-  // the rest goes on marked, and no line is wider than the screen.
+  // 90 blanks, then words: the blanks fill the first line, the rest goes
+  // on marked, and no line is wider than the screen.
   EXPECT_EQ(Lines("```\n" + std::string(90, ' ') + "confidence level\n```\n"),
-            (L{"", "      →" + std::string(17, ' ') + "confidence level"}));
+            (L{std::string(80, ' '),
+               "      »" + std::string(16, ' ') + "confidence level"}));
+}
+
+TEST(MarkdownReaderTest,
+     NestingAnyDepthIsDrawnAtTheDeepestLevelWithOneWarning) {
+  auto repeat = [](const std::string& unit, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+      out += unit;
+    return out;
+  };
+  const std::string deepest = "  " + repeat("\xE2\x88\x99 ", 17);  // 17 x "∙ "
+  const struct {
+    std::string markdown;
+    L lines;
+    std::string warning;
+  } cases[] = {
+      {repeat("- ", 20000) + "x\n" + repeat("  ", 19999) + "- y\n",
+       {deepest + "x", "  " + repeat("  ", 16) + "\xE2\x88\x99 y"},
+       "notes.md:1:1: warning: lists and quotes nested more than 16 deep"},
+      {repeat("> ", 60000) + "x\n",
+       {"  " + repeat("│ ", 17) + "x"},
+       "notes.md:1:1: warning: lists and quotes nested more than 16 deep"},
+      {repeat("*", 65000) + "x" + repeat("*", 65000) + "\n",
+       {"  <b>x</b>"},
+       "notes.md:1:1: warning: emphasis and links nested more than 64 deep"},
+  };
+  for (const auto& c : cases) {
+    Stored book = Bind(c.markdown);
+    EXPECT_EQ(book.lines, c.lines) << c.markdown.substr(0, 20);
+    EXPECT_NE(book.diagnostics.find(c.warning), std::string::npos)
+        << book.diagnostics;
+    size_t warnings = 0;
+    for (size_t at = 0;
+         (at = book.diagnostics.find("warning:", at)) != std::string::npos;
+         ++at)
+      ++warnings;
+    EXPECT_EQ(warnings, 1u) << book.diagnostics;
+  }
 }
 
 TEST(MarkdownReaderTest, TablesAreDrawnWithBoxCharacters) {

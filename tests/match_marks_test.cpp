@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "search/match_marks.h"
 
 #include <gtest/gtest.h>

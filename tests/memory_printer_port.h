@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A printer port for tests: jobs are kept in memory, and readiness and
 // job failures are set by the test.
 #ifndef QUIRE_TESTS_MEMORY_PRINTER_PORT_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The output commands of a TestViewer: the range question, sending to a
 // file and printing, with the viewer's in-memory printer port. Also a
 // short-named scratch folder for files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/output_range.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/page_display.h"
 
 #include <gtest/gtest.h>
@@ -5,8 +6,8 @@
 #include <ostream>
 #include <string>
 
+#include "book/phrase_table.h"
 #include "test_util.h"
-#include "viewer/phrase_table.h"
 
 namespace quire {
 namespace {
@@ -96,6 +97,20 @@ std::vector<WalkCase> WalkCases() {
        0, 0, false, "abc", "nhn"},
       {"emphasis colours the right mark", "\x03" + X(82), 0, 0, false,
        X(79) + kRight, "h"},
+      // The walk beyond column 80 goes on over tabs, phrases and marks and
+      // ends at the first character or "~": the marks met on the way give
+      // the right mark its colour.
+      {"mark after a tab beyond the edge colours the right mark",
+       X(80) + "\t\x06X\x05", 0, 0, false, X(79) + kRight,
+       std::string(79, 'n') + "h"},
+      {"mark after a phrase beyond the edge colours the right mark",
+       X(80) + kPhrase5 + "\x06X", 0, 0, true, X(79) + kRight,
+       std::string(79, 'n') + "h"},
+      {"mark after a character beyond the edge is not reached",
+       X(80) + "Y\x06X", 0, 0, false, X(79) + kRight, "n"},
+      {"mark after a tab beyond the edge colours the left mark",
+       X(80) + "\t\x06X\x05", 0, 8, false, kLeft + X(71) + "       " + kRight,
+       "h" + std::string(78, 'n') + "h"},
       {"margin of five", "Hello", 5, 0, false, "     Hello", "n"},
       {"screen-only marker hidden", "-C-Hello", 5, 0, false, "     Hello", "n"},
       {"program tag hidden", "[Xprog -a]Run it", 5, 0, false, "     Run it",
@@ -271,9 +286,15 @@ TEST(DrawLine, CodedLineShowsWhatTheUncodedTextShows) {
       t.viewer.page().DrawLine(1, 5);
       t.viewer.page().DrawLine(2, 6);
       ASSERT_EQ(t.Row(5), t.Row(6)) << "hScroll " << h;
-      for (int col = 1; col <= 80; ++col)
+      // The edge marks take the colour of the point where the walk ends,
+      // and a phrase beyond column 80 does not end it, as a character
+      // does; every other cell has the same colour.
+      for (int col = 1; col <= 80; ++col) {
+        const char ch = t.Row(5)[static_cast<size_t>(col - 1)];
+        if ((col == 1 || col == 80) && (ch == '\xAE' || ch == '\xAF')) continue;
         ASSERT_EQ(t.Attr(col, 5), t.Attr(col, 6))
             << "hScroll " << h << ", column " << col;
+      }
     }
     EXPECT_EQ(t.viewer.page().LastInkColumn(1),
               t.viewer.page().LastInkColumn(2));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A viewer for the tests of the pager keys (/ ? N U H F1 digits J K B and
 // the marks of matches), and the keys to drive it: Search('/', "needle")
 // is the key, the pattern typed over the default and Enter; Press runs a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A plain source bound and shown: every line that the stored format would
 // misread ("~", a leading "[X" or "-C-", a dot, tags) must come out as
 // written on every road: the page, the search and its highlight, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting real child programs: arguments split at blanks without a shell,
 // only descriptors 0-2, default signals, and DOS codes for failures.
 #include "platform/process.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Splitting program lines into name, parameters and options.
 #include "programs/program_line.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding programs as execvp does: PATH only for bare names (relative and
 // empty entries where they stand), as written for names with "/", ".com"
 // and ".exe" for names without a dot.

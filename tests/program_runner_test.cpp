@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runner: what it looks up, which road it takes to run, and where the
 // swap file goes and under which digit.
 #include "programs/program_runner.h"

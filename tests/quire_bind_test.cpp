@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,12 +16,13 @@
 #include "bind/book_file.h"
 #include "bind/book_source.h"
 #include "bind/cp437_text.h"
+#include "bind/markup_reader.h"
 #include "bind/phrase_coder.h"
 #include "bind/plain_reader.h"
 #include "bind/source_diagnostics.h"
 #include "bind/source_reader.h"
 #include "bind/viewer_path.h"
-#include "viewer/line_decoder.h"
+#include "book/line_decoder.h"
 
 namespace quire {
 namespace {
@@ -428,7 +430,7 @@ TEST(QuireBindTest, CommandBindsAndDumpsAnExecutable) {
   std::ofstream(bad) << ".nonsense\n";
   std::string before, err_text;
   ASSERT_TRUE(ReadWholeFile(book, &before, &err_text));
-  EXPECT_EQ(run({bad, "-o", book, "--viewer", viewer}), 1);
+  EXPECT_EQ(run({"--markup", bad, "-o", book, "--viewer", viewer}), 1);
   EXPECT_EQ(err.str(), "quire-bind: " + bad +
                            ":1:1: unknown directive \".nonsense\" (a text "
                            "line starting with a dot is written with two)\n");

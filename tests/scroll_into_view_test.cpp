@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/scroll_into_view.h"
 
 #include <gtest/gtest.h>

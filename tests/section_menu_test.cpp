@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "programs/section_menu.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "search/section_range.h"
 
 #include <gtest/gtest.h>
@@ -5,8 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "book/manuscript_image.h"
 #include "search/text_search.h"
-#include "viewer/manuscript_image.h"
 
 namespace quire {
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/section_titles.h"
 
 #include <gtest/gtest.h>

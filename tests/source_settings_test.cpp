@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The book settings of the command line (--title, --margin, --colours,
 // --menu-style, --output, --info) and the Markdown options, through the
 // quire-bind command.
@@ -9,8 +10,8 @@
 
 #include "bind/bind_command.h"
 #include "bind/book_file.h"
+#include "book/manuscript_image.h"
 #include "temp_dir.h"
-#include "viewer/manuscript_image.h"
 
 namespace quire {
 namespace {
@@ -72,9 +73,9 @@ TEST_F(SourceSettingsTest, InAMarkupSourceTheDirectiveWins) {
             "..output none\ntext\n");
   // A plain book with a margin wraps where the screen ends, at 80 minus
   // the margin, as it does without one.
-  std::string wide = dir_.Write("wide.txt", std::string(70, 'w') + " end\n");
+  std::string wide = dir_.Write("wide.txt", std::string(69, 'w') + " end\n");
   EXPECT_EQ(BindAndDump({"--plain", wide, "--margin=10"}),
-            ".title wide\n.margin 10\n" + std::string(70, 'w') + "\nend\n");
+            ".title wide\n.margin 10\n" + std::string(69, 'w') + " \n»end\n");
 }
 
 TEST_F(SourceSettingsTest, OutputNamesTheBookUnlessItNamesTheRights) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/spooler_printer_port.h"
 
 #include <cups/cups.h>

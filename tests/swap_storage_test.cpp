@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The memory region, expanded memory and the swap file: pages really given
 // back, files created safely, every byte coming back.
 #include <fcntl.h>

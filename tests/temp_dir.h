@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fresh directory under $TMPDIR (or /tmp) for one test, removed with
 // everything in it when the test ends.
 #ifndef QUIRE_TESTS_TEMP_DIR_H_

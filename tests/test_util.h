@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared fixtures for the unit tests: a small book image built in memory
 // from a description, and a Viewer over a HeadlessConsole.
 //
@@ -16,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "book/manuscript_image.h"
 #include "memory_printer_port.h"
 #include "platform/headless_console.h"
-#include "viewer/manuscript_image.h"
 #include "viewer/viewer.h"
 
 namespace quire {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/book_text.h"
 
 #include <errno.h>
@@ -5,11 +6,11 @@
 
 #include <cstdint>
 
+#include "book/line_decoder.h"
+#include "book/manuscript_image.h"
 #include "output/output_range.h"
 #include "output/send_to_file.h"
 #include "platform/cp437.h"
-#include "viewer/line_decoder.h"
-#include "viewer/manuscript_image.h"
 
 namespace quire {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The book's text for a reader that is not a terminal (`book | grep`,
 // `book > notes.txt`): the lines T writes for the whole book, as plain
 // UTF-8 text with LF line ends, without the two leading empty lines, the

@@ -1,14 +1,15 @@
+// SPDX-License-Identifier: MIT
 #include "output/output_range.h"
 
 #include <algorithm>
 
+#include "book/line_decoder.h"
+#include "book/manuscript_image.h"
 #include "platform/key_event.h"
 #include "screen/dialogues.h"
 #include "search/section_range.h"
 #include "viewer/bars.h"
 #include "viewer/colours.h"
-#include "viewer/line_decoder.h"
-#include "viewer/manuscript_image.h"
 #include "viewer/view_state.h"
 
 namespace quire {

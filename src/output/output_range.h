@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The question every output command starts with: the whole book, the
 // section at the top of the page, or the lines on the screen. The answer
 // becomes the range a repeated search goes on in as well.

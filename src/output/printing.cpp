@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "output/printing.h"
 
 #include <charconv>
 #include <cstdint>
 
+#include "book/line_decoder.h"
+#include "book/manuscript_image.h"
 #include "output/output_range.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -14,8 +17,6 @@
 #include "search/section_range.h"
 #include "viewer/bars.h"
 #include "viewer/colours.h"
-#include "viewer/line_decoder.h"
-#include "viewer/manuscript_image.h"
 #include "viewer/page_display.h"
 
 namespace quire {
@@ -136,16 +137,10 @@ PageLengthEntry ParsePageLength(std::string_view answer, int* length) {
              : PageLengthEntry::Valid;
 }
 
-Printing::Printing(Console& console, ScreenWriter& writer, Keyboard& keyboard,
-                   Dialogues& dialogues, Bars& bars, Colours& colours,
-                   const ManuscriptImage& image, const LineDecoder& decoder,
-                   PageDisplay& page, OutputRange& range, PrinterPort& port)
-    : console_(console),
-      writer_(writer),
-      keyboard_(keyboard),
-      dialogues_(dialogues),
-      bars_(bars),
-      colours_(colours),
+Printing::Printing(const ScreenServices& screen, const ManuscriptImage& image,
+                   const LineDecoder& decoder, PageDisplay& page,
+                   OutputRange& range, PrinterPort& port)
+    : screen_(screen),
       image_(image),
       decoder_(decoder),
       page_(page),
@@ -153,9 +148,9 @@ Printing::Printing(Console& console, ScreenWriter& writer, Keyboard& keyboard,
       port_(port) {}
 
 void Printing::PrintingBanner() {
-  writer_.WriteAttrText(1, colours_.ScreenRows(), kPrintingBannerAttr,
-                        kPrintingBanner);
-  console_.Present();
+  screen_.writer.WriteAttrText(1, screen_.colours.ScreenRows(),
+                               kPrintingBannerAttr, kPrintingBanner);
+  screen_.console.Present();
 }
 
 void Printing::SetPrinterCodes() {
@@ -170,9 +165,9 @@ void Printing::Send(std::string_view bytes) {
 void Printing::Print() {
   pause_per_page_ = false;
   if (!port_.PrinterReady()) {
-    console_.Beep();
-    dialogues_.ShowMessage(kPrinterNotReady);
-    bars_.DrawBars();
+    screen_.console.Beep();
+    screen_.dialogues.ShowMessage(kPrinterNotReady);
+    screen_.bars.DrawBars();
     return;
   }
   if (!AskJob()) return;
@@ -195,23 +190,23 @@ void Printing::Print() {
   // while the printer takes it ends the job there, as Esc while printing
   // does (other keys are thrown away).
   port_.SetCancelTest([this] {
-    return keyboard_.KeyWaiting() &&
-           keyboard_.ReadKeyEvent().code == keys::kEsc;
+    return screen_.keyboard.KeyWaiting() &&
+           screen_.keyboard.ReadKeyEvent().code == keys::kEsc;
   });
   std::string err;
   bool submitted = port_.EndJob(&err);
   port_.SetCancelTest(nullptr);
-  bars_.DrawBars();
-  if (!submitted && !err.empty()) dialogues_.ShowMessage(err);
+  screen_.bars.DrawBars();
+  if (!submitted && !err.empty()) screen_.dialogues.ShowMessage(err);
 }
 
 bool Printing::AskJob() {
-  uint8_t key =
-      dialogues_.AskKey(kPrinterPrompt, {keys::kEnter, keys::kEsc, 'E', 'H'},
-                        /*blank_first=*/false);
-  bars_.DrawBars();
+  uint8_t key = screen_.dialogues.AskKey(kPrinterPrompt,
+                                         {keys::kEnter, keys::kEsc, 'E', 'H'},
+                                         /*blank_first=*/false);
+  screen_.bars.DrawBars();
   if (key == keys::kEsc) {
-    dialogues_.set_last_exit_key(Dialogues::kCancelled);
+    screen_.dialogues.set_last_exit_key(Dialogues::kCancelled);
     return false;
   }
   hp_printer_ = key == 'H';
@@ -219,15 +214,15 @@ bool Printing::AskJob() {
 
   for (;;) {
     range_.ChooseOutputRange();
-    if (dialogues_.LastExitKey() == Dialogues::kCancelled) return false;
-    std::string answer =
-        dialogues_.AskLine(kPageLengthPrompt, std::to_string(page_length_));
-    if (dialogues_.LastExitKey() == Dialogues::kCancelled) return false;
+    if (screen_.dialogues.LastExitKey() == Dialogues::kCancelled) return false;
+    std::string answer = screen_.dialogues.AskLine(
+        kPageLengthPrompt, std::to_string(page_length_));
+    if (screen_.dialogues.LastExitKey() == Dialogues::kCancelled) return false;
     if (ParsePageLength(answer, &page_length_) == PageLengthEntry::Valid) break;
   }
-  bars_.DrawBars();
-  dialogues_.AskYesNo(kPausePrompt, &pause_per_page_);
-  dialogues_.AskYesNo(kAltLinesPrompt, &alt_line_chars_);
+  screen_.bars.DrawBars();
+  screen_.dialogues.AskYesNo(kPausePrompt, &pause_per_page_);
+  screen_.dialogues.AskYesNo(kAltLinesPrompt, &alt_line_chars_);
   return true;
 }
 
@@ -236,8 +231,9 @@ bool Printing::PrintRange() {
   const std::string& margin = page_.MarginText();
   std::string text;
   for (int n = range.SearchFirstLine; n <= range.SearchLastLine; ++n) {
-    if (keyboard_.KeyWaiting() && keyboard_.ReadKeyEvent().code == keys::kEsc) {
-      bars_.DrawBars();
+    if (screen_.keyboard.KeyWaiting() &&
+        screen_.keyboard.ReadKeyEvent().code == keys::kEsc) {
+      screen_.bars.DrawBars();
       return false;
     }
     if (lines_on_page_ == page_length_ - kPageFrameLines) {
@@ -291,7 +287,7 @@ void Printing::PrintPageHeader() {
 
 bool Printing::ContinueWithNextPage() {
   if (!pause_per_page_) return true;
-  dialogues_.AskYesNo(kContinuePrompt, &continue_answer_);
+  screen_.dialogues.AskYesNo(kContinuePrompt, &continue_answer_);
   if (!continue_answer_) return false;
   PrintingBanner();
   return true;
@@ -332,8 +328,11 @@ bool Printing::PrintChar(uint8_t c, uint16_t n) {
     default:
       break;
   }
+  // A control byte of the text would be a printer command: it prints as
+  // the blank that a cell line shows for it. Only the codes above are
+  // sent on purpose.
   char plain = alt_line_chars_ ? PlainLineChar(c) : 0;
-  char byte = plain != 0 ? plain : static_cast<char>(c);
+  char byte = plain != 0 ? plain : static_cast<char>(ShowableChar(c));
   Send(std::string_view(&byte, 1));
   return true;
 }

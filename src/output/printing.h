@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // P: prints the chosen lines on an HP laser (PCL) or Epson dot-matrix
 // (ESC/P) printer through the printer port: pages of a chosen length with
 // the page number at the top, the emphasis switches as printer commands,
@@ -11,19 +12,15 @@
 #include <string>
 #include <string_view>
 
+#include "viewer/screen_services.h"
+
 namespace quire {
 
-class Bars;
-class Colours;
-class Console;
-class Dialogues;
-class Keyboard;
 class LineDecoder;
 struct ManuscriptImage;
 class OutputRange;
 class PageDisplay;
 class PrinterPort;
-class ScreenWriter;
 
 inline constexpr const char* kPrinterNotReady = "Printer not ready";
 inline constexpr const char* kPrinterPrompt =
@@ -72,10 +69,9 @@ PageLengthEntry ParsePageLength(std::string_view answer, int* length);
 class Printing {
  public:
   /// Everything passed in must outlive this.
-  Printing(Console& console, ScreenWriter& writer, Keyboard& keyboard,
-           Dialogues& dialogues, Bars& bars, Colours& colours,
-           const ManuscriptImage& image, const LineDecoder& decoder,
-           PageDisplay& page, OutputRange& range, PrinterPort& port);
+  Printing(const ScreenServices& screen, const ManuscriptImage& image,
+           const LineDecoder& decoder, PageDisplay& page, OutputRange& range,
+           PrinterPort& port);
 
   /// The whole command: readiness, the questions, the job. Returns with
   /// the help bar on the bottom row; the page is not redrawn.
@@ -111,12 +107,7 @@ class Printing {
   bool ContinueWithNextPage();
   void Send(std::string_view bytes);
 
-  Console& console_;
-  ScreenWriter& writer_;
-  Keyboard& keyboard_;
-  Dialogues& dialogues_;
-  Bars& bars_;
-  Colours& colours_;
+  ScreenServices screen_;
   const ManuscriptImage& image_;
   const LineDecoder& decoder_;
   PageDisplay& page_;

@@ -1,5 +1,8 @@
+// SPDX-License-Identifier: MIT
 #include "output/send_to_file.h"
 
+#include "book/line_decoder.h"
+#include "book/manuscript_image.h"
 #include "output/output_range.h"
 #include "output/text_file.h"
 #include "platform/console.h"
@@ -10,8 +13,6 @@
 #include "search/section_range.h"
 #include "viewer/bars.h"
 #include "viewer/colours.h"
-#include "viewer/line_decoder.h"
-#include "viewer/manuscript_image.h"
 #include "viewer/page_display.h"
 
 namespace quire {
@@ -40,22 +41,19 @@ std::string OutputLineText(std::string_view line, bool emphasisMarks,
 std::string FileLineBytes(std::string_view margin, std::string_view line,
                           bool cellLine) {
   std::string out(margin);
-  out += OutputLineText(line, /*emphasisMarks=*/true, cellLine);
+  // The file is read with cat and editors: a control byte of the text
+  // (an ESC, a BEL) would act on the reader's terminal there. It goes out
+  // as the blank that a cell line shows for it.
+  for (char ch : OutputLineText(line, /*emphasisMarks=*/true, cellLine))
+    out.push_back(static_cast<char>(ShowableChar(static_cast<uint8_t>(ch))));
   out += kLineEnd;
   return out;
 }
 
-SendToFile::SendToFile(Console& console, ScreenWriter& writer,
-                       Keyboard& keyboard, Dialogues& dialogues, Bars& bars,
-                       Colours& colours, const ManuscriptImage& image,
-                       const LineDecoder& decoder, PageDisplay& page,
-                       OutputRange& range)
-    : console_(console),
-      writer_(writer),
-      keyboard_(keyboard),
-      dialogues_(dialogues),
-      bars_(bars),
-      colours_(colours),
+SendToFile::SendToFile(const ScreenServices& screen,
+                       const ManuscriptImage& image, const LineDecoder& decoder,
+                       PageDisplay& page, OutputRange& range)
+    : screen_(screen),
       image_(image),
       decoder_(decoder),
       page_(page),
@@ -63,52 +61,53 @@ SendToFile::SendToFile(Console& console, ScreenWriter& writer,
 
 void SendToFile::Run() {
   range_.ChooseOutputRange();
-  if (dialogues_.LastExitKey() == Dialogues::kCancelled) return;
+  if (screen_.dialogues.LastExitKey() == Dialogues::kCancelled) return;
 
-  std::string name = dialogues_.AskLine(kFileNamePrompt, send_file_name_,
-                                        Dialogues::kFileNameLength);
-  if (dialogues_.LastExitKey() == Dialogues::kCancelled) {
-    bars_.DrawBars();
+  std::string name = screen_.dialogues.AskLine(kFileNamePrompt, send_file_name_,
+                                               Dialogues::kFileNameLength);
+  if (screen_.dialogues.LastExitKey() == Dialogues::kCancelled) {
+    screen_.bars.DrawBars();
     return;
   }
   if (name.size() > kMaxFileName) name.resize(kMaxFileName);
   send_file_name_ = name;
 
-  // Create the file only if the name is free; an existing one is emptied
+  // Create the file only if the name is free; an existing one is replaced
   // only after the reader said yes.
   TextFile file;
   TextFile::Identity existing;
   TextFile::CreateResult created = file.CreateNew(name, &existing);
   if (created == TextFile::CreateResult::Exists) {
-    bars_.DrawBars();
-    uint8_t key = dialogues_.AskKey(kOverwritePrompt,
-                                    {keys::kEnter, keys::kEsc, 'N', 'Y'},
-                                    /*blank_first=*/false);
-    bars_.DrawBars();
+    screen_.bars.DrawBars();
+    uint8_t key = screen_.dialogues.AskKey(kOverwritePrompt,
+                                           {keys::kEnter, keys::kEsc, 'N', 'Y'},
+                                           /*blank_first=*/false);
+    screen_.bars.DrawBars();
     if (key == keys::kEsc || key == 'N') return;
-    // Only the file the question was about is emptied and written.
-    created = file.OpenAndEmpty(name, existing)
+    // Only the file the question was about is replaced, and only when the
+    // new text is whole.
+    created = file.OpenToReplace(name, existing)
                   ? TextFile::CreateResult::Created
                   : TextFile::CreateResult::Failed;
   }
   if (created != TextFile::CreateResult::Created) {
-    dialogues_.ShowMessage(kCannotCreate + name);
-    bars_.DrawBars();
+    screen_.dialogues.ShowMessage(kCannotCreate + name);
+    screen_.bars.DrawBars();
     return;
   }
 
-  int bottom = colours_.ScreenRows();
+  int bottom = screen_.colours.ScreenRows();
   // The name as typed: on a file system with case, the capitals would
   // name another file.
   std::string notice = kSendingNotice + name + " ";
   if (notice.size() > 80) notice.resize(80);
-  writer_.WriteAttrText(1, bottom, colours_.PromptAttr(), notice);
-  console_.Present();
+  screen_.writer.WriteAttrText(1, bottom, screen_.colours.PromptAttr(), notice);
+  screen_.console.Present();
 
   auto write_failed = [&] {
     file.Close();
-    dialogues_.ShowMessage(kFileWriteError);
-    bars_.DrawBars();
+    screen_.dialogues.ShowMessage(kFileWriteError);
+    screen_.bars.DrawBars();
   };
   if (!file.Write(kLineEnd) || !file.Write(kLineEnd)) {
     write_failed();
@@ -124,17 +123,17 @@ void SendToFile::Run() {
     if (ScreenOnlyLine(decoder_, line, text)) continue;
     bool write_error =
         !file.Write(FileLineBytes(margin, text, IsCellLine(decoder_, line)));
-    if (keyboard_.KeyWaiting()) {
-      KeyEvent key = keyboard_.ReadKeyEvent();
+    if (screen_.keyboard.KeyWaiting()) {
+      KeyEvent key = screen_.keyboard.ReadKeyEvent();
       if (key == PlainKey(keys::kEsc)) {
         const bool removed = file.CloseAndRemove(name);
-        bars_.DrawBars();
+        screen_.bars.DrawBars();
         page_.DrawPage();
         // Reached through a link, the file is not removed: say that it now
         // holds only part of the text.
         if (!removed) {
-          dialogues_.ShowMessage(name + kPartlyWritten);
-          bars_.DrawBars();
+          screen_.dialogues.ShowMessage(name + kPartlyWritten);
+          screen_.bars.DrawBars();
         }
         return;
       }
@@ -146,11 +145,11 @@ void SendToFile::Run() {
   }
   // A full disk often shows only when the last block goes out.
   if (!file.Close()) {
-    dialogues_.ShowMessage(kFileWriteError);
-    bars_.DrawBars();
+    screen_.dialogues.ShowMessage(kFileWriteError);
+    screen_.bars.DrawBars();
     return;
   }
-  bars_.DrawBars();
+  screen_.bars.DrawBars();
 }
 
 }  // namespace quire

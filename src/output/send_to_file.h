@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // T: sends the chosen lines to a plain text file, as the reader would see
 // them without colours: the margin in front, "<" and ">" for the emphasis
 // switches, no page-break marks, CR LF after every line, and two empty
@@ -8,18 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "viewer/screen_services.h"
+
 namespace quire {
 
-class Bars;
-class Colours;
-class Console;
-class Dialogues;
-class Keyboard;
 class LineDecoder;
 struct ManuscriptImage;
 class OutputRange;
 class PageDisplay;
-class ScreenWriter;
 
 inline constexpr const char* kFileNamePrompt = "Filename to send to: ";
 inline constexpr const char* kOverwritePrompt =
@@ -40,8 +37,8 @@ std::string OutputLineText(std::string_view line, bool emphasisMarks,
                            bool cellLine = false);
 
 /// The bytes of one book line in the file: `margin`, then
-/// OutputLineText with the emphasis marks, then CR LF. The margin never
-/// cuts the line.
+/// OutputLineText with the emphasis marks, every byte below 20h left in
+/// it written as a blank, then CR LF. The margin never cuts the line.
 std::string FileLineBytes(std::string_view margin, std::string_view line,
                           bool cellLine = false);
 
@@ -51,10 +48,8 @@ class SendToFile {
   static constexpr size_t kMaxFileName = 255;
 
   /// Everything passed in must outlive this.
-  SendToFile(Console& console, ScreenWriter& writer, Keyboard& keyboard,
-             Dialogues& dialogues, Bars& bars, Colours& colours,
-             const ManuscriptImage& image, const LineDecoder& decoder,
-             PageDisplay& page, OutputRange& range);
+  SendToFile(const ScreenServices& screen, const ManuscriptImage& image,
+             const LineDecoder& decoder, PageDisplay& page, OutputRange& range);
 
   /// The whole command: the range, the name, the overwrite question, the
   /// writing. Returns with the help bar on the bottom row again.
@@ -64,12 +59,7 @@ class SendToFile {
   const std::string& SendFileName() const { return send_file_name_; }
 
  private:
-  Console& console_;
-  ScreenWriter& writer_;
-  Keyboard& keyboard_;
-  Dialogues& dialogues_;
-  Bars& bars_;
-  Colours& colours_;
+  ScreenServices screen_;
   const ManuscriptImage& image_;
   const LineDecoder& decoder_;
   PageDisplay& page_;

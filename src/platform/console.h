@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The seam between the PC screen model and a real (or scripted) terminal.
 // Everything above src/platform draws into video() and reads keys here.
 #ifndef QUIRE_PLATFORM_CONSOLE_H_
@@ -36,6 +37,10 @@ class Console {
 
   /// Presents the screen, then waits `ms` milliseconds (keys stay queued).
   virtual void Pause(int ms) = 0;
+
+  /// Milliseconds on a clock that only goes forward (from an arbitrary
+  /// start), for work that looks at the keyboard by time.
+  virtual int64_t NowMs();
 
   /// Sounds the bell: the bell character (07h) goes to the terminal on
   /// standard output, where the terminal rings or flashes as it is set up

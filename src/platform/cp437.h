@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 437: the glyph that a PC text screen shows for each byte.
 // Shared by the terminal back end (bytes to glyphs) and quire-bind (glyphs
 // back to bytes for the control range, which iconv maps to control codes).

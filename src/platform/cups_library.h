@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The print spooler's client library, loaded when the viewer first asks for
 // the printer rather than at start: it brings some thirty libraries of its
 // own (encryption, Kerberos, service discovery), and linking them in at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/curses_console.h"
 
 #define NCURSES_WIDECHAR 1
@@ -24,12 +25,6 @@
 namespace quire {
 
 namespace {
-
-int64_t NowMs() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 // During long work (a search) the screen is brought up to date at most this
 // often, from KeyWaiting().

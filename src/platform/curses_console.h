@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console on a real terminal, through ncursesw. Video memory cells go
 // out as code page 437 glyphs (Unicode, or the terminal's line-drawing set
 // and ASCII on other locales) in the terminal's colours; keys come from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The curses console's plain-terminal services: while the viewer is
 // suspended around a child program, a line at the terminal's cursor and a
 // message on its bottom row with a wait for one key, in the terminal's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/expanded_memory.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Expanded memory over a memfd: storage outside the viewer's address space,
 // reached 16 KB page by 16 KB page through one mapped window (the page
 // frame). The pages are reserved when they are allocated, so a shortage is

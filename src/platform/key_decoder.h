@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Terminal input bytes to PC key events. A pure function: no I/O, no
 // clock. The console buffers what the tty delivers, calls DecodeKey until
 // it reports that more bytes are needed, and retries once more bytes came

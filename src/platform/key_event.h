@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One key press as a PC keyboard reports it.
 #ifndef QUIRE_PLATFORM_KEY_EVENT_H_
 #define QUIRE_PLATFORM_KEY_EVENT_H_

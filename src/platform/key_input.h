@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard side of a terminal console: bytes as the tty delivers them,
 // in whatever chunks, turned into keys. Holds a cut-off sequence until its
 // remaining bytes come or the escape timeout runs out, so that a lone Esc

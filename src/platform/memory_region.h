@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer's swappable memory: one page-aligned anonymous mapping that
 // holds everything large the viewer owns (the working copy of the book).
 // While a program runs its contents are copied out and its pages given

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer port: where print jobs go. The viewer's printing speaks to
 // this interface only; the real port hands every job to the system's print
 // spooler (spooler_printer_port.h), tests use a port that keeps the bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting a program and waiting for it. The program runs with
 // posix_spawn, without a shell: the parameter text is split at blanks into
 // its arguments. It gets the viewer's environment and descriptors 0, 1 and

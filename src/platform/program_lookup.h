@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding a program to run, the way execvp finds one: a name with a "/"
 // is taken as written (relative to the current directory); a bare name is
 // looked for in the directories of PATH, in their order, each where it

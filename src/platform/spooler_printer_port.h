@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer port over the system's print spooler (libcups). Each job is
 // one raw-format job on the spooler's default destination, so the bytes
 // reach the printer as the viewer wrote them. Which destination is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The swap file: a hidden file that holds the viewer's swappable memory
 // while a program runs, and the facts about a directory that decide where
 // it may go (free space, whether the directory stands for a fixed disk).

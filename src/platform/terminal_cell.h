@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How one video memory cell looks on a terminal: which glyph shows its
 // character byte and which colours and renditions show its attribute byte.
 // Pure functions, shared by the curses back end and its tests.

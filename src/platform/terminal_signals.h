@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signals a terminal console reacts to: a resize (SIGWINCH) and the
 // ends that must still give the terminal back (SIGTERM, SIGHUP, SIGINT,
 // SIGQUIT).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/video_memory.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text screen as a PC adapter holds it: rows of 80 cells, each cell a
 // code page 437 character byte followed by an attribute byte, 160 bytes a
 // row, rows contiguous. The cursor and the mode facts live beside it.

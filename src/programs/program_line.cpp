@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "programs/program_line.h"
 
 #include "screen/keyboard.h"

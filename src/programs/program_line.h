@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Program lines: book lines that begin with "[X" and carry a command
 // between a ":" and a "]", e.g.
 //   [X -P:date +%F]Today's date

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program menu (the X key): runs the program of a program line shown
 // on screen. With one such line in view it runs at once; with several a
 // help line and a highlight bar let the reader pick one (Up/Left and
@@ -11,26 +12,22 @@
 #include <functional>
 #include <string>
 
+#include "viewer/screen_services.h"
+
 namespace quire {
 
-class Bars;
 struct ChildEnd;
-class Colours;
-class Console;
-class Keyboard;
 class LineDecoder;
 class PageDisplay;
 class ProgramRunner;
-class ScreenWriter;
 struct ViewState;
-class Windows;
 
 /// The line that tells of a program that failed: "quire: NAME ended with
 /// status 7" or "quire: NAME was killed by signal 9".
 std::string ChildEndLine(const std::string& name, const ChildEnd& end);
 
-/// The help line over the bottom bar while a program is chosen (80
-/// characters).
+/// The help line over the top bar while a program is chosen (80
+/// characters); the bottom row shows the command under the bar.
 inline constexpr char kProgramMenuHelp[] =
     " Select program to execute with arrow keys, Press Enter or X to execute,"
     " or Esc ";
@@ -39,12 +36,14 @@ class ProgramMenu {
  public:
   /// `restore_screen` gives the screen back as at the end of the viewer
   /// (RestoreScreen). Every reference must outlive the menu.
-  ProgramMenu(Console& console, ScreenWriter& writer, Windows& windows,
-              Keyboard& keyboard, const LineDecoder& decoder, ViewState& view,
-              Colours& colours, PageDisplay& page, Bars& bars,
-              ProgramRunner& runner, std::function<void()> restore_screen);
+  ProgramMenu(const ScreenServices& screen, const LineDecoder& decoder,
+              ViewState& view, PageDisplay& page, ProgramRunner& runner,
+              std::function<void()> restore_screen);
 
-  /// The X key. Always ends with the bars and the page drawn again.
+  /// The X key. With one program line on screen its command is shown with
+  /// the question, and Enter runs it (Esc goes back); with several, the
+  /// bar chooses and the bottom row shows the command under it. Always
+  /// ends with the bars and the page drawn again.
   void OpenProgramMenu();
   /// True for a line that is no cell line and whose text begins with "[X".
   /// Lines beyond lineCount never are.
@@ -61,16 +60,20 @@ class ProgramMenu {
 
  private:
   int LastVisibleLine() const;
+  /// Shows on the bottom row (and the rows above it that a long command
+  /// needs) the command that `line` runs, with the question when
+  /// `question`. `covered` is how many rows above the bottom the last
+  /// notice took; they are drawn again first. Returns how many this one
+  /// takes, or -1 (nothing shown) for a question about a line that names
+  /// no command.
+  int ShowCommandOf(int line, bool question, int covered);
+  /// Paints `row` as the bar, keeping its characters.
+  void PaintBar(int row);
 
-  Console& console_;
-  ScreenWriter& writer_;
-  Windows& windows_;
-  Keyboard& keyboard_;
+  ScreenServices screen_;
   const LineDecoder& decoder_;
   ViewState& view_;
-  Colours& colours_;
   PageDisplay& page_;
-  Bars& bars_;
   ProgramRunner& runner_;
   std::function<void()> restore_screen_;
 };

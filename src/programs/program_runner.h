@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program runner: finds a program by name and runs it with its
 // parameters, with the viewer swapped out through the SwapHooks or, when
 // that is not possible or not wanted, left resident. It owns the name and

@@ -1,15 +1,17 @@
+// SPDX-License-Identifier: MIT
 #include "programs/section_menu.h"
 
 #include <algorithm>
 #include <array>
 
+#include "book/header_limits.h"
+#include "book/manuscript_image.h"
 #include "platform/video_memory.h"
 #include "screen/dialogues.h"
 #include "screen/screen_writer.h"
 #include "screen/windows.h"
 #include "viewer/bars.h"
 #include "viewer/colours.h"
-#include "viewer/manuscript_image.h"
 #include "viewer/page_display.h"
 #include "viewer/view_state.h"
 
@@ -17,8 +19,6 @@ namespace quire {
 
 namespace {
 
-/// Styles above this are taken as 1 on a colour display.
-constexpr uint8_t kHighestMenuStyle = 50;
 /// By units digit (index 0 stands for 10): the list's attribute and the
 /// highlight bar's.
 struct ColourPair {
@@ -44,7 +44,7 @@ constexpr MenuColours kMonochromeColours{15, 0, 0x70};
 
 MenuColours ChooseMenuColours(bool colour_display, uint8_t* menu_style) {
   if (!colour_display) return kMonochromeColours;
-  if (*menu_style > kHighestMenuStyle) *menu_style = 1;
+  if (*menu_style > kMaxMenuStyle) *menu_style = 1;
   const ColourPair& pair = kColourPairs[*menu_style % 10];
   MenuColours colours;
   colours.fore = pair.menu_attr % 16;
@@ -60,43 +60,38 @@ uint16_t SectionJumpLine(uint16_t start, uint16_t line_count) {
   return std::clamp<uint16_t>(start, 1, line_count);
 }
 
-SectionMenu::SectionMenu(Colours& colours, ScreenWriter& writer,
-                         Windows& windows, Keyboard& keyboard, Bars& bars,
-                         PageDisplay& page, ViewState& view,
-                         ManuscriptHeader& header, Dialogues& dialogues,
+SectionMenu::SectionMenu(const ScreenServices& screen, PageDisplay& page,
+                         ViewState& view, ManuscriptHeader& header,
                          uint8_t& title_width)
-    : colours_(colours),
-      writer_(writer),
-      windows_(windows),
-      bars_(bars),
+    : screen_(screen),
       page_(page),
       view_(view),
       header_(header),
-      dialogues_(dialogues),
-      pick_list_(writer, windows, keyboard, bars, header, title_width) {}
+      pick_list_(screen.writer, screen.windows, screen.keyboard, screen.bars,
+                 header, title_width) {}
 
 PickOutcome SectionMenu::OpenSectionMenu() {
-  colours_.BrightBackgroundsOn(colours_.AdapterKind());
+  screen_.colours.BrightBackgroundsOn(screen_.colours.AdapterKind());
   uint8_t style = header_.menuStyle();
   const MenuColours colours =
-      ChooseMenuColours(writer_.IsColourDisplay(), &style);
+      ChooseMenuColours(screen_.writer.IsColourDisplay(), &style);
   header_.setMenuStyle(style);
 
-  const int rows = colours_.ScreenRows();
-  windows_.FillRect(1, 1, VideoMemory::kColumns, rows, colours.fore,
-                    colours.back, ' ');
+  const int rows = screen_.colours.ScreenRows();
+  screen_.windows.FillRect(1, 1, VideoMemory::kColumns, rows, colours.fore,
+                           colours.back, ' ');
   const PickOutcome outcome =
       pick_list_.RunSectionPickList(colours, rows, &view_.currentSection);
   if (outcome == PickOutcome::kQuit) return outcome;
 
   if (outcome == PickOutcome::kAccepted) {
-    dialogues_.set_last_exit_key(0);
+    screen_.dialogues.set_last_exit_key(0);
     view_.MoveTo(SectionJumpLine(header_.sectionStart(view_.currentSection),
                                  view_.lineCount));
   } else {
-    dialogues_.set_last_exit_key(Dialogues::kCancelled);
+    screen_.dialogues.set_last_exit_key(Dialogues::kCancelled);
   }
-  bars_.DrawBars();
+  screen_.bars.DrawBars();
   page_.DrawPage();
   return outcome;
 }

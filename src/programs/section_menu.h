@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The section menu: the full screen in the menu's colours, the section
 // pick list over it, and a jump to the first line of the chosen section.
 // It opens at start-up in a book of two or more sections, and on M, F10
@@ -8,18 +9,13 @@
 #include <cstdint>
 
 #include "programs/section_pick_list.h"
+#include "viewer/screen_services.h"
 
 namespace quire {
 
-class Bars;
-class Colours;
-class Dialogues;
-class Keyboard;
 struct ManuscriptHeader;
 class PageDisplay;
-class ScreenWriter;
 struct ViewState;
-class Windows;
 
 /// The menu's colours. On a colour display the units digit of
 /// `*menu_style` (0 counting as 10) picks the pair; a style above 50 is
@@ -36,10 +32,8 @@ class SectionMenu {
  public:
   /// Everything passed in must outlive the menu. `title_width` is the
   /// common length of the section titles (see SectionPickList).
-  SectionMenu(Colours& colours, ScreenWriter& writer, Windows& windows,
-              Keyboard& keyboard, Bars& bars, PageDisplay& page,
-              ViewState& view, ManuscriptHeader& header, Dialogues& dialogues,
-              uint8_t& title_width);
+  SectionMenu(const ScreenServices& screen, PageDisplay& page, ViewState& view,
+              ManuscriptHeader& header, uint8_t& title_width);
 
   /// Runs the menu. Enter moves the view to the chosen section's first
   /// line (hScroll kept) and sets LastExitKey to 0; Esc leaves the view
@@ -51,14 +45,10 @@ class SectionMenu {
   SectionPickList& pick_list() { return pick_list_; }
 
  private:
-  Colours& colours_;
-  ScreenWriter& writer_;
-  Windows& windows_;
-  Bars& bars_;
+  ScreenServices screen_;
   PageDisplay& page_;
   ViewState& view_;
   ManuscriptHeader& header_;
-  Dialogues& dialogues_;
   SectionPickList pick_list_;
 };
 

@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: MIT
 #include "programs/section_pick_list.h"
 
 #include <algorithm>
 
+#include "book/manuscript_image.h"
 #include "platform/key_event.h"
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
 #include "screen/windows.h"
 #include "viewer/bars.h"
-#include "viewer/manuscript_image.h"
 
 namespace quire {
 

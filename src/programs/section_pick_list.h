@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The section pick list: the full-screen chooser of the section menu. It
 // lays the book's section titles out in one, two or three columns, draws
 // the optional banner between shaded strips, and moves a highlight bar

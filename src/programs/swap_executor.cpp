@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "programs/swap_executor.h"
 
 #include <cstring>

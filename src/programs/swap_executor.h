@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The swapping executor: moves the viewer's swappable memory (one
 // MemoryRegion) out of the way while a program runs and brings it back
 // byte for byte. Expanded memory is tried first (16 KB pages through one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the bottom-row dialogues need from the viewer that shows them: the
 // colour of questions, the way back to the normal text colour, the bars
 // they are written over, and the number of screen rows (the last row is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen/dialogues.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bottom-row dialogues: a typed answer (AskLine), a one-key choice
 // (AskKey), a yes/no question (AskYesNo) and an error notice that waits for
 // Esc (ShowMessage). They write over the bottom bar and the callers (or

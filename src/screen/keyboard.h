@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard: the viewer's only road to key presses, as PC key events.
 #ifndef QUIRE_SCREEN_KEYBOARD_H_
 #define QUIRE_SCREEN_KEYBOARD_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The single-line editor: a field of a fixed width on one screen row, with
 // insert and overwrite, the cursor keys, Backspace and Del, and a default
 // text that the first typed character replaces. EditWithPrompt puts a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen writer: the only road from the viewer to the text screen. It
 // stores character and attribute bytes straight into the video memory, cell
 // after cell, and never moves the cursor. Columns and rows are 1-based.

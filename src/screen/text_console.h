@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's text services beside the direct writer: the current text
 // attribute, the text window, inserting and deleting a line inside the
 // window, and clearing it. Positions are screen positions (1-based), the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows, the cursor and saved screen areas: copying rectangles of cells
 // out of the screen and back, reading cells back, the text cursor, and the
 // stack of boxes that OpenBox/CloseBox put over the screen and take away.

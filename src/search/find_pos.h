@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Substring search: FindPos, the exact byte search behind every "does this
 // line contain / begin with" test of the viewer, and HiddenTagLength, the
 // part of a program line that the page does not show.

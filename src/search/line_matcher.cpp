@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "search/line_matcher.h"
 
 namespace quire {

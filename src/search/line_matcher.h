@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What finds matches within one line's text: the text of F and R, matched
 // with a-z in either case, or a pattern of / and ?. The marks on the page
 // and the pattern search both ask through this.

@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: MIT
 #include "search/match_marks.h"
 
 #include <utility>
 
+#include "book/line_decoder.h"
 #include "screen/screen_writer.h"
 #include "screen/windows.h"
 #include "search/text_search.h"
-#include "viewer/line_decoder.h"
 #include "viewer/view_state.h"
 
 namespace quire {

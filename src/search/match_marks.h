@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The marks of a search's matches: after a hit of F, R, /, ? or N every
 // match of the same text or pattern on the rows shown is marked, in an
 // attribute of its own, and the hit itself in SearchHighlightAttr. The

@@ -1,42 +1,24 @@
+// SPDX-License-Identifier: MIT
 #include "search/match_view.h"
 
 #include <algorithm>
 
-#include "viewer/line_decoder.h"
-#include "viewer/manuscript_image.h"
+#include "book/line_decoder.h"
+#include "book/line_walker.h"
+#include "book/manuscript_image.h"
 #include "viewer/page_display.h"
-#include "viewer/phrase_table.h"
 
 namespace quire {
 
 namespace {
 
 // How many characters of text line `n`, as the decoder gives it, the page
-// hides in front of what it shows. The page judges by the stored bytes: a
-// "-C-" or "[X" behind an emphasis switch is shown, and a tag runs to the
-// first stored "]" (position 3 included), its characters counted as the
-// decoder expands them.
+// hides in front of what it shows (see LineWalker's hidden start).
 size_t HiddenLineStart(const LineDecoder& decoder, uint16_t n) {
-  const PackedText& text = decoder.SelectTextBlock(n);
-  const size_t start = decoder.LineStart(n);
-  size_t p = decoder.TextStart(start);
-  if (text.At(p) == '-' && text.At(p + 1) == 'C' && text.At(p + 2) == '-')
-    return kScreenOnlyMarker.size();
-  if (text.At(p) != '[' || text.At(p + 1) != 'X') return 0;
-  const bool phrases = decoder.PhrasesAt(start);
-  size_t hidden = 0;
-  for (;; ++p) {
-    const uint8_t b = text.At(p);
-    if (b == kLineEndByte) break;
-    if (b == kTabByte)
-      hidden += kTabBlanks;
-    else if (phrases && IsPhraseCode(b))
-      hidden += PhraseFor(b).size();
-    else if (!MarkCodes::IsMark(b))
-      ++hidden;
-    if (b == ']') break;
-  }
-  return hidden;
+  LineWalker walk = WalkLine(decoder, n, 0);
+  LineItem item;
+  return walk.Next(&item) && item.kind == ItemKind::HiddenStart ? item.decoded
+                                                                : 0;
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a match found in a line's decoded text stands on the page, and
 // bringing it into view sideways. Every search that shows its hit (F, R
 // and the pattern searches) goes through here, so all of them show a hit

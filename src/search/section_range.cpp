@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include "search/section_range.h"
 
-#include "viewer/manuscript_image.h"
+#include "book/manuscript_image.h"
 
 namespace quire {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bounds of the section at the top of the page, and the line range
 // that a search (and an output command) works on.
 #ifndef QUIRE_SEARCH_SECTION_RANGE_H_

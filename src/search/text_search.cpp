@@ -1,9 +1,13 @@
+// SPDX-License-Identifier: MIT
 #include "search/text_search.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
+#include "book/decoded_char_sieve.h"
+#include "book/line_decoder.h"
+#include "book/manuscript_image.h"
+#include "book/phrase_table.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "screen/dialogues.h"
@@ -12,37 +16,13 @@
 #include "screen/windows.h"
 #include "search/find_pos.h"
 #include "search/match_view.h"
+#include "search/scan_poll.h"
 #include "viewer/bars.h"
 #include "viewer/colours.h"
-#include "viewer/decoded_char_sieve.h"
-#include "viewer/line_decoder.h"
-#include "viewer/manuscript_image.h"
 #include "viewer/page_display.h"
-#include "viewer/phrase_table.h"
 #include "viewer/view_state.h"
 
 namespace quire {
-
-namespace {
-
-// The progress figure goes out to the terminal at most this often; the
-// scan itself never waits for it.
-constexpr auto kPresentInterval = std::chrono::milliseconds(40);
-// The progress figure's column, over the blanks between the parentheses.
-constexpr int kProgressColumn = 13;
-
-// The percentage right-aligned in three columns, then "%": " 12%".
-std::string ProgressFigure(int percent) {
-  std::string figure = "   %";
-  for (int i = 2; i >= 0; --i) {
-    figure[i] = static_cast<char>('0' + percent % 10);
-    percent /= 10;
-    if (percent == 0) break;
-  }
-  return figure;
-}
-
-}  // namespace
 
 const char* SearchFailedMessage(bool repeat, bool global) {
   if (repeat)
@@ -60,22 +40,14 @@ int SearchProgress(int line, int first, int last) {
   return static_cast<int>(std::clamp(percent, 0L, 100L));
 }
 
-TextSearch::TextSearch(Console& console, ScreenWriter& writer, Windows& windows,
-                       Keyboard& keyboard, Dialogues& dialogues,
+TextSearch::TextSearch(const ScreenServices& screen,
                        const ManuscriptImage& image, const LineDecoder& decoder,
-                       ViewState& view, PageDisplay& page, Bars& bars,
-                       Colours& colours)
-    : console_(console),
-      writer_(writer),
-      windows_(windows),
-      keyboard_(keyboard),
-      dialogues_(dialogues),
+                       ViewState& view, PageDisplay& page)
+    : screen_(screen),
       image_(image),
       decoder_(decoder),
       view_(view),
-      page_(page),
-      bars_(bars),
-      colours_(colours) {}
+      page_(page) {}
 
 void TextSearch::InitSearch(bool colour_display) {
   search_text_.clear();
@@ -89,18 +61,19 @@ void TextSearch::InitSearch(bool colour_display) {
 }
 
 int TextSearch::BottomRow() const {
-  return colours_.ScreenRows();
+  return screen_.colours.ScreenRows();
 }
 
 void TextSearch::FindText(bool repeat) {
-  dialogues_.set_last_exit_key(0);
+  screen_.dialogues.set_last_exit_key(0);
   if (!repeat) {
     // The text. A cancelled prompt returns the old text, so it stays.
     // The field holds any character, and fewer than 80 of them.
-    search_text_ = dialogues_.AskLineUtf8(kTextToFindPrompt, search_text_);
-    repeat_on_enter_ = dialogues_.LastExitKey() != Dialogues::kCancelled;
+    search_text_ =
+        screen_.dialogues.AskLineUtf8(kTextToFindPrompt, search_text_);
+    repeat_on_enter_ = screen_.dialogues.LastExitKey() != Dialogues::kCancelled;
     if (!repeat_on_enter_) {
-      bars_.DrawBars();
+      screen_.bars.DrawBars();
       return;
     }
     // The book's text is code page 437: a text with a character it lacks
@@ -112,14 +85,14 @@ void TextSearch::FindText(bool repeat) {
     // The scope, over the left part of the bars.
     const std::string prompt =
         std::string(kScopePrompt) + (global_search_ ? "G " : "L ");
-    const uint8_t key =
-        dialogues_.AskKey(prompt, {keys::kEnter, keys::kEsc, 'G', 'L'}, false);
+    const uint8_t key = screen_.dialogues.AskKey(
+        prompt, {keys::kEnter, keys::kEsc, 'G', 'L'}, false);
     if (key == keys::kEsc)
-      dialogues_.set_last_exit_key(Dialogues::kCancelled);
+      screen_.dialogues.set_last_exit_key(Dialogues::kCancelled);
     else if (key != keys::kEnter)
       global_search_ = key == 'G';
-    colours_.UseNormalAttr();
-    bars_.DrawBars();
+    screen_.colours.UseNormalAttr();
+    screen_.bars.DrawBars();
 
     // The range is set even when the scope question was cancelled.
     if (global_search_) {
@@ -132,9 +105,9 @@ void TextSearch::FindText(bool repeat) {
     }
   }
 
-  if (dialogues_.LastExitKey() != Dialogues::kCancelled) {
-    writer_.WriteAttrText(1, BottomRow(), colours_.PromptAttr(),
-                          kSearchingText);
+  if (screen_.dialogues.LastExitKey() != Dialogues::kCancelled) {
+    screen_.writer.WriteAttrText(1, BottomRow(), screen_.colours.PromptAttr(),
+                                 kSearchingText);
     int from;
     if (repeat)
       // Before the first hit there is no line after it: start at the
@@ -155,11 +128,11 @@ void TextSearch::FindText(bool repeat) {
       case ScanEnd::Miss:
         ClearBottomRow();
         ShowSearchFailed(repeat, global_search_);
-        keyboard_.Pause(kSearchFailedMs);
+        screen_.keyboard.Pause(kSearchFailedMs);
         break;
     }
   }
-  bars_.DrawBars();
+  screen_.bars.DrawBars();
 }
 
 TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat, uint16_t* hit_line,
@@ -170,9 +143,7 @@ TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat, uint16_t* hit_line,
                                 HorspoolPattern::Case::UpperText);
   const int first = range_.SearchFirstLine;
   const int last = range_.SearchLastLine;
-  const int row = BottomRow();
-  const uint8_t prompt_attr = colours_.PromptAttr();
-  auto last_present = std::chrono::steady_clock::now();
+  ScanPoll poll(screen_);
   std::string line;
   line.reserve(kMaxLineText + 1);
   // Only lines whose stored bytes could give the pattern's rarest
@@ -189,23 +160,11 @@ TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat, uint16_t* hit_line,
   // wrap around.
   for (int n = from; n <= last; ++n) {
     const bool first_pass_of_repeat = repeat && n == from;
-    if (!first_pass_of_repeat && n % kSearchPollLines == 0) {
-      if (keyboard_.KeyWaiting()) {
-        const KeyEvent key = keyboard_.ReadKeyEvent();
-        if (!key.extended && key.code == keys::kEsc) {
-          bars_.DrawBars();
-          page_.DrawPage();
-          return ScanEnd::Cancelled;
-        }
-        // Any other key is swallowed.
-      }
-      writer_.WriteAttrText(kProgressColumn, row, prompt_attr,
-                            ProgressFigure(SearchProgress(n, first, last)));
-      const auto now = std::chrono::steady_clock::now();
-      if (now - last_present >= kPresentInterval) {
-        console_.Present();
-        last_present = now;
-      }
+    if (poll.Due(n) && !first_pass_of_repeat &&
+        poll.EscPressed(SearchProgress(n, first, last))) {
+      screen_.bars.DrawBars();
+      page_.DrawPage();
+      return ScanEnd::Cancelled;
     }
     if (!sieve.MayHold(decoder_.LineStart(static_cast<uint16_t>(n)))) continue;
     decoder_.GetLineText(static_cast<uint16_t>(n), false, &line);
@@ -238,7 +197,7 @@ void TextSearch::ShowHit(uint16_t n, const std::string& line, size_t pos) {
   // The characters shown stay (whatever their script); only their colour
   // changes.
   for (int col : HighlightColumns(n, line, pos, search_pattern_.size()))
-    writer_.SetAttrRun(col, row, highlight_attr_, 1);
+    screen_.writer.SetAttrRun(col, row, highlight_attr_, 1);
 }
 
 std::vector<int> TextSearch::HighlightColumns(uint16_t n,
@@ -259,13 +218,13 @@ std::vector<int> TextSearch::HighlightColumns(uint16_t n,
 }
 
 void TextSearch::ShowSearchFailed(bool repeat, bool global) {
-  writer_.WriteCentred(1, 80, BottomRow(), 14, 0,
-                       SearchFailedMessage(repeat, global));
+  screen_.writer.WriteCentred(1, 80, BottomRow(), 14, 0,
+                              SearchFailedMessage(repeat, global));
 }
 
 void TextSearch::ClearBottomRow() {
-  writer_.WriteAttrText(1, BottomRow(), colours_.NormalAttr(),
-                        Windows::FilledString(' ', 80));
+  screen_.writer.WriteAttrText(1, BottomRow(), screen_.colours.NormalAttr(),
+                               Windows::FilledString(' ', 80));
 }
 
 }  // namespace quire

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text search: F asks for a text and a scope (the whole book or the section
 // at the top of the page) and scans line by line for the first line that
 // holds the text, letters a-z in either case; R, or Enter right after a
@@ -12,25 +13,17 @@
 #include <vector>
 
 #include "search/section_range.h"
+#include "viewer/screen_services.h"
 
 namespace quire {
 
-class Bars;
-class Colours;
-class Console;
-class Dialogues;
-class Keyboard;
 class LineDecoder;
 struct ManuscriptImage;
 class PageDisplay;
-class ScreenWriter;
-class Windows;
 struct ViewState;
 
 /// The screen row a hit's line is brought to (the eleventh text row).
 constexpr int kHitRow = 12;
-/// Lines between two looks at the keyboard and the progress figure.
-constexpr int kSearchPollLines = 80;
 /// How long the failure notice stands, in milliseconds.
 constexpr int kSearchFailedMs = 1500;
 
@@ -53,10 +46,8 @@ class TextSearch {
   static constexpr size_t kMaxSearchText = 80;
 
   /// Everything passed in must outlive this.
-  TextSearch(Console& console, ScreenWriter& writer, Windows& windows,
-             Keyboard& keyboard, Dialogues& dialogues,
-             const ManuscriptImage& image, const LineDecoder& decoder,
-             ViewState& view, PageDisplay& page, Bars& bars, Colours& colours);
+  TextSearch(const ScreenServices& screen, const ManuscriptImage& image,
+             const LineDecoder& decoder, ViewState& view, PageDisplay& page);
 
   /// The start-up step: no search text, global scope, no Enter repeat, no
   /// hit yet, and the highlight colour of the display (black on cyan, or
@@ -115,17 +106,11 @@ class TextSearch {
   void ShowHit(uint16_t n, const std::string& line, size_t pos);
   int BottomRow() const;
 
-  Console& console_;
-  ScreenWriter& writer_;
-  Windows& windows_;
-  Keyboard& keyboard_;
-  Dialogues& dialogues_;
+  ScreenServices screen_;
   const ManuscriptImage& image_;
   const LineDecoder& decoder_;
   ViewState& view_;
   PageDisplay& page_;
-  Bars& bars_;
-  Colours& colours_;
 
   std::string search_text_;
   std::string search_pattern_;

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/colours.h"
 
+#include "book/manuscript_image.h"
 #include "platform/console.h"
 #include "screen/screen_writer.h"
 #include "screen/text_console.h"
 #include "screen/windows.h"
-#include "viewer/manuscript_image.h"
 
 namespace quire {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer's colours and the display set-up: the number of screen rows,
 // the kind of adapter, bright backgrounds in place of blinking, the 19
 // colour schemes and the colour of questions and messages.
@@ -8,6 +9,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "book/header_limits.h"
 
 namespace quire {
 
@@ -30,7 +33,7 @@ struct ColourScheme {
   uint8_t bar;
 };
 
-constexpr int kColourSchemeCount = 19;
+constexpr int kColourSchemeCount = kMaxColourScheme + 1;
 constexpr uint8_t kLastColourScheme = kColourSchemeCount - 1;
 
 /// The scheme table, numbered 0..18. Backgrounds 8..15 (bit 7 set) need

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "Go to line:": a digit key opens the question with that digit typed; a
 // line number (1..lineCount, a larger one meaning the last page) or a
 // share of the book ("0%".."100%") brings that line to the first text row,

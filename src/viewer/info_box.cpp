@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/info_box.h"
 
 #include <algorithm>
 
+#include "book/manuscript_image.h"
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
 #include "screen/text_console.h"
 #include "screen/windows.h"
 #include "viewer/colours.h"
-#include "viewer/manuscript_image.h"
 
 namespace quire {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The information box: the book's info lines in a framed box over the
 // middle of the page, until any key. The page underneath comes back cell
 // for cell; nothing of the viewer's state changes.

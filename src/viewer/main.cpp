@@ -1,22 +1,24 @@
+// SPDX-License-Identifier: MIT
 // quire: the viewer with the book bound into this executable.
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "book/line_decoder.h"
+#include "book/manuscript_image.h"
 #include "output/book_text.h"
 #include "platform/curses_console.h"
 #include "platform/memory_region.h"
 #include "viewer/colours.h"
 #include "viewer/command_line.h"
-#include "viewer/line_decoder.h"
-#include "viewer/manuscript_image.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -31,6 +33,9 @@ int WriteTextToStandardOutput(const quire::ManuscriptImage& image) {
     return 1;
   }
   std::signal(SIGPIPE, SIG_IGN);
+  // A file size limit (ulimit -f) reached is a write error with a
+  // message, not the end of the process without one.
+  std::signal(SIGXFSZ, SIG_IGN);
   LineDecoder decoder(image);
   switch (WriteBookText(image, decoder, STDOUT_FILENO)) {
     case BookTextResult::Written:
@@ -101,6 +106,7 @@ int main(int argc, char** argv) {
   std::string message;
   {
     Viewer viewer(*console, *image, std::move(args), region.get());
+    viewer.set_secure(SecureModeAsked(std::getenv("QUIRE_SECURE")));
 #ifdef QUIRE_TEST_NO_EXPANDED_MEMORY
     // The test build that always swaps to the swap file.
     viewer.swap_executor().UseEms = false;

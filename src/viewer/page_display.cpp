@@ -1,15 +1,17 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/page_display.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
+#include "book/header_limits.h"
+#include "book/line_decoder.h"
+#include "book/line_walker.h"
+#include "book/manuscript_image.h"
 #include "screen/screen_writer.h"
 #include "screen/text_console.h"
 #include "viewer/colours.h"
-#include "viewer/line_decoder.h"
-#include "viewer/manuscript_image.h"
-#include "viewer/phrase_table.h"
 #include "viewer/scroll_into_view.h"
 #include "viewer/view_state.h"
 
@@ -18,7 +20,6 @@ namespace quire {
 namespace {
 
 constexpr int kColumns = 80;
-constexpr int kMaxMargin = 80;
 constexpr uint8_t kLeftMark = 0xAE;   // "«"
 constexpr uint8_t kRightMark = 0xAF;  // "»"
 
@@ -82,7 +83,7 @@ PageDisplay::PageDisplay(ScreenWriter& writer, TextConsole& text,
       view_(view) {}
 
 void PageDisplay::PrepareMargin() {
-  margin_text_.assign(std::min<int>(image_.header.leftMargin(), kMaxMargin),
+  margin_text_.assign(std::min<int>(image_.header.leftMargin(), kMaxLeftMargin),
                       ' ');
 }
 
@@ -95,69 +96,32 @@ void PageDisplay::DrawPage() {
   }
 }
 
-PageDisplay::ShownLine PageDisplay::StartOfShownLine(uint16_t n) const {
-  ShownLine line{decoder_.SelectTextBlock(n)};
-  size_t p = decoder_.LineStart(n);
-  // The line's kind comes from its first byte, as the decoder sees it; a
-  // literal line's 01h is skipped only after that.
-  line.cell_line = decoder_.KindAt(p) == LineKind::CellLine;
-  line.form = ClassifyLine(line.text, p);
-  line.phrases = decoder_.PhrasesAt(p);
-  const PackedText& text = line.text;
-  if (line.cell_line) {
-    p += 1;
-    line.used = 0;
-  } else {
-    p = decoder_.TextStart(p);
-    if (text.At(p) == '-' && text.At(p + 1) == 'C' && text.At(p + 2) == '-') {
-      p += 3;
-    } else if (text.At(p) == '[' && text.At(p + 1) == 'X') {
-      // A program line's tag is not shown: skip to just past its "]", or
-      // to the end when the line has none.
-      while (text.At(p) != kLineEndByte && text.At(p) != ']') ++p;
-      if (text.At(p) == ']') ++p;
-    }
-    line.used = image_.header.leftMargin();
-  }
-  line.p = p;
-  return line;
-}
-
 int PageDisplay::LastInkColumn(uint16_t n) const {
   if (n == 0 || n > view_.lineCount) return 0;
-  ShownLine line = StartOfShownLine(n);
-  const PackedText& text = line.text;
   const uint8_t normal = colours_.NormalAttr();
-  size_t p = line.p;
-  int used = line.used;
+  LineWalker walk = WalkLine(decoder_, n, normal);
   int last = 0;
-  CellRun run;
-  run.attribute = normal;
-  run.character = ' ';
-  while (text.At(p) != kLineEndByte) {
-    if (line.cell_line) {
-      ReadRun(text, &p, line.form, normal, &run);
-      // A blank in a colour of its own shows, as a blank on the text's
-      // own background does not.
-      if (run.count > 0 && (!IsBlank(run.character) ||
-                            (run.attribute & 0xF0) != (normal & 0xF0)))
-        last = used + run.count;
-      used += run.count;
-      continue;
-    }
-    const uint8_t b = text.At(p++);
-    if (MarkCodes::IsMark(b) || b == kPageBreakMark) continue;
-    if (b == kTabByte) {
-      used += kTabBlanks;
-    } else if (line.phrases && IsPhraseCode(b)) {
-      const std::string_view phrase = PhraseFor(b);
-      for (size_t i = 0; i < phrase.size(); ++i)
-        if (!IsBlank(static_cast<uint8_t>(phrase[i])))
-          last = used + static_cast<int>(i) + 1;
-      used += static_cast<int>(phrase.size());
-    } else {
-      ++used;
-      if (!IsBlank(b) && b != kFormFeedByte) last = used;
+  for (LineItem item; walk.Next(&item);) {
+    switch (item.kind) {
+      case ItemKind::Run:
+        // A blank in a colour of its own shows, as a blank on the text's
+        // own background does not.
+        if (item.run.count > 0 &&
+            (!IsBlank(item.run.character) ||
+             (item.run.attribute & 0xF0) != (normal & 0xF0)))
+          last = item.column + item.width - 1;
+        break;
+      case ItemKind::Phrase:
+        for (size_t i = 0; i < item.text.size(); ++i)
+          if (!IsBlank(static_cast<uint8_t>(item.text[i])))
+            last = item.column + static_cast<int>(i);
+        break;
+      case ItemKind::Char:
+        if (!IsBlank(item.byte) && item.byte != kFormFeedByte)
+          last = item.column;
+        break;
+      default:  // tabs, marks, "~" and the hidden start show nothing
+        break;
     }
   }
   return last;
@@ -176,32 +140,19 @@ void PageDisplay::DrawLine(uint16_t n, int row) {
     return;
   }
 
-  const ShownLine line = StartOfShownLine(n);
-  const PackedText& text = line.text;
-  const bool cell_line = line.cell_line;
-  const bool phrases = line.phrases;
-  size_t p = line.p;
-  int used = line.used;  // line columns up to p, the margin included
-
+  LineWalker walk = WalkLine(decoder_, n, normal);
+  LineItem item;
   uint8_t attr = normal;  // switched by the mark codes
   CellRun run;            // the last run read
   run.attribute = normal;
   run.character = ' ';
-
-  // Width of the text item at p (not a run), 0 for marks and "~".
-  auto item_width = [&](uint8_t b) -> int {
-    if (b == kTabByte) return kTabBlanks;
-    if (phrases && IsPhraseCode(b)) return static_cast<int>(PhraseFor(b).size());
-    if (MarkCodes::IsMark(b) || b == kPageBreakMark) return 0;
-    return 1;
-  };
   auto apply_mark = [&](uint8_t b) {
-    if (MarkCodes::IsMark(b)) attr = MarkCodes::SwitchesOn(b) ? highlight : normal;
+    attr = MarkCodes::SwitchesOn(b) ? highlight : normal;
   };
 
   // The margin first: a phrase's letters across the left edge may stand
   // over it.
-  if (!cell_line) cells.Text(1, margin_text_, normal);
+  if (!walk.cell_line()) cells.Text(1, margin_text_, normal);
 
   const int h = view_.hScroll;
   int col;
@@ -212,24 +163,20 @@ void PageDisplay::DrawLine(uint16_t n, int row) {
     // emphasis does not depend on how far the line is scrolled.
     std::string_view crossing;  // letters of a phrase across the edge
     int crossing_start = 0;     // its first line column
-    while (text.At(p) != kLineEndByte && used <= h) {
-      if (cell_line) {
-        ReadRun(text, &p, line.form, normal, &run);
-        used += run.count;
-      } else {
-        const uint8_t b = text.At(p);
-        apply_mark(b);
-        if (phrases && IsPhraseCode(b)) {
-          crossing = PhraseFor(b);
-          crossing_start = used + 1;
-        } else {
-          crossing = {};
-        }
-        used += item_width(b);
-        ++p;
+    while (!walk.AtEnd() && walk.used() <= h) {
+      walk.Next(&item);
+      crossing = {};
+      if (item.kind == ItemKind::Run) {
+        run = item.run;
+      } else if (item.kind == ItemKind::Mark) {
+        apply_mark(item.byte);
+      } else if (item.kind == ItemKind::Phrase) {
+        crossing = item.text;
+        crossing_start = item.column;
       }
     }
-    if (text.At(p) == kLineEndByte && used <= h) {
+    const int used = walk.used();
+    if (walk.AtEnd() && used <= h) {
       col = 1;
       nothing_in_view = true;
     } else {
@@ -244,46 +191,53 @@ void PageDisplay::DrawLine(uint16_t n, int row) {
         cells.Text(1, crossing.substr(h + 1 - crossing_start), attr);
     }
   } else {
-    col = used + 1;
+    col = walk.used() + 1;
   }
 
   if (!nothing_in_view) {
-    while (text.At(p) != kLineEndByte) {
-      if (cell_line) {
-        ReadRun(text, &p, line.form, normal, &run);
-        if (col <= kColumns) {
-          const int written = std::min<int>(run.count, kColumns + 1 - col);
-          cells.Repeat(col, written, run.character, run.attribute);
-        }
-        col += run.count;
-        continue;
-      }
-      const uint8_t b = text.At(p);
-      if (MarkCodes::IsMark(b)) {
-        apply_mark(b);
-      } else if (col > kColumns) {
-        // Anything that takes a column (or "~") beyond the right edge
-        // ends the walk, however it is stored, so the emphasis of the
-        // marks and the fill is the same for coded and uncoded text.
-        break;
-      } else if (b == kTabByte) {
-        cells.Repeat(col, std::min(kTabBlanks, kColumns + 1 - col), ' ', attr);
-        col += kTabBlanks;
-      } else if (phrases && IsPhraseCode(b)) {
-        const std::string_view phrase = PhraseFor(b);
-        cells.Text(col, phrase, attr);
-        col += static_cast<int>(phrase.size());
-        // Stored letter by letter, the first letter beyond column 80 would
-        // end the walk here.
-        if (col > kColumns + 1) {
-          ++p;
+    while (walk.Next(&item)) {
+      switch (item.kind) {
+        case ItemKind::Run:
+          if (col <= kColumns) {
+            const int written =
+                std::min<int>(item.run.count, kColumns + 1 - col);
+            cells.Repeat(col, written, item.run.character, item.run.attribute);
+          }
+          col += item.width;
+          continue;
+        case ItemKind::Mark:
+          apply_mark(item.byte);
+          continue;
+        case ItemKind::HiddenStart:
+          continue;
+        default:
           break;
-        }
-      } else if (b != kPageBreakMark) {
-        cells.Put(col, b == kFormFeedByte ? ' ' : b, attr);
-        ++col;
       }
-      ++p;
+      if (col > kColumns) {
+        // Beyond the right edge a tab or a phrase only counts its
+        // columns; a character or "~" ends the walk, and the marks met
+        // before it give the colour of the fill and the edge marks.
+        if (item.kind == ItemKind::Tab || item.kind == ItemKind::Phrase) {
+          col += item.width;
+          continue;
+        }
+        break;
+      }
+      switch (item.kind) {
+        case ItemKind::Tab:
+          cells.Repeat(col, std::min(kTabBlanks, kColumns + 1 - col), ' ',
+                       attr);
+          break;
+        case ItemKind::Phrase:
+          cells.Text(col, item.text, attr);
+          break;
+        case ItemKind::Char:
+          cells.Put(col, item.byte == kFormFeedByte ? ' ' : item.byte, attr);
+          break;
+        default:  // "~" takes no column
+          break;
+      }
+      col += item.width;
     }
 
     // "»" whenever anything visible lies beyond column 80.

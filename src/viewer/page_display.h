@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text window: rows 2..ScreenRows-1 show consecutive book lines, each
 // drawn in colour straight from its stored bytes, shifted left by hScroll
 // and cut at column 80, with "«" and "»" where text lies beyond the edges.
@@ -7,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "viewer/line_decoder.h"
+#include "book/line_decoder.h"
 
 namespace quire {
 
@@ -78,18 +79,6 @@ class PageDisplay {
   void set_line_painter(LinePainter* painter) { painter_ = painter; }
 
  private:
-  /// Where the shown part of a line begins: past a cell line's lead byte,
-  /// a literal line's 01h, a "-C-" or a program tag.
-  struct ShownLine {
-    const PackedText& text;
-    size_t p = 0;  // first shown byte
-    int used = 0;  // line columns before it (the margin)
-    bool cell_line = false;
-    CellForm form = CellForm::None;
-    bool phrases = false;  // bytes 127..254 are phrase codes
-  };
-  ShownLine StartOfShownLine(uint16_t n) const;
-
   ScreenWriter& writer_;
   TextConsole& text_;
   const ManuscriptImage& image_;

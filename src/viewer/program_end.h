@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A request to end the program, made from inside a command (the quit
 // question, Q in the section menu) after the screen has been given back.
 // The key loop stops at its next turn and draws nothing more.

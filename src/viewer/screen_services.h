@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen services every command of the viewer works through: the
 // console, the screen writer, windows and cursor, the text console, the
 // keyboard, the bottom-row dialogues, the bars and the colours. Commands

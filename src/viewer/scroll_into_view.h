@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bringing given columns of a line into the text window sideways: the one
 // rule every search uses to show its hit, whatever column the hit lies in.
 #ifndef QUIRE_VIEWER_SCROLL_INTO_VIEW_H_

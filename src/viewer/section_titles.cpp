@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/section_titles.h"
 
 #include <algorithm>
 #include <string>
 
-#include "viewer/manuscript_image.h"
+#include "book/manuscript_image.h"
 
 namespace quire {
 

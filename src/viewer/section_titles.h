@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Section titles all of one width, so the pick list's bar has one length
 // and each section field of the top bar covers the one before.
 #ifndef QUIRE_VIEWER_SECTION_TITLES_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message of an exception that nobody caught, in the viewer's own
 // words: "quire: internal error: what()", then abort. Linked straight into
 // the viewer executable, it stands in for the C++ runtime's own handler,

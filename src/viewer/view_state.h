@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader's position in the book: which line stands on the first text
 // row, how far the text is scrolled sideways, and the section last chosen
 // in the section menu. One instance lives for the whole run.

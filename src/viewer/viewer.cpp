@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/viewer.h"
 
 #include <utility>
@@ -32,41 +33,23 @@ Viewer::Viewer(Console& console, ManuscriptImage& image,
       info_box_(writer_, windows_, text_console_, keyboard_, image_, colours_),
       dialogue_host_(colours_, bars_),
       dialogues_(writer_, windows_, text_console_, keyboard_, dialogue_host_),
-      section_menu_(colours_, writer_, windows_, keyboard_, bars_, page_, view_,
-                    image_.header, dialogues_, title_width_),
-      search_(console, writer_, windows_, keyboard_, dialogues_, image_,
-              decoder_, view_, page_, bars_, colours_),
-      swap_executor_(
-          console, swap_region,
-          [this, &console](const std::string& path, const std::string& name,
-                           const std::string& params) {
-            return RunChildProgram(path, name, params, console,
-                                   program_runner_.LastChildEndSink());
-          }),
-      program_runner_(
-          swap_region,
-          [this, &console](const std::string& path, const std::string& name,
-                           const std::string& params) {
-            return RunChildProgram(path, name, params, console,
-                                   program_runner_.LastChildEndSink());
-          }),
-      program_menu_(console, writer_, windows_, keyboard_, decoder_, view_,
-                    colours_, page_, bars_, program_runner_,
+      screen_{console,   writer_,    windows_, text_console_,
+              keyboard_, dialogues_, bars_,    colours_},
+      section_menu_(screen_, page_, view_, image_.header, title_width_),
+      search_(screen_, image_, decoder_, view_, page_),
+      swap_executor_(console, swap_region, ChildRunnerOnTerminal()),
+      program_runner_(swap_region, ChildRunnerOnTerminal()),
+      program_menu_(screen_, decoder_, view_, page_, program_runner_,
                     [this] { RestoreScreen(); }),
       printer_port_(printer != nullptr ? *printer : spooler_port_),
       output_range_(dialogues_, bars_, colours_, image_, view_,
                     search_.range()),
-      send_to_file_(console, writer_, keyboard_, dialogues_, bars_, colours_,
-                    image_, decoder_, page_, output_range_),
-      printing_(console, writer_, keyboard_, dialogues_, bars_, colours_,
-                image_, decoder_, page_, output_range_, printer_port_),
-      screen_{console,   writer_,    windows_, text_console_,
-              keyboard_, dialogues_, bars_,    colours_},
+      send_to_file_(screen_, image_, decoder_, page_, output_range_),
+      printing_(screen_, image_, decoder_, page_, output_range_, printer_port_),
       marks_(writer_, windows_, decoder_, view_, search_),
-      pattern_search_(screen_, image_, decoder_, view_, page_, search_,
-                      marks_),
+      pattern_search_(screen_, image_, decoder_, view_, page_, search_, marks_),
       go_to_line_(screen_, view_, page_),
-      help_window_(screen_) {
+      help_window_(screen_, KeyHelpText()) {
   // Every line the page draws gets the marks of the last search.
   page_.set_line_painter(&marks_);
   // The swap module's start-up: its exit clean-up first, expanded memory
@@ -80,11 +63,19 @@ Viewer::Viewer(Console& console, ManuscriptImage& image,
   // behind it is drawn when the menu closes.
   section_menu_.pick_list().set_resize_hook([this] {
     if (!console_.SizeChanged()) return 0;
-    console_.AdoptTerminalSize();
-    text_console_.ResetWindow();
-    colours_.VideoSetup();
+    TakeNewSize();
     return colours_.ScreenRows();
   });
+}
+
+ChildRunner Viewer::ChildRunnerOnTerminal() {
+  // Whichever road runs the program (swapped out or resident), it runs on
+  // the viewer's terminal and tells the runner how it ended.
+  return [this](const std::string& path, const std::string& name,
+                const std::string& params) {
+    return RunChildProgram(path, name, params, console_,
+                           program_runner_.LastChildEndSink());
+  };
 }
 
 int Viewer::RunViewer() {
@@ -138,6 +129,11 @@ bool Viewer::StartViewer() {
   return true;
 }
 
+void Viewer::set_secure(bool on) {
+  secure_ = on;
+  bars_.set_secure(on);
+}
+
 void Viewer::RestoreScreen() {
   colours_.BrightBackgroundsOff(colours_.AdapterKind());
   windows_.ShowCursor();
@@ -146,10 +142,14 @@ void Viewer::RestoreScreen() {
   text_console_.ClearScreen();
 }
 
-void Viewer::AdoptNewSize() {
+void Viewer::TakeNewSize() {
   console_.AdoptTerminalSize();
   text_console_.ResetWindow();
   colours_.VideoSetup();
+}
+
+void Viewer::AdoptNewSize() {
+  TakeNewSize();
   bars_.DrawBars();
   page_.DrawPage();
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the bottom-row dialogues need from the viewer: the prompt colour,
 // the normal text colour, the bars and the screen height.
 #ifndef QUIRE_VIEWER_VIEWER_DIALOGUE_HOST_H_

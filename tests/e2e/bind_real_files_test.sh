@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # quire-bind --plain on files nobody in the project wrote: a README and a
 # changelog from /usr/share/doc, a rendered manual page, and colour output
 # of git log and grep made here. Each book is read in a real terminal: the
@@ -69,7 +70,7 @@ send_to_file() {
 
 # check_book NAME FILE: FILE bound --wrap=0 shows its first page as
 # written and goes to a file unchanged; bound as plain text wraps at 80
-# and loses nothing.
+# and loses nothing, not even a blank.
 check_book() {
   local name=$1 file=$2
   "$bind" --plain --wrap=0 --strict --viewer "$viewer" "$file" \
@@ -90,7 +91,10 @@ check_book() {
   "$bind" --plain --viewer "$viewer" "$file" -o "$tmp/$name.wrapped" \
       2> "$tmp/$name.err" || { e2e_fail "$name wrapped: $(cat "$tmp/$name.err")"; return; }
   send_to_file "$tmp/$name.wrapped" "$tmp/$name.wout"
-  [ "$(tail -n +3 "$tmp/$name.wout" | tr -d ' \r\n')" = "$(expand "$file" | tr -d ' \n')" ] \
+  # Each continuation starts with the mark (code page 437's AFh in the
+  # file); joined again, the pieces are the lines as written, blanks and all.
+  tail -n +3 "$tmp/$name.wout" | sed 's/\r$//' | LC_ALL=C sed -z 's/\n\xAF//g' \
+      | cmp -s - <(expand "$file") \
       || e2e_fail "$name: wrapping lost characters"
   awk '{ sub(/\r$/, ""); if (length($0) > 80) bad = 1 } END { exit bad }' "$tmp/$name.wout" \
       || e2e_fail "$name: a wrapped line is wider than 80"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The viewer's command line and its standard output: --help, -h and
 # --version and a bad colour without any terminal, and help and version that
 # cannot be written; the book's text when standard output is a file or a
@@ -21,9 +22,13 @@ for opt in --help -h; do
   grep -q 'man quire' "$E2E_TMP/out" || e2e_fail "$opt: no pointer to the manual page"
   [ ! -s "$E2E_TMP/err" ] || e2e_fail "$opt: wrote to stderr: $(cat "$E2E_TMP/err")"
 done
-[ "$(noterm "$QUIRE_BUILD/quire" --version)" = "quire $(
+# --version: the version, then the licence notice every book carries.
+noterm "$QUIRE_BUILD/quire" --version >"$E2E_TMP/out"
+[ "$(head -1 "$E2E_TMP/out")" = "quire $(
   sed -n 's/^project(quire VERSION \([0-9.]*\).*/\1/p' "$QUIRE_SOURCE/CMakeLists.txt")" ] ||
-  e2e_fail "--version"
+  e2e_fail "--version: $(head -1 "$E2E_TMP/out")"
+diff <(tail -n +2 "$E2E_TMP/out") "$QUIRE_SOURCE/LICENSE" >/dev/null ||
+  e2e_fail "--version does not show the licence notice"
 # Help and version that cannot be written are a failure, said on stderr.
 for opt in --help --version; do
   noterm "$QUIRE_BUILD/quire" "$opt" >/dev/full 2>"$E2E_TMP/err" &&
@@ -63,9 +68,11 @@ if [ -f "$gpl" ]; then
   [ "${PIPESTATUS[0]}" = 0 ] || e2e_fail "pipe closed at once: exit status"
   [ ! -s "$E2E_TMP/err" ] || e2e_fail "pipe closed at once: stderr: $(cat "$E2E_TMP/err")"
   # A book is a stripped viewer: no debug information, no build paths,
-  # and at most 400 KB (KiB) whatever the text.
+  # and at most 420 KB whatever the text (400 KB, the 7 KB that the
+  # distribution's hardening costs, and the 12 KB of the screen's cells of
+  # every script, their terminal output and the line editor that takes them).
   size=$(stat -c %s "$E2E_TMP/gpl")
-  [ "$size" -le 409600 ] || e2e_fail "the GPL-3 book has $size bytes, more than 400 KB"
+  [ "$size" -le 420000 ] || e2e_fail "the GPL-3 book has $size bytes, more than 420 KB"
   file "$E2E_TMP/gpl" | grep -q ', stripped' || e2e_fail "the book is not stripped"
   grep -qF "$QUIRE_SOURCE" "$E2E_TMP/gpl" && e2e_fail "the book holds the checkout's path"
 fi
@@ -74,6 +81,15 @@ noterm "$book" >/dev/full 2>"$E2E_TMP/err"
 [ $? -eq 1 ] || e2e_fail "/dev/full: exit status"
 grep -qx 'quire: cannot write the text: No space left on device' "$E2E_TMP/err" ||
   e2e_fail "/dev/full: '$(cat "$E2E_TMP/err")'"
+
+# So is a file size limit (ulimit -f): a message, not an end by SIGXFSZ.
+seq 1 3000 >"$E2E_TMP/long.txt"
+bind --plain "$E2E_TMP/long.txt" -o "$E2E_TMP/long"
+(ulimit -f 4 && noterm "$E2E_TMP/long" >"$E2E_TMP/limited" 2>"$E2E_TMP/err")
+status=$?
+[ $status -eq 1 ] || e2e_fail "ulimit -f: exit status $status"
+grep -qx 'quire: cannot write the text: File too large' "$E2E_TMP/err" ||
+  e2e_fail "ulimit -f: '$(cat "$E2E_TMP/err")'"
 
 # Where the book does not allow its text out, nothing is written.
 for rights in none print; do

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The manual pages read cleanly: mandoc's lint finds nothing in them.
 set -u
 : "${QUIRE_SOURCE:?QUIRE_SOURCE must name the source directory}"

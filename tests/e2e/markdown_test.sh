@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Markdown books in a real terminal: the project's own README binds and
 # opens on its section menu with the README's headings as the titles; a
 # section chosen shows its heading on the first text row; a table is drawn

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The pager keys in a real terminal at 80 x 25: / finds a pattern and marks
 # every other match on the page, N goes on, ? goes back, U takes the marks
 # off, a typed line number moves the page there, and H shows the keys in a

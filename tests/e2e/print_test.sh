@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Printing from quire in a real terminal through a real spooler: a
 # throwaway cupsd (scripts/test-spooler) whose default queue writes every
 # job into a file. P prints a small book for an HP laser and for an Epson

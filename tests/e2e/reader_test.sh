@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The page shows the text and every state has a way out, in a real
 # terminal: a phrase across the left edge, a hit beyond column 80 scrolled
 # into view, typed code page 437 letters found, a resize drawn without a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Searching in a real terminal at 80 x 25: F, a word and Enter at the scope
 # question bring the hit to row 12 in black on cyan; Enter repeats; a miss
 # shows its notice and then the bars again; Esc at the text prompt and at

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The section menu in a real terminal: a book of three sections opens on
 # the menu, the arrows and Enter jump to a section, Esc keeps the page, M
 # and F10 open the menu again, and Q in the menu ends the program with the

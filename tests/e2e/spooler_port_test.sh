@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The printer port against a real spooler: a throwaway cupsd with a
 # file-backed queue (scripts/test-spooler), and the port's own tests run
 # inside it. The spooler is stopped whatever the outcome.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small program for the real-terminal tests: draws known cells through
 // the terminal console and reports every key it decodes.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The terminal console on a real terminal (tmux, 80 x 25), through the
 # term_probe program: glyphs and colours as the terminal shows them, every
 # mapped key decoded, a resize and a too-small terminal, and the terminal

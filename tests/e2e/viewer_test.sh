@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The viewer in a real terminal at 80 x 25: the first screen, every
 # movement key, the sideways marks, Alt-C, the info box, the quit question,
 # Q, and a bad colour argument; the terminal's modes after every way out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Damages a bound book as no binder would (each 3 bytes of input set one
 // byte of the two blocks: a 16-bit place, mostly in the header, and its
 // value) and dumps it. The dump must always bind again, whatever the
@@ -14,6 +15,7 @@
 #include "bind/book_builder.h"
 #include "bind/book_dump.h"
 #include "bind/book_source.h"
+#include "bind/markup_reader.h"
 #include "bind/source_diagnostics.h"
 #include "bind/source_reader.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Terminal input of any kind (a paste, line noise) through the key
 // decoder: every call makes progress within its input, and once no more
 // input is coming nothing is left waiting.

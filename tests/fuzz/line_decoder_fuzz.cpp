@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary header and text bytes through the line decoder: every
 // line's text with and without marks, and a walk over its stored bytes the
 // way the page display walks them. Under ASan the image is allocated at its
@@ -20,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "viewer/decoded_char_sieve.h"
-#include "viewer/line_decoder.h"
+#include "book/decoded_char_sieve.h"
+#include "book/line_decoder.h"
 
 namespace {
 

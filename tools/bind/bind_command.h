@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The quire-bind command: its arguments, its output and its exit status.
 // Kept apart from main() so that tests can run it in process.
 #ifndef QUIRE_BIND_BIND_COMMAND_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quire-bind: makes a book viewer from a text source. See bind_command.h.
 #include <unistd.h>
 

@@ -1,10 +1,12 @@
+// SPDX-License-Identifier: MIT
 #include "bind/book_builder.h"
 
 #include <cstring>
 #include <string_view>
 
 #include "bind/book_file.h"
-#include "viewer/line_decoder.h"
+#include "book/line_decoder.h"
+#include "book/line_walker.h"
 
 namespace quire {
 
@@ -91,12 +93,7 @@ std::string EncodeLine(const BookLine& line, const PhraseCoder& coder) {
   // The screen-only marker and a program tag stay plain bytes, so that the
   // page display finds them (and the tag's "]") in the stored line.
   std::vector<bool> plain(line.text.size(), false);
-  size_t fixed = 0;
-  if (line.text.starts_with(kScreenOnlyMarker)) fixed = kScreenOnlyMarker.size();
-  if (line.text.starts_with(kProgramLinePrefix)) {
-    size_t end = line.text.find(']');
-    fixed = end == std::string::npos ? line.text.size() : end + 1;
-  }
+  const size_t fixed = HiddenStartBytes(line.text);
   for (size_t i = 0; i < fixed; ++i) plain[i] = true;
   std::string out;
   coder.Code(line.text, &plain, &out);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds the two blocks of a book from its source: codes every line as the
 // line decoder reads it back, fills the header, and checks the limits of
 // the whole book (the text block's size).
@@ -8,7 +9,7 @@
 
 #include "bind/book_source.h"
 #include "bind/phrase_coder.h"
-#include "viewer/manuscript_image.h"
+#include "book/manuscript_image.h"
 
 namespace quire {
 

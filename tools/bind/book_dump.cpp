@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/book_dump.h"
 
 #include <algorithm>
@@ -8,18 +9,15 @@
 #include "bind/character_line.h"
 #include "bind/cp437_text.h"
 #include "bind/phrase_coder.h"
-#include "viewer/line_decoder.h"
+#include "book/header_limits.h"
+#include "book/line_decoder.h"
+#include "book/line_walker.h"
 
 namespace quire {
 
 namespace {
 
 using H = ManuscriptHeader;
-
-// The largest values a source can give (the viewer's own limits).
-constexpr int kMaxMargin = 80;
-constexpr int kMaxColourScheme = 18;
-constexpr int kMaxMenuStyle = 50;
 
 // Header strings: every byte as its character.
 void PutText(const Cp437Text& cp437, std::string_view bytes,
@@ -140,24 +138,25 @@ class Oddities {
 };
 
 void PutCellLine(const Cp437Text& cp437, const PhraseCoder& coder,
-                 const PackedText& text, size_t p, int n, bool margin,
+                 const LineDecoder& decoder, int n, bool margin,
                  std::string* out, Oddities* odd) {
-  const size_t start = p;
-  CellForm form = ClassifyLine(text, p);
-  ++p;
+  const auto line = static_cast<uint16_t>(n);
+  const TextView text = decoder.SelectTextBlock(line);
+  const size_t start = decoder.LineStart(line);
+  const CellForm form = ClassifyLine(text, start);
   struct Run {
     uint8_t attribute, character;
     int count;
   };
   std::vector<Run> runs;
-  CellRun run;
   size_t cells = 0;
-  while (text.At(p) != kLineEndByte) {
-    if (!ReadRun(text, &p, form, 0x07, &run)) {
+  LineWalker walk = WalkLine(decoder, line, 0x07);
+  for (LineItem item; walk.Next(&item);) {
+    if (!item.complete) {
       odd->Add(n, "a coloured run cut short is left out");
       break;
     }
-    int count = run.count;
+    int count = item.run.count;
     if (cells + static_cast<size_t>(count) > kMaxLineText) {
       odd->Add(n,
                "cells past the 255th of a line are left out, as the "
@@ -165,7 +164,8 @@ void PutCellLine(const Cp437Text& cp437, const PhraseCoder& coder,
       count = static_cast<int>(kMaxLineText - cells);
     }
     cells += static_cast<size_t>(count);
-    if (count > 0) runs.push_back({run.attribute, run.character, count});
+    if (count > 0)
+      runs.push_back({item.run.attribute, item.run.character, count});
   }
   if (form == CellForm::Nul) {
     std::string chars;
@@ -255,38 +255,42 @@ std::string DumpBook(const ManuscriptImage& image,
     out += '\n';
     // Values no source can say, written as the viewer takes them.
     int margin = h.leftMargin();
-    if (margin > kMaxMargin) {
+    if (margin > kMaxLeftMargin) {
       warnings->push_back("margin " + std::to_string(margin) +
-                          " is more than 80; dumped as 80, the margin the "
-                          "viewer puts before output lines");
-      margin = kMaxMargin;
+                          " is more than " + std::to_string(kMaxLeftMargin) +
+                          "; dumped as " + std::to_string(kMaxLeftMargin) +
+                          ", the margin the viewer puts before output lines");
+      margin = kMaxLeftMargin;
     }
     if (margin != 0) out += ".margin " + std::to_string(margin) + "\n";
     int colours = h.colourScheme();
     if (colours > kMaxColourScheme) {
       warnings->push_back("colour scheme " + std::to_string(colours) +
-                          " is above 18; dumped as 18, the scheme the "
-                          "viewer shows");
+                          " is above " + std::to_string(kMaxColourScheme) +
+                          "; dumped as " + std::to_string(kMaxColourScheme) +
+                          ", the scheme the viewer shows");
       colours = kMaxColourScheme;
     }
     if (colours != 0) out += ".colours " + std::to_string(colours) + "\n";
     int menuStyle = h.menuStyle();
     if (menuStyle > kMaxMenuStyle) {
       warnings->push_back("menu style " + std::to_string(menuStyle) +
-                          " is above 50; dumped as 1, the style the viewer "
-                          "takes for it");
+                          " is above " + std::to_string(kMaxMenuStyle) +
+                          "; dumped as 1, the style the viewer takes for it");
       menuStyle = 1;
     }
     if (menuStyle != 0)
       out += ".menu-style " + std::to_string(menuStyle) + "\n";
-    static constexpr const char* kOutput[] = {"none", "print", "file", "both"};
     if (h.outputRights() > H::kOutputBoth)
       warnings->push_back("output rights " + std::to_string(h.outputRights()) +
                           " allow neither printing nor files; dumped as "
                           "none");
     if (h.outputRights() != H::kOutputBoth)
-      out += std::string(".output ") +
-             kOutput[h.outputRights() <= 3 ? h.outputRights() : 0] + "\n";
+      out += ".output " +
+             std::string(kOutputRightsWords[h.outputRights() <= H::kOutputBoth
+                                                ? h.outputRights()
+                                                : 0]) +
+             "\n";
     if (h.phraseCoded() == 0)
       warnings->push_back(
           "the text is not phrase coded; binding the dump "
@@ -327,17 +331,13 @@ std::string DumpBook(const ManuscriptImage& image,
         out += '\n';
         ++section;
       }
-      const PackedText& text =
-          decoder.SelectTextBlock(static_cast<uint16_t>(n));
-      size_t p = decoder.LineStart(static_cast<uint16_t>(n));
-      LineKind kind = decoder.KindAt(p);
-      if (kind == LineKind::CellLine) {
-        PutCellLine(cp437, coder, text, p, n, margin != 0, &out, &odd);
+      LineWalker walk = WalkLine(decoder, static_cast<uint16_t>(n), 0x07);
+      if (walk.cell_line()) {
+        PutCellLine(cp437, coder, decoder, n, margin != 0, &out, &odd);
       } else {
         // The stored bytes with phrases expanded but tabs and marks as they
         // are (the decoded text turns tabs into blanks), cut where the
         // viewer's text of the line ends.
-        bool phrases = decoder.PhrasesAt(p);
         std::string bytes;
         size_t length = 0;
         bool cut = false;
@@ -346,13 +346,13 @@ std::string DumpBook(const ManuscriptImage& image,
           if (length + w > kMaxLineText) return (void)(cut = true);
           if (!cut) bytes.push_back(static_cast<char>(b)), length += w;
         };
-        for (p = decoder.TextStart(p); text.At(p) != kLineEndByte; ++p) {
-          uint8_t b = text.At(p);
-          if (phrases && IsPhraseCode(b))
-            for (char c : PhraseFor(b))
+        walk.TreatHiddenStartAsText();
+        for (LineItem item; walk.Next(&item);) {
+          if (item.kind == ItemKind::Phrase)
+            for (char c : item.text)
               add(static_cast<uint8_t>(c));
           else
-            add(b);
+            add(item.byte);
         }
         if (cut)
           odd.Add(n,

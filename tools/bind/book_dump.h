@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a book back as source (UTF-8). Binding the result again gives the
 // same two blocks, byte for byte, for every book that quire-bind made.
 #ifndef QUIRE_BIND_BOOK_DUMP_H_
@@ -7,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/manuscript_image.h"
+#include "book/manuscript_image.h"
 
 namespace quire {
 

@@ -1,25 +1,15 @@
+// SPDX-License-Identifier: MIT
 // A book source read into its parts: the settings of the directive lines
 // and the book's lines as code page 437 bytes, each byte with the source
 // column it came from (for messages). This is what every kind of source
-// is read into (see source_reader.h); below it, the reader of the markup
-// source.
-//
-// The markup source (UTF-8):
-//   .title TEXT  .margin N  .colours N  .menu-style N  .banner TEXT (x3)
-//   .info TEXT (x10)  .output none|print|file|both  .section TITLE
-// A directive line starts with a dot in column 1; a text line starting
-// with a dot is written with two. Every other line is a text line:
-// <b>..</b>, <i>..</i>, <u>..</u> mark emphasis, "~" is a page break.
-// Escapes: "\<" a plain "<", "\~" a tilde, "\\" a backslash, and at the
-// start of a line "\[X" and "\-C-" the characters themselves (no program
-// tag, no screen-only marker). A line holding ANSI colour sequences
-// (ESC [ ... m) is a line of coloured cells.
+// is read into (see source_reader.h): the markup of markup_reader.h, plain
+// text and Markdown.
 #ifndef QUIRE_BIND_BOOK_SOURCE_H_
 #define QUIRE_BIND_BOOK_SOURCE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace quire {
@@ -44,6 +34,16 @@ struct BookLine {
   /// A cell line that holds text as characters in the normal attribute,
   /// because a text line would misread it (see character_line.h).
   bool textCells = false;
+  /// Wrapped keeping every character (code, plain text): the blanks at a
+  /// break and at the end stay, and each continuation starts with the
+  /// continuation mark (book_marks.h).
+  bool verbatim = false;
+  /// A piece of a wrapped line other than its first: it continues the line
+  /// before, whose text goes on at byte (or cell) `resumeAt` of this one,
+  /// past what the piece starts with of its own (a hidden "-C-", the
+  /// indent of its block, the continuation mark).
+  bool continues = false;
+  size_t resumeAt = 0;
 };
 
 struct BookSection {
@@ -65,17 +65,6 @@ struct BookSource {
   std::vector<BookSection> sections;
   std::vector<BookLine> lines;
 };
-
-struct SourceOptions;
-class SourceDiagnostics;
-
-/// The markup reader (a SourceReader, see source_reader.h): reads markup
-/// `text` from `file`, reporting every mistake to `*diag`. The title
-/// defaults to the file name without directory and extension, cut to 30
-/// characters. Returns false when it reported an error.
-bool ReadMarkupSource(const std::string& file, std::string_view text,
-                      const SourceOptions& options, BookSource* book,
-                      SourceDiagnostics* diag);
 
 }  // namespace quire
 

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: MIT
 #include "bind/character_line.h"
 
-#include "viewer/line_decoder.h"
+#include "book/line_decoder.h"
+#include "book/line_walker.h"
 
 namespace quire {
 
@@ -9,17 +11,6 @@ namespace {
 // Light grey on black: the default colours of a coloured line (the nul
 // form stores no attribute and follows the colour scheme instead).
 constexpr uint8_t kNormalAttr = 0x07;
-
-// How much of text line `text` the page display hides: the "-C-" marker,
-// or a program tag up to and including its "]".
-size_t HiddenStart(std::string_view text) {
-  if (text.starts_with(kScreenOnlyMarker)) return kScreenOnlyMarker.size();
-  if (text.starts_with(kProgramLinePrefix)) {
-    size_t end = text.find(']');
-    return end == std::string_view::npos ? text.size() : end + 1;
-  }
-  return 0;
-}
 
 }  // namespace
 
@@ -63,7 +54,7 @@ bool FoldMarginIntoLines(BookSource* book) {
     line.columns.resize(line.isCells ? line.cells.size() : line.text.size(),
                         line.columns.empty() ? 1 : line.columns.back());
     if (!line.isCells) {
-      size_t at = HiddenStart(line.text);
+      size_t at = HiddenStartBytes(line.text);
       int column = at < line.columns.size() ? line.columns[at] : 1;
       line.text.insert(at, m, ' ');
       line.columns.insert(line.columns.begin() + static_cast<long>(at), m,

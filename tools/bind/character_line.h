@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The literal storage of a line of characters. A stored text line reads
 // "~" as a page-break mark, a leading "[X" as a program tag, a leading
 // "-C-" as the screen-only marker, and some bytes as emphasis switches,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/colour_line.h"
 
 #include <algorithm>

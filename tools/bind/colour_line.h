@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lines of coloured cells, shared by the source readers: a line holding
 // ANSI colour sequences (ESC [ ... m), such as the output of a tool run
 // with --color=always, becomes a cell line with the nearest of the 16 PC

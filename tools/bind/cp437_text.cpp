@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/cp437_text.h"
 
 #include <iconv.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversion between the UTF-8 of a book source and code page 437 bytes.
 // Bytes 80h..FFh go through glibc's iconv; the glyphs of the control range
 // (01h..1Fh, 7Fh: smileys, arrows, card suits) come from the platform's

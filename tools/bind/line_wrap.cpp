@@ -1,28 +1,25 @@
+// SPDX-License-Identifier: MIT
 #include "bind/line_wrap.h"
 
 #include <string_view>
+#include <utility>
 
-#include "viewer/line_decoder.h"
+#include "bind/book_marks.h"
+#include "book/line_decoder.h"
+#include "book/line_walker.h"
 
 namespace quire {
 
 namespace {
 
+// Light grey on black: the colours a continuation mark of a cell line
+// takes (those of the nul form's normal text).
+constexpr uint8_t kMarkAttr = 0x07;
+
 // Columns that text byte `b` takes on the screen.
-int TextWidth(uint8_t b) {
+size_t TextWidth(uint8_t b) {
   if (MarkCodes::IsMark(b) || b == kPageBreakMark) return 0;
   return b == kTabByte ? kTabBlanks : 1;
-}
-
-// The part of a text line that the screen hides: the "-C-" marker, or a
-// program tag up to and including its "]".
-size_t HiddenStart(std::string_view text) {
-  if (text.starts_with(kScreenOnlyMarker)) return kScreenOnlyMarker.size();
-  if (text.starts_with(kProgramLinePrefix)) {
-    size_t end = text.find(']');
-    return end == std::string_view::npos ? text.size() : end + 1;
-  }
-  return 0;
 }
 
 // A continuation must not turn into a program or screen-only line.
@@ -44,63 +41,109 @@ void Track(uint8_t b, bool open[3]) {
   }
 }
 
+// Where one piece ends and the next begins, found by one forward pass over
+// the piece (so that a whole line costs a pass over it, whatever its
+// length). `width(k)` is the columns item k takes, `blank(k)` whether it
+// is a blank; `bad(k)` whether a continuation may not start at k.
+struct Cut {
+  size_t end, next;
+};
+
+template <typename Width, typename Blank, typename Bad>
+Cut FindCut(size_t start, size_t n, size_t room, bool verbatim, size_t* runEnd,
+            Width width, Blank blank, Bad bad) {
+  size_t used = 0, i = start;
+  bool content = false;  // something other than blanks since `start`
+  size_t end = std::string_view::npos, next = end;
+  while (i < n) {
+    if (blank(i)) {
+      // A run of blanks is measured once, even when pieces are cut in it.
+      if (*runEnd <= i) {
+        *runEnd = i;
+        while (*runEnd < n && blank(*runEnd))
+          ++*runEnd;
+      }
+      const size_t run = *runEnd;
+      if (!verbatim && content && (run >= n || !bad(run)))
+        end = i, next = run;  // the blanks at the break go
+      const size_t fits = std::min(run - i, room - used);
+      used += fits;
+      i += fits;
+      if (i < run) {
+        if (verbatim && content) end = next = i;  // the rest go on after
+        break;
+      }
+      if (verbatim && i < n && i > start) end = next = i;  // they stay
+      continue;
+    }
+    const size_t w = width(i);
+    if (used + w > room) break;
+    used += w;
+    content = true;
+    ++i;
+  }
+  if (i >= n) return {n, n};
+  if (end != std::string_view::npos) return {end, next};
+  if (i == start) return {i + 1, i + 1};  // an item wider than the width
+  if (!verbatim && bad(i) && i > start + 1) return {i - 1, i - 1};
+  return {i, i};
+}
+
+// The line without its text, columns and cells: what every piece shares.
+BookLine Shell(const BookLine& line) {
+  BookLine shell;
+  shell.sourceLine = line.sourceLine;
+  shell.isCells = line.isCells;
+  shell.normalCells = line.normalCells;
+  shell.textCells = line.textCells;
+  shell.verbatim = line.verbatim;
+  return shell;
+}
+
 std::vector<BookLine> WrapText(const BookLine& line, size_t width) {
   const std::string& t = line.text;
   const size_t n = t.size();
-  const size_t hidden = HiddenStart(t);
+  const size_t hidden = HiddenStartBytes(t);
   const bool screenOnly = t.starts_with(kScreenOnlyMarker);
+  const BookLine shell = Shell(line);
   std::vector<BookLine> pieces;
   bool open[3] = {false, false, false};
-  size_t start = hidden;
+  size_t start = hidden, runEnd = 0;
   std::string lead(t, 0, hidden);  // what the next piece starts with
   std::vector<int> leadColumns(
       line.columns.begin(), line.columns.begin() + static_cast<long>(hidden));
+  size_t resumeAt = 0;
   for (;;) {
-    // The first byte that no longer fits.
-    size_t used = 0, i = start;
-    while (i < n && used + TextWidth(static_cast<uint8_t>(t[i])) <= width)
-      used += TextWidth(static_cast<uint8_t>(t[i++]));
-    if (i == start) ++i;  // an item wider than the width goes alone
-    size_t end = n, next = n;
-    if (i < n) {
-      // Break at the last blank that leaves a harmless continuation, else
-      // cut the word where it stops fitting.
-      end = next = i;
-      for (size_t k = i; k > start; --k) {
-        if (t[k] != ' ' && t[k - 1] != ' ') continue;
-        size_t after = k;
-        while (after < n && t[after] == ' ')
-          ++after;
-        size_t before = k;
-        while (before > start && t[before - 1] == ' ')
-          --before;
-        if (before == start ||
-            (after < n && BadContinuation(std::string_view(t).substr(after))))
-          continue;
-        end = before, next = after;
-        break;
-      }
-      if (end == i && BadContinuation(std::string_view(t).substr(i)) &&
-          i > start + 1)
-        end = next = i - 1;
-    }
-    BookLine piece = line;
-    piece.text = lead + t.substr(start, end - start);
+    const bool first = pieces.empty();
+    size_t room = width;
+    if (line.verbatim && !first && room > 1) --room;  // the mark's column
+    Cut cut = FindCut(
+        start, n, room, line.verbatim, &runEnd,
+        [&](size_t k) { return TextWidth(static_cast<uint8_t>(t[k])); },
+        [&](size_t k) { return t[k] == ' '; },
+        [&](size_t k) {
+          return BadContinuation(std::string_view(t).substr(k));
+        });
+    BookLine piece = shell;
+    piece.continues = !first;
+    piece.resumeAt = first ? 0 : resumeAt;
+    piece.text.reserve(lead.size() + cut.end - start + 3);
+    piece.text = lead;
+    piece.text.append(t, start, cut.end - start);
     piece.columns = leadColumns;
     piece.columns.insert(piece.columns.end(),
                          line.columns.begin() + static_cast<long>(start),
-                         line.columns.begin() + static_cast<long>(end));
-    for (size_t k = start; k < end; ++k)
+                         line.columns.begin() + static_cast<long>(cut.end));
+    for (size_t k = start; k < cut.next; ++k)
       Track(static_cast<uint8_t>(t[k]), open);
-    if (next >= n && end == n) {
+    if (cut.next >= n) {
       pieces.push_back(std::move(piece));
       break;
     }
-    // Marks between the piece's end and the next piece's start still count.
-    for (size_t k = end; k < next; ++k)
-      Track(static_cast<uint8_t>(t[k]), open);
-    int column = line.columns[next < n ? next : n - 1];
+    int column = line.columns[cut.next];
     lead = screenOnly ? std::string(kScreenOnlyMarker) : std::string();
+    if (line.verbatim) lead.push_back(kContinuationMark);
+    resumeAt = lead.size();
     leadColumns.assign(lead.size(), column);
     for (int k = 0; k < 3; ++k)
       if (open[k]) {
@@ -110,8 +153,7 @@ std::vector<BookLine> WrapText(const BookLine& line, size_t width) {
         leadColumns.push_back(column);
       }
     pieces.push_back(std::move(piece));
-    start = next;
-    if (start >= n) break;
+    start = cut.next;
   }
   return pieces;
 }
@@ -119,65 +161,68 @@ std::vector<BookLine> WrapText(const BookLine& line, size_t width) {
 std::vector<BookLine> WrapCells(const BookLine& line, size_t width) {
   const std::vector<Cell>& c = line.cells;
   const size_t n = c.size();
+  const BookLine shell = Shell(line);
   std::vector<BookLine> pieces;
-  size_t start = 0;
+  size_t start = 0, runEnd = 0;
   do {
-    size_t end = n, next = n;
-    if (n - start > width) {
-      end = next = start + width;
-      for (size_t k = start + width; k > start; --k) {
-        if (c[k].character != ' ' && c[k - 1].character != ' ') continue;
-        size_t after = k, before = k;
-        while (after < n && c[after].character == ' ')
-          ++after;
-        while (before > start && c[before - 1].character == ' ')
-          --before;
-        if (before == start) continue;
-        end = before, next = after;
-        break;
-      }
+    const bool first = pieces.empty();
+    size_t room = width;
+    const bool mark = line.verbatim && !first && room > 1;
+    if (mark) --room;
+    Cut cut = FindCut(
+        start, n, room, line.verbatim, &runEnd, [](size_t) { return 1u; },
+        [&](size_t k) { return c[k].character == ' '; },
+        [](size_t) { return false; });
+    BookLine piece = shell;
+    piece.continues = !first;
+    if (mark) {
+      piece.cells.push_back(
+          {kMarkAttr, static_cast<uint8_t>(kContinuationMark)});
+      piece.columns.push_back(line.columns[start]);
+      piece.resumeAt = 1;
     }
-    BookLine piece = line;
-    piece.cells.assign(c.begin() + static_cast<long>(start),
-                       c.begin() + static_cast<long>(end));
-    piece.columns.assign(line.columns.begin() + static_cast<long>(start),
-                         line.columns.begin() + static_cast<long>(end));
+    piece.cells.insert(piece.cells.end(), c.begin() + static_cast<long>(start),
+                       c.begin() + static_cast<long>(cut.end));
+    piece.columns.insert(piece.columns.end(),
+                         line.columns.begin() + static_cast<long>(start),
+                         line.columns.begin() + static_cast<long>(cut.end));
     pieces.push_back(std::move(piece));
-    start = next;
+    start = cut.next;
   } while (start < n);
   return pieces;
 }
 
 }  // namespace
 
-std::vector<BookLine> WrapLine(const BookLine& given, int width) {
-  if (width <= 0) return {given};
+std::vector<BookLine> WrapLine(BookLine line, int width) {
+  if (width <= 0) return {std::move(line)};
   auto w = static_cast<size_t>(width);
   // One source column for every byte or cell, whatever the reader gave.
-  BookLine line = given;
   line.columns.resize(line.isCells ? line.cells.size() : line.text.size(),
                       line.columns.empty() ? 1 : line.columns.back());
   if (line.isCells) {
-    if (line.cells.size() <= w) return {line};
+    if (line.cells.size() <= w) return {std::move(line)};
     return WrapCells(line, w);
   }
   size_t total = 0;
   for (char b : line.text)
     total += TextWidth(static_cast<uint8_t>(b));
   size_t hidden = 0;
-  for (size_t k = 0; k < HiddenStart(line.text); ++k)
+  for (size_t k = 0; k < HiddenStartBytes(line.text); ++k)
     hidden += TextWidth(static_cast<uint8_t>(line.text[k]));
-  if (total - hidden <= w) return {line};
+  if (total - hidden <= w) return {std::move(line)};
   return WrapText(line, w);
 }
 
 void WrapBookLines(int width, BookSource* book) {
   if (width <= 0) return;
   std::vector<BookLine> lines;
+  lines.reserve(book->lines.size());
   std::vector<int> firstPiece;  // new number of each old line
-  for (const BookLine& line : book->lines) {
+  firstPiece.reserve(book->lines.size());
+  for (BookLine& line : book->lines) {
     firstPiece.push_back(static_cast<int>(lines.size()) + 1);
-    for (BookLine& piece : WrapLine(line, width))
+    for (BookLine& piece : WrapLine(std::move(line), width))
       lines.push_back(std::move(piece));
   }
   for (BookSection& s : book->sections)

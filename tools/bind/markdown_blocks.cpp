@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/markdown_blocks.h"
 
 #include <cmark-gfm-core-extensions.h>
@@ -6,19 +7,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bind/book_marks.h"
+#include "bind/line_wrap.h"
 #include "bind/markdown_table.h"
 #include "bind/styled_text.h"
-#include "viewer/line_decoder.h"
+#include "book/line_decoder.h"
 
 namespace quire {
 
 namespace {
 
-constexpr char kBullet = '\x07';        // •
-constexpr char kQuoteBar = '\xB3';      // │
-constexpr char kThinRule = '\xC4';      // ─
-constexpr char kDoubleRule = '\xCD';    // ═
-constexpr char kContinuation = '\x1A';  // →, code page 437's nearest to ↪
 constexpr size_t kCodeIndent = 4;
 constexpr size_t kScreenColumns = 80;
 constexpr size_t kTabStop = 8;
@@ -61,6 +59,28 @@ std::string HtmlText(std::string_view html) {
   return collapsed;
 }
 
+// A code line cut into pieces of at most `width` columns, every character
+// kept, each continuation starting with the continuation mark. Wrapped as
+// a line of characters, one column each, whatever their byte.
+std::vector<std::string> WrapCode(const std::string& text, size_t width) {
+  BookLine line;
+  line.isCells = line.verbatim = true;
+  for (char c : text)
+    line.cells.push_back({0, static_cast<uint8_t>(c)});
+  std::vector<std::string> pieces;
+  for (const BookLine& piece :
+       WrapLine(std::move(line), static_cast<int>(width))) {
+    pieces.emplace_back();
+    for (const Cell& cell : piece.cells)
+      pieces.back().push_back(static_cast<char>(cell.character));
+  }
+  return pieces;
+}
+
+BlockRenderer::Container QuoteBar() {
+  return {{kQuoteBar, ' '}, {kQuoteBar, ' '}};
+}
+
 }  // namespace
 
 void BlockRenderer::Render(cmark_node* document) {
@@ -97,12 +117,19 @@ void BlockRenderer::Block(cmark_node* node, bool tight) {
            sourceLine);
       break;
     case CMARK_NODE_BLOCK_QUOTE:
-      containers_.push_back({{kQuoteBar, ' '}, {kQuoteBar, ' '}});
+      if (containers_.size() >= kMaxBlockNesting) {
+        Flattened(node);
+        break;
+      }
+      containers_.push_back(QuoteBar());
       Blocks(node, false);
       containers_.pop_back();
       break;
     case CMARK_NODE_LIST:
-      List(node);
+      if (containers_.size() >= kMaxBlockNesting)
+        Flattened(node);
+      else
+        List(node);
       break;
     default:
       if (IsType(node, "table"))
@@ -122,9 +149,10 @@ size_t BlockRenderer::Room() const {
   return used + kMinRoom > layout_.width ? kMinRoom : layout_.width - used;
 }
 
-size_t BlockRenderer::Emit(const std::string& content, int sourceLine) {
-  auto push = [&](std::string line) {
-    TrimRight(&line);
+size_t BlockRenderer::Emit(const std::string& content, int sourceLine,
+                           bool keepBlanks) {
+  auto push = [&](std::string line, bool keep) {
+    if (!keep) TrimRight(&line);
     if (!line.empty()) line.insert(0, layout_.margin, ' ');
     lines_.push_back({std::move(line), sourceLine});
   };
@@ -135,7 +163,7 @@ size_t BlockRenderer::Emit(const std::string& content, int sourceLine) {
       if (!c.used) break;
       blank += c.rest;
     }
-    push(blank);
+    push(blank, false);
   }
   blankDue_ = false;
   std::string line;
@@ -143,7 +171,7 @@ size_t BlockRenderer::Emit(const std::string& content, int sourceLine) {
     line += c.used ? c.rest : c.first;
     c.used = true;
   }
-  push(line + content);
+  push(line + content, keepBlanks && !content.empty());
   return lines_.size() - 1;
 }
 
@@ -198,14 +226,11 @@ void BlockRenderer::CodeBlock(cmark_node* node) {
       text.append(kTabStop - text.size() % kTabStop, ' ');
       rest.remove_prefix(tab + 1);
     }
-    if (text.size() <= room) {
-      Emit(text, line);
-    } else {
-      // Wrapped at blanks as plain text is; the continuations marked.
-      bool firstPiece = true;
-      for (const std::string& piece : WrapStyled(text, room - 1)) {
-        Emit(firstPiece ? piece : kContinuation + piece, line);
-        firstPiece = false;
+    for (const std::string& piece : WrapCode(text, room)) {
+      size_t at = Emit(piece, line, /*keepBlanks=*/true);
+      if (piece.starts_with(kContinuationMark)) {
+        lines_[at].continues = true;
+        lines_[at].resumeAt = lines_[at].text.size() - piece.size() + 1;
       }
     }
     start = end + 1;
@@ -221,8 +246,23 @@ void BlockRenderer::HtmlBlock(cmark_node* node) {
   Paragraph(characters_->Convert(text, line, 1), line);
 }
 
+// The marker in front of the first line of list item `item`, numbered
+// `number` of a list whose highest number has `digits` digits.
+std::string BlockRenderer::Marker(cmark_node* item, int number, size_t digits) {
+  std::string marker;
+  if (cmark_node_get_list_type(cmark_node_parent(item)) == CMARK_ORDERED_LIST) {
+    std::string n = std::to_string(number);
+    marker = std::string(digits - std::min(digits, n.size()), ' ') + n + ". ";
+  } else {
+    marker = {kBulletMark, ' '};
+  }
+  if (IsType(item, "tasklist"))
+    marker +=
+        cmark_gfm_extensions_get_tasklist_item_checked(item) ? "[x] " : "[ ] ";
+  return marker;
+}
+
 void BlockRenderer::List(cmark_node* node) {
-  bool ordered = cmark_node_get_list_type(node) == CMARK_ORDERED_LIST;
   bool tight = cmark_node_get_list_tight(node) != 0;
   int number = cmark_node_get_list_start(node);
   int items = 0;
@@ -232,16 +272,7 @@ void BlockRenderer::List(cmark_node* node) {
   size_t digits = std::to_string(number + std::max(items - 1, 0)).size();
   for (cmark_node* item = cmark_node_first_child(node); item;
        item = cmark_node_next(item), ++number) {
-    std::string marker;
-    if (ordered) {
-      std::string n = std::to_string(number);
-      marker = std::string(digits - std::min(digits, n.size()), ' ') + n + ". ";
-    } else {
-      marker = {kBullet, ' '};
-    }
-    if (IsType(item, "tasklist"))
-      marker += cmark_gfm_extensions_get_tasklist_item_checked(item) ? "[x] "
-                                                                     : "[ ] ";
+    std::string marker = Marker(item, number, digits);
     containers_.push_back({marker, std::string(marker.size(), ' ')});
     Blocks(item, tight);
     if (!containers_.back().used)  // an empty item still shows its marker
@@ -249,6 +280,57 @@ void BlockRenderer::List(cmark_node* node) {
     containers_.pop_back();
     if (!tight) blankDue_ = true;
   }
+}
+
+void BlockRenderer::Flattened(cmark_node* node) {
+  if (deepLine_ == 0) deepLine_ = cmark_node_get_start_line(node);
+  // The deepest level drawn: a quote's bar, or the marker of the item met
+  // last, which each item replaces.
+  containers_.push_back(cmark_node_get_type(node) == CMARK_NODE_BLOCK_QUOTE
+                            ? QuoteBar()
+                            : Container{});
+  struct OpenList {
+    int number;
+    bool tight;
+  };
+  std::vector<OpenList> lists;
+  cmark_iter* it = cmark_iter_new(node);
+  for (cmark_event_type ev; (ev = cmark_iter_next(it)) != CMARK_EVENT_DONE;) {
+    cmark_node* n = cmark_iter_get_node(it);
+    const bool enter = ev == CMARK_EVENT_ENTER;
+    const bool tight = !lists.empty() && lists.back().tight;
+    switch (cmark_node_get_type(n)) {
+      case CMARK_NODE_LIST:
+        if (enter)
+          lists.push_back({cmark_node_get_list_start(n),
+                           cmark_node_get_list_tight(n) != 0});
+        else
+          lists.pop_back();
+        break;
+      case CMARK_NODE_ITEM:
+        if (enter) {
+          std::string marker = Marker(n, lists.back().number++, 1);
+          containers_.back() = {marker, std::string(marker.size(), ' ')};
+        } else {
+          if (!containers_.back().used) Emit("", cmark_node_get_start_line(n));
+          if (!tight) blankDue_ = true;
+        }
+        break;
+      case CMARK_NODE_BLOCK_QUOTE:
+      case CMARK_NODE_DOCUMENT:
+        break;
+      default:
+        // A block that holds no blocks is drawn as ever, its inline
+        // content by the inline renderer; the walk goes on after it.
+        if (enter) {
+          Block(n, tight);
+          cmark_iter_reset(it, n, CMARK_EVENT_EXIT);
+        }
+        break;
+    }
+  }
+  cmark_iter_free(it);
+  containers_.pop_back();
 }
 
 void BlockRenderer::Table(cmark_node* node) {

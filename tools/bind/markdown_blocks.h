@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The blocks of a Markdown document rendered as book lines: paragraphs
 // reflowed, lists, quotes, code, rules and tables drawn with code page
 // 437's own characters, one empty line between blocks.
@@ -17,6 +18,9 @@ namespace quire {
 struct RenderedLine {
   std::string text;  // styled (see styled_text.h), the margin included
   int sourceLine = 0;
+  /// A piece of a wrapped code line after its first (see BookLine).
+  bool continues = false;
+  size_t resumeAt = 0;
 };
 
 /// A heading as the renderer met it, for the section table.
@@ -35,6 +39,10 @@ struct BlockLayout {
   int ruleLevels[2] = {0, 0};
 };
 
+/// Lists and quotes nested deeper than this are drawn as at this depth
+/// (one level more, shared by all that lie deeper).
+inline constexpr size_t kMaxBlockNesting = 16;
+
 class BlockRenderer {
  public:
   BlockRenderer(const BlockLayout& layout, BookCharacters* characters)
@@ -46,7 +54,12 @@ class BlockRenderer {
   const std::vector<RenderedLine>& lines() const { return lines_; }
   const std::vector<RenderedHeading>& headings() const { return headings_; }
 
- private:
+  /// The source line of the first list or quote drawn shallower than it
+  /// is (0: none).
+  int deepLine() const { return deepLine_; }
+  /// The same for inline nesting.
+  int deepInlineLine() const { return inline_.deepLine(); }
+
   // A block that holds other blocks puts a prefix in front of their lines:
   // `first` on its first line, `rest` on the others (same width).
   struct Container {
@@ -54,6 +67,7 @@ class BlockRenderer {
     bool used = false;
   };
 
+ private:
   void Blocks(cmark_node* parent, bool tight);
   void Block(cmark_node* node, bool tight);
   void Paragraph(const std::string& styled, int sourceLine);
@@ -61,9 +75,15 @@ class BlockRenderer {
   void CodeBlock(cmark_node* node);
   void HtmlBlock(cmark_node* node);
   void List(cmark_node* node);
+  static std::string Marker(cmark_node* item, int number, size_t digits);
+  /// Draws a list or quote, and all it holds, at the depth reached:
+  /// walked, not recursed, however deep it goes.
+  void Flattened(cmark_node* node);
   void Table(cmark_node* node);
-  /// Appends one line under the open containers; returns its index.
-  size_t Emit(const std::string& content, int sourceLine);
+  /// Appends one line under the open containers; returns its index. The
+  /// blanks at its end go, unless `keepBlanks` (code, as written).
+  size_t Emit(const std::string& content, int sourceLine,
+              bool keepBlanks = false);
   /// Columns left for text inside the open containers.
   size_t Room() const;
 
@@ -72,6 +92,7 @@ class BlockRenderer {
   BookCharacters* characters_;
   std::vector<Container> containers_;
   bool blankDue_ = false;
+  int deepLine_ = 0;
   std::vector<RenderedLine> lines_;
   std::vector<RenderedHeading> headings_;
 };

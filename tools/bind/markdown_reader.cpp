@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/markdown_reader.h"
 
 #include <cmark-gfm-core-extensions.h>
@@ -12,9 +13,10 @@
 #include "bind/markdown_blocks.h"
 #include "bind/source_settings.h"
 #include "bind/styled_text.h"
+#include "bind/source_columns.h"
 #include "bind/typography.h"
-#include "viewer/line_decoder.h"
-#include "viewer/manuscript_image.h"
+#include "book/line_decoder.h"
+#include "book/manuscript_image.h"
 
 namespace quire {
 
@@ -31,8 +33,14 @@ constexpr size_t kUnlimited = 100000;
 // step every reader shares.
 class SharedCharacters : public BookCharacters {
  public:
-  SharedCharacters(bool strict, SourceDiagnostics* diag)
-      : typography_(strict, diag) {}
+  /// `source` is the whole Markdown source, for placing text in it.
+  SharedCharacters(std::string_view source, bool strict,
+                   SourceDiagnostics* diag)
+      : typography_(strict, diag) {
+    ForEachSourceLine(source, [&](int, std::string_view line) {
+      lines_.push_back(line);
+    });
+  }
 
   std::string Convert(std::string_view utf8, int line, int column,
                       bool count) override {
@@ -40,8 +48,11 @@ class SharedCharacters : public BookCharacters {
     int bad;
     std::string out;
     if (!DecodeUtf8(utf8, &chars, &bad)) return out;  // checked before
+    // Messages count the source's characters: "&amp;" is five of them.
+    if (line >= 1 && static_cast<size_t>(line) <= lines_.size())
+      PlaceInSource(lines_[line - 1], column, &chars);
+    typography_.Prepare(&chars, line, count);
     for (SourceChar c : chars) {
-      c.column += column - 1;
       if (c.code == '\t' || c.code == '\n' || c.code == 0) c.code = ' ';
       if (count) {
         typography_.Append(c, line, &out);
@@ -61,6 +72,7 @@ class SharedCharacters : public BookCharacters {
 
  private:
   Typography typography_;
+  std::vector<std::string_view> lines_;
 };
 
 struct DocumentDeleter {
@@ -220,10 +232,20 @@ bool ReadMarkdownSource(const std::string& file, std::string_view text,
   for (size_t k = 0; k < 2 && k < levels.size(); ++k)
     layout.ruleLevels[k] = levels[k];
 
-  SharedCharacters characters(options.strict, diag);
+  SharedCharacters characters(text, options.strict, diag);
   BlockRenderer renderer(layout, &characters);
   renderer.Render(document.get());
   characters.Report();
+  if (renderer.deepLine() != 0)
+    diag->Warning(renderer.deepLine(), 1,
+                  "lists and quotes nested more than " +
+                      std::to_string(kMaxBlockNesting) +
+                      " deep are drawn as the deepest of them");
+  if (renderer.deepInlineLine() != 0)
+    diag->Warning(renderer.deepInlineLine(), 1,
+                  "emphasis and links nested more than " +
+                      std::to_string(kMaxInlineNesting) +
+                      " deep are drawn as the deepest of them");
 
   for (const RenderedLine& rendered : renderer.lines()) {
     // A line that a text line would misread ("~", a leading "[X" or "-C-",
@@ -233,12 +255,16 @@ bool ReadMarkdownSource(const std::string& file, std::string_view text,
     if (MisreadAsText(plain)) {
       book->lines.push_back(CharacterLine(
           plain, std::vector<int>(plain.size(), 1), rendered.sourceLine));
+      book->lines.back().continues = rendered.continues;
+      book->lines.back().resumeAt = rendered.resumeAt;
       continue;
     }
     BookLine line;
     line.sourceLine = rendered.sourceLine;
     line.text = StoredOfStyled(rendered.text);
     line.columns.assign(line.text.size(), 1);
+    line.continues = rendered.continues;
+    line.resumeAt = rendered.resumeAt;
     book->lines.push_back(std::move(line));
   }
   if (!book->titleSet)

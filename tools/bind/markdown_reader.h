@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Markdown source reader: CommonMark with GitHub's tables,
 // strikethrough, autolinks and task lists, read by cmark-gfm and rendered
 // into the same BookSource that the other readers fill. Its headings start

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Markdown table laid out as a grid of code page 437's single-line box
 // characters, sized to the text width.
 #ifndef QUIRE_BIND_MARKDOWN_TABLE_H_

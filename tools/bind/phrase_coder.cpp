@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include "bind/phrase_coder.h"
 
 #include <cstring>
 
-#include "viewer/phrase_table.h"  // the code range
+#include "book/phrase_table.h"  // the code range
 
 namespace quire {
 

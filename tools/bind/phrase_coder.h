@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Phrase coding of one text line: replaces letter groups with the one-byte
 // codes of a phrase table, choosing the replacements by an optimal parse
 // (fewest stored bytes). Shared by quire-bind and tools/phrases, which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain reader: every line of a text file is a line of the book,
 // shown, found, sent to a file and printed exactly as written. Nothing is
 // markup: "~", "<b>", a backslash, a leading "[X", "-C-" or dot are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/source_diagnostics.h"
 
 #include <sstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What reading a source found wrong: every error and warning, each placed
 // by file, line and column, gathered so that one run reports them all.
 #ifndef QUIRE_BIND_SOURCE_DIAGNOSTICS_H_

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "bind/source_reader.h"
 
 #include "bind/character_line.h"
 #include "bind/line_wrap.h"
 #include "bind/typography.h"
-#include "viewer/line_decoder.h"
-#include "viewer/manuscript_image.h"
+#include "book/line_decoder.h"
+#include "book/manuscript_image.h"
 
 namespace quire {
 
@@ -58,6 +59,7 @@ std::string DefaultTitle(const std::string& file) {
   Typography typography(/*strict=*/false, &none);
   std::string title;
   if (!DecodeUtf8(base, &chars, &bad)) chars.clear();
+  typography.Prepare(&chars, 0, /*count=*/false);
   for (const SourceChar& c : chars) {
     uint8_t b;
     std::string form = typography.cp437().ToByte(c.code, &b)

@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: MIT
 // The seam between the kinds of source and the rest of quire-bind. Each
-// kind of source (the markup of book_source.h, plain text, ...) has a
+// kind of source (the markup of markup_reader.h, plain text, ...) has a
 // reader of its own with the SourceReader shape: it fills one BookSource,
 // using the steps that all readers share (the typographic replacement of
 // typography.h, colour lines, the literal storage of character_line.h,
@@ -41,6 +42,10 @@ struct SourceOptions {
   /// Markdown: every heading level down to this one starts a section; 0:
   /// the two highest levels the document uses.
   int sectionLevel = 0;
+  /// The reader was chosen from the source's name and first line, not by
+  /// an option: a reader says where it gives the text a meaning the
+  /// author may not have meant.
+  bool kindFromSource = false;
 };
 
 /// A source reader: reads `text`, the whole source, into `*book` (whose

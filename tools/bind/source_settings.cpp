@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 #include "bind/source_settings.h"
 
 #include "bind/typography.h"
-#include "viewer/manuscript_image.h"
+#include "book/manuscript_image.h"
 
 namespace quire {
 
@@ -26,6 +27,7 @@ std::string SettingText(const std::string& utf8) {
   int bad;
   std::string out;
   if (!DecodeUtf8(utf8, &chars, &bad)) return out;
+  typography.Prepare(&chars, 0);
   for (const SourceChar& c : chars)
     typography.Append(c, 0, &out);
   return out;

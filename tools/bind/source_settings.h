@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The book settings that the command line gives (--margin, --colours,
 // --menu-style, --output, --title, --info): Markdown and plain text have
 // no directives to say them. Every reader takes them as the book's own

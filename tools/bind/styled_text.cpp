@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include "bind/styled_text.h"
 
-#include "viewer/line_decoder.h"
+#include "book/line_decoder.h"
 
 namespace quire {
 

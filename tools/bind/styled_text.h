@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text laid out for book lines: code page 437 characters with the viewer's
 // emphasis switches between them. Every byte value is a character of the
 // code page (the glyphs of the control bytes included), so a switch is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bind/viewer_path.h"
 
 #include <unistd.h>

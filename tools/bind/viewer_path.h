@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where quire-bind finds the viewer that books are made from when no
 // --viewer is given: in an installed tree the helpers' folder beside the
 // programs' folder, in the build tree the file beside quire-bind.

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 // The coder for the table compiled into the viewer, apart from the coder
 // itself so that tools/phrases can build the coder without a table.
 #include "bind/phrase_coder.h"
-#include "viewer/phrase_table.h"
+#include "book/phrase_table.h"
 
 namespace quire {
 

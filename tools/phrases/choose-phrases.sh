@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Chooses the phrase table again: builds the training corpus, builds the
-# chooser and writes src/viewer/phrase_table.cpp.
+# chooser and writes src/book/phrase_table.cpp.
 #   tools/phrases/choose-phrases.sh            (needs jargon-text installed)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -10,4 +11,4 @@ trap 'rm -rf "$work"' EXIT
 g++ -std=c++20 -O2 -pthread -I"$here/src" -I"$here/tools" \
     "$here/tools/phrases/choose_phrases.cpp" "$here/tools/bind/phrase_coder.cpp" \
     -o "$work/choose_phrases"
-"$work/choose_phrases" "$work/corpus.txt" "$here/src/viewer/phrase_table.cpp"
+"$work/choose_phrases" "$work/corpus.txt" "$here/src/book/phrase_table.cpp"

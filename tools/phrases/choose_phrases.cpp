@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Chooses the 128 phrases of the phrase table from a training corpus.
 //
 // 1. Counts every letter group of 2..6 bytes (printable ASCII without "~",
@@ -10,7 +11,7 @@
 //    candidate that saves most, while a swap saves anything. Every
 //    measurement is the exact coded size of the corpus under the optimal
 //    parse that quire-bind uses.
-// 4. Writes src/viewer/phrase_table.cpp.
+// 4. Writes src/book/phrase_table.cpp.
 //
 // Usage: choose_phrases CORPUS OUT.cpp   (see choose-phrases.sh)
 #include <algorithm>
@@ -178,7 +179,7 @@ int main(int argc, char** argv) {
          "not edit by hand.\n// On that corpus (" << raw
       << " bytes) the plain frequency table codes to\n// "
       << frequencySize << " bytes and this table to " << current
-      << " bytes.\n#include \"viewer/phrase_table.h\"\n\nnamespace quire {\n\n"
+      << " bytes.\n#include \"book/phrase_table.h\"\n\nnamespace quire {\n\n"
          "// Slot c - 127: the length, then the characters of code c's phrase.\n"
          "const uint8_t kPhraseTable[kPhraseCount][kPhraseSlotSize] = {\n";
   for (int k = 0, code = 127, first = 0; k < 5; first += kClassSize[k], ++k) {

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Writes the training corpus for the phrase table to stdout: the body text
 # of the Jargon File (public domain; Debian package jargon-text, 4.4.7),
 # as plain lines of English prose: entry headings, cross-reference braces

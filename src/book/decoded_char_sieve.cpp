@@ -1,10 +1,11 @@
-#include "viewer/decoded_char_sieve.h"
+// SPDX-License-Identifier: MIT
+#include "book/decoded_char_sieve.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "viewer/line_decoder.h"
-#include "viewer/phrase_table.h"
+#include "book/line_decoder.h"
+#include "book/phrase_table.h"
 
 namespace quire {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The book carried inside the viewer: a 36,946-byte header block and a
 // 64,512-byte block of stored lines, in the layouts below.
 //
@@ -15,8 +16,8 @@
 // a header is taken, its counts and string lengths are clamped to their
 // fields (see ManuscriptImage::Clamp), and every offset into the text is
 // bounded by the end of the block, which reads as a line terminator.
-#ifndef QUIRE_VIEWER_MANUSCRIPT_IMAGE_H_
-#define QUIRE_VIEWER_MANUSCRIPT_IMAGE_H_
+#ifndef QUIRE_BOOK_MANUSCRIPT_IMAGE_H_
+#define QUIRE_BOOK_MANUSCRIPT_IMAGE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -127,6 +128,17 @@ struct ManuscriptHeader {
 };
 static_assert(sizeof(ManuscriptHeader) == ManuscriptHeader::kSize);
 
+/// A block of stored lines as the decoder reads it: `size` bytes at
+/// `bytes`. Every read at or past the end gives 0Dh, a line terminator, so
+/// no walk of a line can leave the block.
+struct TextView {
+  static constexpr uint8_t kLineEnd = 0x0D;
+  const uint8_t* bytes = nullptr;
+  size_t size = 0;
+
+  uint8_t At(size_t pos) const { return pos < size ? bytes[pos] : kLineEnd; }
+};
+
 /// The block of stored lines. Line N starts at lineIndex(N) and runs up to,
 /// not including, the next 0Dh. The end of the block reads as 0Dh, so a
 /// line without terminator or an index past the end stops at the edge.
@@ -138,6 +150,7 @@ struct PackedText {
 
   /// The byte at `pos`, or 0Dh at or past the end of the block.
   uint8_t At(size_t pos) const { return pos < kSize ? bytes[pos] : kLineEnd; }
+  operator TextView() const { return TextView{bytes, kSize}; }
 };
 static_assert(sizeof(PackedText) == PackedText::kSize);
 
@@ -199,4 +212,4 @@ constexpr uint8_t BookMarkerByte(size_t i) {
 
 }  // namespace quire
 
-#endif  // QUIRE_VIEWER_MANUSCRIPT_IMAGE_H_
+#endif  // QUIRE_BOOK_MANUSCRIPT_IMAGE_H_

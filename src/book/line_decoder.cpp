@@ -1,4 +1,5 @@
-#include "viewer/line_decoder.h"
+// SPDX-License-Identifier: MIT
+#include "book/line_decoder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -48,7 +49,7 @@ const ByteExpansion* ExpansionTable(bool phrases, bool keepMarks) {
 
 }  // namespace
 
-CellForm ClassifyLine(const PackedText& text, size_t pos) {
+CellForm ClassifyLine(TextView text, size_t pos) {
   switch (text.At(pos)) {
     case kCellEscapeLead: return CellForm::Escape;
     case kCellNulLead: return CellForm::Nul;
@@ -56,19 +57,19 @@ CellForm ClassifyLine(const PackedText& text, size_t pos) {
   }
 }
 
-bool IsEscapeAt(const PackedText& text, size_t pos) {
-  return pos < PackedText::kSize - 2 && text.bytes[pos] == 0 &&
+bool IsEscapeAt(TextView text, size_t pos) {
+  return text.size >= 2 && pos < text.size - 2 && text.bytes[pos] == 0 &&
          text.bytes[pos + 1] == 0 && text.bytes[pos + 2] != kLineEndByte;
 }
 
-uint8_t ReadEscapedByte(const PackedText& text, size_t* pos) {
+uint8_t ReadEscapedByte(TextView text, size_t* pos) {
   uint8_t value = EscapedValue(text.At(*pos + 2));
-  *pos = std::min(*pos + 3, PackedText::kSize);
+  *pos = std::min(*pos + 3, text.size);
   return value;
 }
 
-bool ReadRun(const PackedText& text, size_t* pos, CellForm form,
-             uint8_t nulFormAttr, CellRun* run) {
+bool ReadRun(TextView text, size_t* pos, CellForm form, uint8_t nulFormAttr,
+             CellRun* run) {
   run->taken = 0;
   // One element: a plain byte or a triple. A terminator (or the block end)
   // ends the run before it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The phrase table: the 128 letter groups that the phrase codes 127..254 of
 // a stored text line stand for. One table, compiled into the viewer and
 // into quire-bind; a book is coded with exactly this table.
@@ -6,8 +7,8 @@
 // six character bytes). The table falls by length: codes 127..131 hold the
 // 5 phrases of 6 characters, 132..150 the 19 of 5, 151..174 the 24 of 4,
 // 175..212 the 38 of 3 and 213..254 the 42 of 2. tools/phrases chose them.
-#ifndef QUIRE_VIEWER_PHRASE_TABLE_H_
-#define QUIRE_VIEWER_PHRASE_TABLE_H_
+#ifndef QUIRE_BOOK_PHRASE_TABLE_H_
+#define QUIRE_BOOK_PHRASE_TABLE_H_
 
 #include <cstdint>
 #include <string_view>
@@ -33,4 +34,4 @@ std::string_view PhraseFor(uint8_t code);
 
 }  // namespace quire
 
-#endif  // QUIRE_VIEWER_PHRASE_TABLE_H_
+#endif  // QUIRE_BOOK_PHRASE_TABLE_H_

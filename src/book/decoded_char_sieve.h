@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A quick test, on the stored bytes alone, of whether a line can hold a
 // character once decoded. It lets a scan for text that few lines hold skip
 // decoding all the others.
@@ -11,14 +12,14 @@
 // end, hold none of the sources cannot hold c; one that holds some may
 // still not (a source past the 255th character, a code of another kind of
 // line), so the answer "may hold" is always checked by decoding the line.
-#ifndef QUIRE_VIEWER_DECODED_CHAR_SIEVE_H_
-#define QUIRE_VIEWER_DECODED_CHAR_SIEVE_H_
+#ifndef QUIRE_BOOK_DECODED_CHAR_SIEVE_H_
+#define QUIRE_BOOK_DECODED_CHAR_SIEVE_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include "viewer/manuscript_image.h"
+#include "book/manuscript_image.h"
 
 namespace quire {
 
@@ -75,4 +76,4 @@ class DecodedCharSieve {
 
 }  // namespace quire
 
-#endif  // QUIRE_VIEWER_DECODED_CHAR_SIEVE_H_
+#endif  // QUIRE_BOOK_DECODED_CHAR_SIEVE_H_

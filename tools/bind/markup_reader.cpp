@@ -1,4 +1,5 @@
-#include "bind/book_source.h"
+// SPDX-License-Identifier: MIT
+#include "bind/markup_reader.h"
 
 #include <optional>
 
@@ -8,8 +9,9 @@
 #include "bind/source_reader.h"
 #include "bind/source_settings.h"
 #include "bind/typography.h"
-#include "viewer/line_decoder.h"
-#include "viewer/manuscript_image.h"
+#include "book/header_limits.h"
+#include "book/line_decoder.h"
+#include "book/manuscript_image.h"
 
 namespace quire {
 
@@ -58,11 +60,20 @@ size_t UnknownTagLength(const std::vector<SourceChar>& chars, size_t at) {
   return k < chars.size() && chars[k].code == '>' ? k + 1 - at : 0;
 }
 
+// Every directive the reader knows.
+constexpr std::string_view kDirectiveNames[] = {
+    "title",  "margin", "colours", "menu-style",
+    "banner", "info",   "output",  "section",
+};
+
 class MarkupReader {
  public:
   MarkupReader(const SourceOptions& options, BookSource* book,
                SourceDiagnostics* diag)
-      : book_(book), diag_(diag), typography_(options.strict, diag) {}
+      : book_(book),
+        diag_(diag),
+        typography_(options.strict, diag),
+        sayMarkup_(options.kindFromSource) {}
 
   void ReadLine(int number, std::string_view raw);
   void Finish();
@@ -76,14 +87,21 @@ class MarkupReader {
   bool TextLine(const std::vector<SourceChar>& chars, size_t from);
   void AddLine(BookLine line);
   // Converts chars[from..] to a header string of at most `max` bytes.
-  bool HeaderText(const std::vector<SourceChar>& chars, size_t from,
-                  size_t max, const char* what, std::string* out);
+  bool HeaderText(const std::vector<SourceChar>& chars, size_t from, size_t max,
+                  const char* what, std::string* out);
   bool Number(const std::vector<SourceChar>& chars, size_t from,
               const char* name, int max, uint8_t* out);
+  // Where the markup first gives a character a meaning plain text would
+  // not: a "~" taken as a page break, a line taken as a program line.
+  // Said once, for a reader chosen from the source (sayMarkup_).
+  void NoteMarkupMeaning(int column, bool programLine);
 
   BookSource* book_;
   SourceDiagnostics* diag_;
   Typography typography_;
+  bool sayMarkup_;
+  int meaningLine_ = 0, meaningColumn_ = 0, meaningCount_ = 0;
+  bool meaningIsProgram_ = false;
   int line_ = 0;
   bool seen_[8] = {};  // directives that may appear once
   bool infoRead_ = false;
@@ -94,6 +112,7 @@ void MarkupReader::ReadLine(int number, std::string_view raw) {
   line_ = number;
   std::vector<SourceChar> chars;
   if (!DecodeSourceLine(number, raw, &chars, diag_)) return;
+  typography_.Prepare(&chars, number);
   size_t from = 0;
   if (!chars.empty() && chars[0].code == '.') {
     if (chars.size() > 1 && chars[1].code == '.')
@@ -250,11 +269,23 @@ bool MarkupReader::TextLine(const std::vector<SourceChar>& chars, size_t from) {
         return Fail(columns[k], "a program tag cannot hold emphasis or a tab");
     }
   }
+  if (text.starts_with(kProgramLinePrefix))
+    NoteMarkupMeaning(columns.front(), /*programLine=*/true);
+  for (size_t k = 0; k < text.size(); ++k)
+    if (static_cast<uint8_t>(text[k]) == kPageBreakMark && !layout[k])
+      NoteMarkupMeaning(columns[k], /*programLine=*/false);
   BookLine line;
   line.text = std::move(text);
   line.columns = std::move(columns);
   AddLine(std::move(line));
   return true;
+}
+
+void MarkupReader::NoteMarkupMeaning(int column, bool programLine) {
+  if (meaningCount_++ > 0) return;
+  meaningLine_ = line_;
+  meaningColumn_ = column;
+  meaningIsProgram_ = programLine;
 }
 
 bool MarkupReader::HeaderText(const std::vector<SourceChar>& chars, size_t from,
@@ -307,9 +338,11 @@ bool MarkupReader::Number(const std::vector<SourceChar>& chars, size_t from,
 
 bool MarkupReader::Directive(const std::vector<SourceChar>& chars) {
   size_t nameEnd = 1;
-  while (nameEnd < chars.size() && chars[nameEnd].code != ' ') ++nameEnd;
+  while (nameEnd < chars.size() && chars[nameEnd].code != ' ')
+    ++nameEnd;
   std::string name;
-  for (size_t i = 1; i < nameEnd; ++i) AppendUtf8(chars[i].code, &name);
+  for (size_t i = 1; i < nameEnd; ++i)
+    AppendUtf8(chars[i].code, &name);
   size_t arg = nameEnd + 1;  // past the one blank
   if (arg > chars.size()) arg = chars.size();
 
@@ -325,11 +358,12 @@ bool MarkupReader::Directive(const std::vector<SourceChar>& chars) {
     book_->titleSet = true;
     return HeaderText(chars, arg, H::kTitleMax, "title", &book_->title);
   }
-  if (name == "margin") return Number(chars, arg, "margin", 80, &book_->margin);
+  if (name == "margin")
+    return Number(chars, arg, "margin", kMaxLeftMargin, &book_->margin);
   if (name == "colours")
-    return Number(chars, arg, "colours", 18, &book_->colours);
+    return Number(chars, arg, "colours", kMaxColourScheme, &book_->colours);
   if (name == "menu-style")
-    return Number(chars, arg, "menu-style", 50, &book_->menuStyle);
+    return Number(chars, arg, "menu-style", kMaxMenuStyle, &book_->menuStyle);
   if (name == "banner") {
     if (book_->banner.size() == H::kMaxBannerLines)
       return Fail(1, "more than " + std::to_string(H::kMaxBannerLines) +
@@ -343,8 +377,8 @@ bool MarkupReader::Directive(const std::vector<SourceChar>& chars) {
     if (!infoRead_) book_->info.clear();
     infoRead_ = true;
     if (book_->info.size() == H::kMaxInfoLines)
-      return Fail(1, "more than " + std::to_string(H::kMaxInfoLines) +
-                         " info lines");
+      return Fail(
+          1, "more than " + std::to_string(H::kMaxInfoLines) + " info lines");
     book_->info.emplace_back();
     return HeaderText(chars, arg, H::kInfoLineMax, "info line",
                       &book_->info.back());
@@ -356,22 +390,20 @@ bool MarkupReader::Directive(const std::vector<SourceChar>& chars) {
     // As for the numbers, blanks around the word are no part of it.
     value.erase(0, value.find_first_not_of(" \t"));
     value.erase(value.find_last_not_of(" \t") + 1);
-    static constexpr const char* kValues[] = {"none", "print", "file", "both"};
-    for (int v = 0; v < 4; ++v)
-      if (value == kValues[v]) {
-        book_->output = static_cast<uint8_t>(v);
-        return true;
-      }
+    if (int rights = OutputRightsForWord(value); rights >= 0) {
+      book_->output = static_cast<uint8_t>(rights);
+      return true;
+    }
     return Fail(arg < chars.size() ? chars[arg].column : 1,
-                ".output takes none, print, file or both");
+                ".output takes " + std::string(kOutputRightsList));
   }
   if (name == "section") {
     if (pendingSection_)
       return Fail(1, "section \"" + book_->sections[*pendingSection_].title +
                          "\" has no lines");
     if (book_->sections.size() == H::kMaxSections)
-      return Fail(1, "more than " + std::to_string(H::kMaxSections) +
-                         " sections");
+      return Fail(1,
+                  "more than " + std::to_string(H::kMaxSections) + " sections");
     book_->sections.emplace_back();
     book_->sections.back().sourceLine = line_;
     pendingSection_ = book_->sections.size() - 1;
@@ -389,10 +421,33 @@ void MarkupReader::Finish() {
     Fail(1, "section \"" + book_->sections[*pendingSection_].title +
                 "\" has no lines");
   }
+  if (sayMarkup_ && meaningCount_ > 0) {
+    const int more = meaningCount_ - 1;
+    diag_->Warning(
+        meaningLine_, meaningColumn_,
+        std::string(meaningIsProgram_
+                        ? "read as markup, this line is a program line"
+                        : "read as markup, \"~\" is a page break") +
+            (more == 0   ? ""
+             : more == 1 ? " (and 1 more page break or program line)"
+                         : " (and " + std::to_string(more) +
+                               " more page breaks or program lines)") +
+            "; write \\~ for a tilde and \\[X for the characters, or "
+            "bind with --plain to take every line as written");
+  }
   typography_.ReportReplacements();
 }
 
 }  // namespace
+
+bool IsKnownDirective(std::string_view line) {
+  if (!line.starts_with('.')) return false;
+  line.remove_prefix(1);
+  std::string_view name = line.substr(0, line.find(' '));
+  for (std::string_view known : kDirectiveNames)
+    if (name == known) return true;
+  return false;
+}
 
 bool ReadMarkupSource(const std::string& file, std::string_view text,
                       const SourceOptions& options, BookSource* book,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line decoder: turns the stored bytes of a numbered line into its
 // plain text, and offers the building blocks (ClassifyLine, ReadRun, the
 // escape triples, the phrase lookup) with which the page display walks a
@@ -24,16 +25,16 @@
 // Positions are offsets into PackedText. Every read is bounded by the end
 // of the block, which acts as a terminator: nothing here reads outside the
 // two blocks, whatever they hold.
-#ifndef QUIRE_VIEWER_LINE_DECODER_H_
-#define QUIRE_VIEWER_LINE_DECODER_H_
+#ifndef QUIRE_BOOK_LINE_DECODER_H_
+#define QUIRE_BOOK_LINE_DECODER_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "viewer/manuscript_image.h"
-#include "viewer/phrase_table.h"
+#include "book/manuscript_image.h"
+#include "book/phrase_table.h"
 
 namespace quire {
 
@@ -100,15 +101,15 @@ struct CellRun {
 
 /// The form of the line whose first byte is at `pos`: Escape for 1Bh, Nul
 /// for 00h, otherwise None. The block end reads as 0Dh (an empty line).
-CellForm ClassifyLine(const PackedText& text, size_t pos);
+CellForm ClassifyLine(TextView text, size_t pos);
 
 /// True when the bytes at `pos` and `pos` + 1 are both 00h and the digit
 /// at `pos` + 2 lies inside the block and is not 0Dh: an escape triple
 /// never swallows its line's terminator.
-bool IsEscapeAt(const PackedText& text, size_t pos);
+bool IsEscapeAt(TextView text, size_t pos);
 
 /// The byte the escape triple at `*pos` stands for; moves `*pos` on by 3.
-uint8_t ReadEscapedByte(const PackedText& text, size_t* pos);
+uint8_t ReadEscapedByte(TextView text, size_t* pos);
 
 /// Reads one run of a cell line of the given form at `*pos` into `*run`
 /// and moves `*pos` past it. For the nul form the attribute is
@@ -117,8 +118,8 @@ uint8_t ReadEscapedByte(const PackedText& text, size_t* pos);
 /// values in `*run`, and `*pos` stays on the terminator. `run->taken` is
 /// the number of bytes read (1 per plain element, 3 per triple). Returns
 /// true when the whole run was there, false when it was cut short.
-bool ReadRun(const PackedText& text, size_t* pos, CellForm form,
-             uint8_t nulFormAttr, CellRun* run);
+bool ReadRun(TextView text, size_t* pos, CellForm form, uint8_t nulFormAttr,
+             CellRun* run);
 
 /// `b` itself, or a blank for any byte below 32.
 constexpr uint8_t ShowableChar(uint8_t b) { return b < 32 ? ' ' : b; }
@@ -161,6 +162,9 @@ class LineDecoder {
   }
 
   uint16_t lineCount() const { return image_.header.lineCount(); }
+  bool phraseCoded() const { return image_.header.phraseCoded() != 0; }
+  /// Blank columns in front of every text line on screen.
+  int leftMargin() const { return image_.header.leftMargin(); }
 
  private:
   const ManuscriptImage& image_;
@@ -168,4 +172,4 @@ class LineDecoder {
 
 }  // namespace quire
 
-#endif  // QUIRE_VIEWER_LINE_DECODER_H_
+#endif  // QUIRE_BOOK_LINE_DECODER_H_

@@ -1,4 +1,5 @@
-#include "viewer/manuscript_image.h"
+// SPDX-License-Identifier: MIT
+#include "book/manuscript_image.h"
 
 #include <algorithm>
 #include <cstring>
