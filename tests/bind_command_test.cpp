@@ -240,7 +240,8 @@ TEST(BindCommand, InputsThatNeverEndOrComeLate) {
   writer.join();
   EXPECT_EQ(c.Run({"--dump", dir / "fromfifo"}), 0);
   const std::string dumped = c.out.str();
-  EXPECT_EQ(std::count(dumped.begin(), dumped.end(), '\n'), 1001);
+  // The title, the six lines of the information box, the 1000 lines.
+  EXPECT_EQ(std::count(dumped.begin(), dumped.end(), '\n'), 1007);
 
   // "-" is standard input.
   int pipe_fds[2];
@@ -255,7 +256,11 @@ TEST(BindCommand, InputsThatNeverEndOrComeLate) {
   close(saved);
   ASSERT_EQ(status, 0) << c.err.str();
   EXPECT_EQ(c.Run({"--dump", dir / "fromstdin"}), 0);
-  EXPECT_EQ(c.out.str(), ".title stdin\nfrom stdin \\~\n");
+  EXPECT_EQ(c.out.str(),
+            ".title stdin\n.info stdin\n.info \n"
+            ".info Bound from stdin by quire-bind.\n"
+            ".info 1 line, no sections.\n.info \n.info Press H for the keys.\n"
+            "from stdin \\~\n");
 }
 
 // Whether `dir`'s file system has files without a name (O_TMPFILE).
