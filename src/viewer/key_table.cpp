@@ -147,7 +147,8 @@ std::span<const KeyRow> Viewer::KeyRows() {
       Ext(scan::kF1, kAlways, kNever, H::kBoxes, "F1",
           [](Viewer& v, KeyEvent) { v.help_window_.ShowHelp(); }),
       // Programs.
-      Plain('X', kBlind, kAlways, kAlways, H::kPrograms, "X",
+      Plain('X', kBlind, KeyNeed::kPrograms, KeyNeed::kPrograms, H::kPrograms,
+            "X",
             [](Viewer& v, KeyEvent) { v.program_menu_.OpenProgramMenu(); }),
       // Leaving.
       Plain('Q', kBlind, kAlways, kNever, H::kQuit, "Q",
@@ -179,7 +180,7 @@ const KeyRow* FindKeyRow(KeyEvent key) {
   return nullptr;
 }
 
-bool NeedHolds(KeyNeed need, const ManuscriptHeader& header) {
+bool NeedHolds(KeyNeed need, const ManuscriptHeader& header, bool secure) {
   switch (need) {
     case KeyNeed::kNever:
       return false;
@@ -188,9 +189,11 @@ bool NeedHolds(KeyNeed need, const ManuscriptHeader& header) {
     case KeyNeed::kSections:
       return header.sectionCount() > 1;
     case KeyNeed::kFileOutput:
-      return header.fileOutputAllowed();
+      return !secure && header.fileOutputAllowed();
     case KeyNeed::kPrinting:
-      return header.printingAllowed();
+      return !secure && header.printingAllowed();
+    case KeyNeed::kPrograms:
+      return !secure;
   }
   return false;
 }

@@ -92,6 +92,11 @@ class Viewer {
   /// program.
   void QuitQuestion();
 
+  /// Secure mode (QUIRE_SECURE): X, T and P do nothing and the bars name
+  /// none of them. Set before RunViewer.
+  void set_secure(bool on);
+  bool secure() const { return secure_; }
+
   /// What main prints on standard output before it ends (the bad colour
   /// argument's message), or empty.
   const std::string& exit_message() const { return exit_message_; }
@@ -198,6 +203,7 @@ class Viewer {
   HelpWindow help_window_;
 
   ProgramEnd program_end_;
+  bool secure_ = false;
   bool quit_ = false;  // set by Q's row: the loop ends
   uint8_t title_width_ = 0;
   std::string exit_message_;
