@@ -70,6 +70,24 @@ void StopUntilForeground(int fd) {
   }
 }
 
+// Why curses could not start on the terminal: its type unknown, or (the
+// type being fine) a window too large for curses to hold its screen.
+std::string WhyNoTerminal(const char* term, int fd) {
+  int found = 0;
+  TERMINAL* saved = cur_term;
+  if (setupterm(term, fd, &found) == OK) {
+    del_curterm(cur_term);
+    set_curterm(saved);
+  }
+  struct winsize size = {};
+  if (found == 1 && ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
+      size.ws_row > 0)
+    return "cannot use a terminal of " + std::to_string(size.ws_col) +
+           " columns and " + std::to_string(size.ws_row) +
+           " rows: too large to set up";
+  return "cannot use the terminal type \"" + std::string(term) + "\"";
+}
+
 }  // namespace
 
 std::unique_ptr<CursesConsole> CursesConsole::Open(const CursesOptions& options,
@@ -124,7 +142,7 @@ bool CursesConsole::Start(std::string* err) {
   }
   screen_ = newterm(term, out_, in_file_);
   if (screen_ == nullptr) {
-    *err = "cannot use the terminal type \"" + std::string(term) + "\"";
+    *err = WhyNoTerminal(term, in_fd_);
     if (options_.handle_signals) UninstallTerminalSignals();
     return false;
   }

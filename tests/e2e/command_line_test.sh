@@ -115,5 +115,19 @@ e2e_start 80 25 bash -c "$QUIRE_BUILD/quire 2>$E2E_TMP/err"
 [ "$(cat "$E2E_TMP/err")" = 'quire: cannot use the terminal type "dumb": it cannot move the cursor' ] ||
   e2e_fail "dumb: '$(cat "$E2E_TMP/err")'"
 e2e_stop
+# A window too large for curses: the message names the size, not the type.
+E2E_TERM=xterm-256color
+e2e_start 80 25 bash -c "stty rows 65535 cols 65535; $QUIRE_BUILD/quire 2>$E2E_TMP/err"
+[ "$(e2e_wait_exit 20)" = 1 ] || e2e_fail "65535 x 65535: exit status"
+[ "$(cat "$E2E_TMP/err")" = 'quire: cannot use a terminal of 65535 columns and 65535 rows: too large to set up' ] ||
+  e2e_fail "65535 x 65535: '$(cat "$E2E_TMP/err")'"
+e2e_stop
+# An unknown type is still named as such.
+E2E_TERM=quire-no-such-terminal
+e2e_start 80 25 bash -c "$QUIRE_BUILD/quire 2>$E2E_TMP/err"
+[ "$(e2e_wait_exit)" = 1 ] || e2e_fail "unknown type: exit status"
+[ "$(cat "$E2E_TMP/err")" = 'quire: cannot use the terminal type "quire-no-such-terminal"' ] ||
+  e2e_fail "unknown type: '$(cat "$E2E_TMP/err")'"
+e2e_stop
 
 e2e_finish
