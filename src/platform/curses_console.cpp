@@ -7,6 +7,7 @@
 #include <ncursesw/curses.h>
 #include <ncursesw/term.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,6 +69,25 @@ void StopUntilForeground(int fd) {
     kill(0, SIGTTOU);
     if (int signal = PendingEndSignal()) EndWithSignal(signal);
   }
+}
+
+// The bytes that turn off what a program may leave on: mouse reporting and
+// bracketed paste (where the terminal has them: it names them, or reports
+// the mouse as xterm does), the keypad and cursor-key modes, a hidden
+// cursor. From the terminal's own description where it has one.
+std::string ModeResetBytes() {
+  std::string bytes;
+  const bool xterm_mouse = StringCap("kmous") != nullptr;
+  if (const char* mouse = StringCap("XM")) bytes += tiparm(mouse, 0);
+  if (xterm_mouse)
+    bytes += "\033[?1000l\033[?1002l\033[?1003l\033[?1006l\033[?1015l";
+  if (const char* paste = StringCap("BD"))
+    bytes += paste;
+  else if (xterm_mouse)
+    bytes += "\033[?2004l";
+  if (const char* keypad = StringCap("rmkx")) bytes += keypad;
+  if (const char* cursor = StringCap("cnorm")) bytes += cursor;
+  return bytes;
 }
 
 // Why curses could not start on the terminal: its type unknown, or (the
@@ -140,6 +160,9 @@ bool CursesConsole::Start(std::string* err) {
     InstallTerminalSignals();
     StopUntilForeground(in_fd_);
   }
+  // The terminal's own modes, for a fault that leaves no time for curses.
+  struct termios shell_modes;
+  const bool has_shell_modes = tcgetattr(in_fd_, &shell_modes) == 0;
   screen_ = newterm(term, out_, in_file_);
   if (screen_ == nullptr) {
     *err = WhyNoTerminal(term, in_fd_);
@@ -180,6 +203,15 @@ bool CursesConsole::Start(std::string* err) {
 #endif
   });
   alternate_screen_ = StringCap("smcup") != nullptr;
+  mode_reset_ = ModeResetBytes();
+  if (options_.handle_signals) {
+    std::string leave;
+    if (const char* plain = StringCap("sgr0")) leave += plain;
+    leave += mode_reset_;
+    if (const char* screen = StringCap("rmcup")) leave += screen;
+    SetEmergencyRestore(fileno(out_), has_shell_modes ? &shell_modes : nullptr,
+                        leave);
+  }
   cursor_style_ = StringCap("Ss");
   cursor_style_reset_ = StringCap("Se");
   SetUpColours();
@@ -574,10 +606,14 @@ void CursesConsole::GiveTerminalBack() {
   if (ended_ || screen_ == nullptr) return;
   if (suspend_depth_ == 0) PresentBeforeLeaving();
   ended_ = true;
-  if (suspend_depth_ > 0) return;  // already given back
-  ResetCursorStyle();
-  curs_set(1);
-  endwin();
+  if (suspend_depth_ == 0) {
+    ResetCursorStyle();
+    curs_set(1);
+    endwin();
+  }
+  // Given back already (a program runs) or just now: the modes a program
+  // may have left on go off either way.
+  SendRaw(mode_reset_.c_str());
 }
 
 void CursesConsole::ResetCursorStyle() {
@@ -630,6 +666,8 @@ void CursesConsole::Suspend() {
 
 void CursesConsole::Resume() {
   if (suspend_depth_ == 0 || --suspend_depth_ > 0 || ended_) return;
+  // Whatever modes the program left on go off before the screen returns.
+  SendRaw(mode_reset_.c_str());
   HandleSignals();
   // The first update after endwin() puts the terminal back into the
   // program's modes; the size may have changed meanwhile.
