@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -71,41 +72,52 @@ void StopUntilForeground(int fd) {
   }
 }
 
+// Terminal bytes gathered in one buffer (every book carries this code,
+// so no string is grown piece by piece).
+struct ByteList {
+  char bytes[kMaxRestoreBytes];
+  size_t length = 0;
+  [[gnu::noinline]] void Add(const char* text) {
+    if (text == nullptr) return;
+    const size_t n = std::min(std::strlen(text), sizeof bytes - length);
+    std::memcpy(bytes + length, text, n);
+    length += n;
+  }
+  std::string_view view() const { return {bytes, length}; }
+};
+
 // The bytes that turn off what a program may leave on: mouse reporting and
 // bracketed paste (where the terminal has them: it names them, or reports
 // the mouse as xterm does), the keypad and cursor-key modes, a hidden
 // cursor. From the terminal's own description where it has one.
-std::string ModeResetBytes() {
-  std::string bytes;
+void AddModeReset(ByteList* list) {
   const bool xterm_mouse = StringCap("kmous") != nullptr;
-  if (const char* mouse = StringCap("XM")) bytes += tiparm(mouse, 0);
+  if (const char* mouse = StringCap("XM")) list->Add(tiparm(mouse, 0));
   if (xterm_mouse)
-    bytes += "\033[?1000l\033[?1002l\033[?1003l\033[?1006l\033[?1015l";
-  if (const char* paste = StringCap("BD"))
-    bytes += paste;
-  else if (xterm_mouse)
-    bytes += "\033[?2004l";
-  if (const char* keypad = StringCap("rmkx")) bytes += keypad;
-  if (const char* cursor = StringCap("cnorm")) bytes += cursor;
-  return bytes;
+    list->Add("\033[?1000l\033[?1002l\033[?1003l\033[?1006l\033[?1015l");
+  const char* paste = StringCap("BD");
+  list->Add(paste != nullptr ? paste : xterm_mouse ? "\033[?2004l" : nullptr);
+  list->Add(StringCap("rmkx"));
+  list->Add(StringCap("cnorm"));
 }
 
-// Why curses could not start on the terminal: its type unknown, or (the
-// type being fine) a window too large for curses to hold its screen.
-std::string WhyNoTerminal(const char* term, int fd) {
-  int found = 0;
-  TERMINAL* saved = cur_term;
-  if (setupterm(term, fd, &found) == OK) {
-    del_curterm(cur_term);
-    set_curterm(saved);
-  }
+// Why curses could not start on a terminal of a type it knows: a window
+// far larger than any screen (curses cannot hold it) is named by its size;
+// otherwise the type is what is wrong.
+[[gnu::cold]] std::string WhyNoTerminal(const char* term, int fd) {
+  constexpr unsigned long kMostCells = 1UL << 24;
+  char text[160];
   struct winsize size = {};
-  if (found == 1 && ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
-      size.ws_row > 0)
-    return "cannot use a terminal of " + std::to_string(size.ws_col) +
-           " columns and " + std::to_string(size.ws_row) +
-           " rows: too large to set up";
-  return "cannot use the terminal type \"" + std::string(term) + "\"";
+  if (ioctl(fd, TIOCGWINSZ, &size) == 0 &&
+      static_cast<unsigned long>(size.ws_col) * size.ws_row > kMostCells)
+    std::snprintf(text, sizeof text,
+                  "cannot use a terminal of %u columns and %u rows: too large "
+                  "to set up",
+                  size.ws_col, size.ws_row);
+  else
+    std::snprintf(text, sizeof text, "cannot use the terminal type \"%.100s\"",
+                  term);
+  return text;
 }
 
 }  // namespace
@@ -195,6 +207,9 @@ bool CursesConsole::Start(std::string* err) {
   // An exception nobody caught still gives the terminal back before the
   // runtime reports it and aborts.
   previous_terminate_ = std::set_terminate([] {
+    // The abort that follows must not leave the screen a second time over
+    // the runtime's report.
+    SetEmergencyRestore(-1, nullptr, {});
     endwin();
 #if defined(__GLIBCXX__)
     __gnu_cxx::__verbose_terminate_handler();
@@ -203,14 +218,16 @@ bool CursesConsole::Start(std::string* err) {
 #endif
   });
   alternate_screen_ = StringCap("smcup") != nullptr;
-  mode_reset_ = ModeResetBytes();
+  ByteList reset;
+  AddModeReset(&reset);
+  mode_reset_ = reset.view();
   if (options_.handle_signals) {
-    std::string leave;
-    if (const char* plain = StringCap("sgr0")) leave += plain;
-    leave += mode_reset_;
-    if (const char* screen = StringCap("rmcup")) leave += screen;
+    ByteList leave;
+    leave.Add(StringCap("sgr0"));
+    AddModeReset(&leave);
+    leave.Add(StringCap("rmcup"));
     SetEmergencyRestore(fileno(out_), has_shell_modes ? &shell_modes : nullptr,
-                        leave);
+                        leave.view());
   }
   cursor_style_ = StringCap("Ss");
   cursor_style_reset_ = StringCap("Se");
@@ -692,8 +709,10 @@ void CursesConsole::GiveTerminalBack() {
     endwin();
   }
   // Given back already (a program runs) or just now: the modes a program
-  // may have left on go off either way.
+  // may have left on go off either way, and a fault from now on finds the
+  // terminal in its own modes.
   SendRaw(mode_reset_.c_str());
+  SetEmergencyRestore(-1, nullptr, {});
 }
 
 void CursesConsole::ResetCursorStyle() {
