@@ -13,9 +13,8 @@ namespace {
 
 // The cells of `utf8` read as a colour line, as (attribute, character)
 // pairs; the first error in `*err`.
-std::vector<StoredCell> Cells(const std::string& utf8,
-                              std::string* err = nullptr,
-                              bool tabStops = false) {
+std::vector<BookCell> Cells(const std::string& utf8, std::string* err = nullptr,
+                        bool tabStops = false) {
   std::vector<SourceChar> chars;
   int bad;
   EXPECT_TRUE(DecodeUtf8(utf8, &chars, &bad));
@@ -31,8 +30,8 @@ std::vector<StoredCell> Cells(const std::string& utf8,
 
 TEST(ColourLine, ColoursOfRealTools) {
   // grep --color=always: bold red match, ESC[K after each change.
-  std::vector<StoredCell> grep = Cells("\x1b[01;31m\x1b[Kab\x1b[m\x1b[K c");
-  EXPECT_EQ(grep, (std::vector<StoredCell>{
+  std::vector<BookCell> grep = Cells("\x1b[01;31m\x1b[Kab\x1b[m\x1b[K c");
+  EXPECT_EQ(grep, (std::vector<BookCell>{
                       {0x0C, 'a'}, {0x0C, 'b'}, {0x07, ' '}, {0x07, 'c'}}));
   const struct {
     std::string sgr;
@@ -61,7 +60,7 @@ TEST(ColourLine, ColoursOfRealTools) {
       {"95;104", 0x9D},
   };
   for (const auto& c : cases) {
-    std::vector<StoredCell> cells = Cells("\x1b[" + c.sgr + "mx");
+    std::vector<BookCell> cells = Cells("\x1b[" + c.sgr + "mx");
     ASSERT_EQ(cells.size(), 1u) << c.sgr;
     EXPECT_EQ(cells[0].attribute, c.attribute) << c.sgr;
   }
