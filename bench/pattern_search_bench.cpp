@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bind/book_file.h"
+#include "book/classic_image.h"
 #include "book/manuscript_image.h"
 #include "platform/headless_console.h"
 #include "viewer/viewer.h"
@@ -106,7 +107,8 @@ int main(int argc, char** argv) {
   std::system(("rm -rf '" + std::string(dir) + "'").c_str());
 
   quire::HeadlessConsole console(25);
-  quire::Viewer viewer(console, *image);
+  quire::ClassicImage classic(*image);
+  quire::Viewer viewer(console, classic);
   if (!viewer.StartViewer()) return 1;
   const int line_count = viewer.view().lineCount;
 

@@ -57,8 +57,8 @@ int ProgramMenu::LastVisibleLine() const {
 }
 
 bool ProgramMenu::IsProgramLine(int n) const {
-  if (n < 1 || n > decoder_.lineCount()) return false;
-  const uint16_t line = static_cast<uint16_t>(n);
+  if (n < 1 || static_cast<LineNumber>(n) > decoder_.lineCount()) return false;
+  const LineNumber line = static_cast<LineNumber>(n);
   if (decoder_.KindAt(decoder_.LineStart(line)) == LineKind::CellLine)
     return false;
   return HasProgramTag(decoder_.GetLineText(line, true));
@@ -75,7 +75,7 @@ void ProgramMenu::StepProgramCursor(int* cursor, bool forward) const {
 void ProgramMenu::MoveProgramHighlight(int* cursor, bool forward) {
   const int above = view_.linesAbove;
   if (*cursor > above)
-    page_.DrawLine(static_cast<uint16_t>(*cursor), *cursor - above + 1);
+    page_.DrawLine(static_cast<LineNumber>(*cursor), *cursor - above + 1);
   // Callers make sure a program line is in view; the bound only keeps a
   // mistake from looping for ever.
   const int visible = LastVisibleLine() - view_.firstLine + 1;
@@ -127,7 +127,7 @@ void ProgramMenu::OpenProgramMenu() {
   }
 
   if (chosen != 0)
-    RunProgramLine(decoder_.GetLineText(static_cast<uint16_t>(chosen), true));
+    RunProgramLine(decoder_.GetLineText(static_cast<LineNumber>(chosen), true));
   screen_.bars.DrawBars();
   page_.DrawPage();
 }

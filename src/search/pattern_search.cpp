@@ -48,10 +48,9 @@ std::string BadPatternMessage(const std::string& reason) {
 }  // namespace
 
 PatternSearch::PatternSearch(const ScreenServices& screen,
-                             const ManuscriptImage& image,
-                             const LineDecoder& decoder, ViewState& view,
-                             PageDisplay& page, TextSearch& text_search,
-                             MatchMarks& marks)
+                             const BookImage& image, const LineDecoder& decoder,
+                             ViewState& view, PageDisplay& page,
+                             TextSearch& text_search, MatchMarks& marks)
     : screen_(screen),
       image_(image),
       decoder_(decoder),
@@ -109,7 +108,7 @@ void PatternSearch::Run(bool new_search) {
 
   screen_.writer.WriteAttrText(1, BottomRow(), screen_.colours.PromptAttr(),
                                kSearchingText);
-  uint16_t hit_line = 0;
+  LineNumber hit_line = 0;
   LineMatch hit;
   std::string hit_text;
   switch (Scan(from, &hit_line, &hit, &hit_text)) {
@@ -126,7 +125,7 @@ void PatternSearch::Run(bool new_search) {
   screen_.bars.DrawBars();
 }
 
-PatternSearch::ScanEnd PatternSearch::Scan(int from, uint16_t* hit_line,
+PatternSearch::ScanEnd PatternSearch::Scan(int from, LineNumber* hit_line,
                                            LineMatch* hit,
                                            std::string* hit_text) {
   const int step = backward_ ? -1 : 1;
@@ -159,9 +158,9 @@ PatternSearch::ScanEnd PatternSearch::Scan(int from, uint16_t* hit_line,
         last_present = now;
       }
     }
-    decoder_.GetLineText(static_cast<uint16_t>(n), false, &line);
+    decoder_.GetLineText(static_cast<LineNumber>(n), false, &line);
     if (pattern_->FindIn(line, 0, hit)) {
-      *hit_line = static_cast<uint16_t>(n);
+      *hit_line = static_cast<LineNumber>(n);
       *hit_text = line;
       return ScanEnd::Hit;
     }
@@ -169,13 +168,13 @@ PatternSearch::ScanEnd PatternSearch::Scan(int from, uint16_t* hit_line,
   return ScanEnd::Miss;
 }
 
-void PatternSearch::ShowHit(uint16_t n, const std::string& line,
+void PatternSearch::ShowHit(LineNumber n, const std::string& line,
                             LineMatch hit) {
   last_hit_line_ = n;
   // The line goes where F puts its hits: the eleventh text row, or its
   // own row of the first page.
-  view_.MoveTo(n >= kHitRow - 1 ? static_cast<uint16_t>(n - (kHitRow - 2))
-                                : uint16_t{1});
+  view_.MoveTo(n >= kHitRow - 1 ? static_cast<LineNumber>(n - (kHitRow - 2))
+                                : LineNumber{1});
   // Sideways as F brings its hits into view.
   BringMatchIntoView(decoder_, image_, page_, n, line, hit.pos + 1, hit.length);
   marks_.Follow(pattern_, n, hit);

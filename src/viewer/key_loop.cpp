@@ -84,10 +84,10 @@ bool Viewer::DispatchPlain(uint8_t code) {
     case 'I': info_box_.ShowInfoBox(); break;
     case 'F': search_.FindText(false); break;
     case 'T':
-      if (image_.header.fileOutputAllowed()) send_to_file_.Run();
+      if (image_.header().fileOutputAllowed()) send_to_file_.Run();
       break;
     case 'P':
-      if (image_.header.printingAllowed()) printing_.Print();
+      if (image_.header().printingAllowed()) printing_.Print();
       break;
     case 'R':
       if (!search_.SearchText().empty()) search_.FindText(true);
@@ -95,11 +95,11 @@ bool Viewer::DispatchPlain(uint8_t code) {
     case ' ': page_.LineDown(); break;
     case keys::kTab: page_.TabRight(); break;
     case 'M':  // F10 and Ctrl-F7 arrive as M
-      if (image_.header.sectionCount() > 1) OpenSectionMenu();
+      if (image_.header().sectionCount() > 1) OpenSectionMenu();
       break;
     case keys::kEsc:
       // With two or more sections Esc opens the section menu.
-      if (image_.header.sectionCount() <= 1) {
+      if (image_.header().sectionCount() <= 1) {
         QuitQuestion();
       } else {
         OpenSectionMenu();
@@ -121,17 +121,17 @@ void Viewer::OpenSectionMenu() {
 void Viewer::PageDown() {
   const int step = colours_.ScreenRows() - 3;
   if (view_.firstLine + step >= view_.lineCount) return;
-  view_.MoveTo(static_cast<uint16_t>(view_.firstLine + step));
+  view_.MoveTo(static_cast<LineNumber>(view_.firstLine + step));
   page_.DrawPage();
 }
 
 void Viewer::PageUp() {
   if (view_.linesAbove == 0) return;
-  const int rows = colours_.ScreenRows();
+  const auto rows = static_cast<LineNumber>(colours_.ScreenRows());
   if (view_.firstLine < rows - 2) {
     view_.MoveTo(1);
   } else {
-    view_.MoveTo(static_cast<uint16_t>(view_.firstLine - (rows - 3)));
+    view_.MoveTo(static_cast<LineNumber>(view_.firstLine - (rows - 3)));
   }
   page_.DrawPage();
 }
@@ -142,9 +142,9 @@ void Viewer::GoHome() {
 }
 
 void Viewer::GoEnd() {
-  const int rows = colours_.ScreenRows();
+  const auto rows = static_cast<LineNumber>(colours_.ScreenRows());
   if (rows - 2 >= view_.lineCount) return;
-  view_.MoveTo(static_cast<uint16_t>(view_.lineCount - (rows - 3)));
+  view_.MoveTo(static_cast<LineNumber>(view_.lineCount - (rows - 3)));
   page_.DrawPage();
 }
 

@@ -11,11 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "book/book_image.h"
+#include "book/classic_image.h"
 #include "book/line_decoder.h"
-#include "book/manuscript_image.h"
+#include "book/wide_image.h"
 #include "output/book_text.h"
 #include "platform/curses_console.h"
 #include "platform/memory_region.h"
+#include "platform/own_executable.h"
 #include "viewer/colours.h"
 #include "viewer/command_line.h"
 #include "viewer/viewer.h"
@@ -25,9 +28,9 @@ namespace {
 // Standard output is a pipe or a file: the book's text goes there and the
 // terminal is left alone. A reader that stops early (`book | head`) ends
 // the run quietly.
-int WriteTextToStandardOutput(const quire::ManuscriptImage& image) {
+int WriteTextToStandardOutput(const quire::BookImage& image) {
   using namespace quire;
-  if (!image.header.fileOutputAllowed()) {
+  if (!image.header().fileOutputAllowed()) {
     std::fprintf(stderr, "quire: %s\n", kCopyRefused);
     return 1;
   }
@@ -43,6 +46,32 @@ int WriteTextToStandardOutput(const quire::ManuscriptImage& image) {
   std::fprintf(stderr, "quire: cannot write the text: %s\n",
                std::strerror(errno));
   return 1;
+}
+
+// The book bound into this executable, read through the one interface: the
+// classic blocks from the working copy, or a wide book's block mapped where
+// it lies in the file. Null, with the reason in `*err`, when a wide book's
+// block cannot be read.
+std::unique_ptr<quire::BookImage> OpenBook(
+    quire::ManuscriptImage* image,
+    std::unique_ptr<quire::MappedFileRange>* mapping, std::string* err) {
+  using namespace quire;
+  if (!NamesWideLayout(image->header)) {
+    uint64_t at = 0, bytes = 0;
+    if (!ReadSoftBreakPlace(EmbeddedSoftBreakPlace(), SoftBreakPlace::kSize,
+                            &at, &bytes))
+      return std::make_unique<ClassicImage>(*image);
+    *mapping = MappedFileRange::OfOwnExecutable(at, bytes, err);
+    if (!*mapping) return nullptr;
+    return std::make_unique<ClassicImage>(*image, (*mapping)->data(),
+                                          (*mapping)->size());
+  }
+  *mapping = MappedFileRange::OfOwnExecutable(
+      WideBlockOffset(image->header), WideBlockSize(image->header), err);
+  if (!*mapping) return nullptr;
+  auto wide = std::make_unique<WideImage>(image->header);
+  if (!wide->Open((*mapping)->data(), (*mapping)->size(), err)) return nullptr;
+  return wide;
 }
 
 // --help and --version: a text that did not reach its reader (a full disk,
@@ -88,8 +117,14 @@ int main(int argc, char** argv) {
     image = heap_image.get();
   }
   image->TakeEmbedded();
+  std::unique_ptr<MappedFileRange> mapping;
+  std::unique_ptr<BookImage> book = OpenBook(image, &mapping, &err);
+  if (!book) {
+    std::fprintf(stderr, "quire: %s\n", err.c_str());
+    return 1;
+  }
 
-  if (!isatty(STDOUT_FILENO)) return WriteTextToStandardOutput(*image);
+  if (!isatty(STDOUT_FILENO)) return WriteTextToStandardOutput(*book);
 
   std::unique_ptr<CursesConsole> console =
       CursesConsole::Open(CursesOptions{}, &err);
@@ -101,7 +136,7 @@ int main(int argc, char** argv) {
   int status;
   std::string message;
   {
-    Viewer viewer(*console, *image, std::move(args), region.get());
+    Viewer viewer(*console, *book, std::move(args), region.get());
 #ifdef QUIRE_TEST_NO_EXPANDED_MEMORY
     // The test build that always swaps to the swap file.
     viewer.swap_executor().UseEms = false;

@@ -55,7 +55,7 @@ bool Viewer::DispatchPagerKey(KeyEvent key) {
 
 bool Viewer::EndMarksBefore(KeyEvent key) {
   if (key.extended) return false;
-  const ManuscriptHeader& h = image_.header;
+  const ManuscriptHeader& h = image_.header();
   bool leaves = false;
   switch (key.code) {
     case 'T':
@@ -81,7 +81,7 @@ bool Viewer::EndMarksBefore(KeyEvent key) {
 void Viewer::FollowTextSearch(KeyEvent key, unsigned hits_before) {
   if (key.extended || (key.code != 'F' && key.code != 'R')) return;
   if (search_.HitCount() != hits_before) {
-    const uint16_t line = static_cast<uint16_t>(search_.ResumeLine() - 1);
+    const LineNumber line = static_cast<LineNumber>(search_.ResumeLine() - 1);
     const LineMatch hit{search_.LastHitPos() - 1, search_.SearchText().size()};
     marks_.Follow(std::make_shared<TextMatcher>(search_.SearchPattern()), line,
                   hit);
