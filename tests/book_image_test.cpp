@@ -123,10 +123,10 @@ struct Damaged {
     for (size_t k = 0; k < bytes; ++k)
       block[at + k] = static_cast<char>(value >> (8 * k));
   }
-  bool Open(std::string* err) {
+  WideOpen Open() {
     image = std::make_unique<WideImage>(header->header);
     return image->Open(reinterpret_cast<const uint8_t*>(block.data()),
-                       block.size(), err);
+                       block.size());
   }
 };
 
@@ -137,25 +137,26 @@ TEST(BookImage, DamagedWideBlocksAreRefusedOrBounded) {
     size_t at;
     uint64_t value;
     size_t bytes;
+    WideOpen outcome;
   } refused[] = {
-      {"another signature", 0, 'X', 1},
-      {"a header shorter than its fields", W::kHeaderSizeField, 100, 4},
-      {"an unknown coding", W::kCodingField, 7, 1},
-      {"a phrase table of its own", W::kPhraseTableField, 640, 8},
+      {"another signature", 0, 'X', 1, WideOpen::Damaged},
+      {"a header shorter than its fields", W::kHeaderSizeField, 100, 4,
+       WideOpen::Damaged},
+      {"an unknown coding", W::kCodingField, 7, 1, WideOpen::UnknownCoding},
+      {"a phrase table of its own", W::kPhraseTableField, 640, 8,
+       WideOpen::UnknownCoding},
   };
   for (const auto& r : refused) {
     Damaged d;
     d.Put(r.at, r.value, r.bytes);
-    std::string err;
-    EXPECT_FALSE(d.Open(&err)) << r.what;
-    EXPECT_FALSE(err.empty()) << r.what;
+    EXPECT_EQ(d.Open(), r.outcome) << r.what;
   }
   {
     Damaged d;
     d.block.resize(W::kHeaderSize - 1);
-    std::string err;
-    EXPECT_FALSE(d.Open(&err));
-    EXPECT_EQ(err, "the book's wide block is missing or damaged");
+    EXPECT_EQ(d.Open(), WideOpen::Damaged);
+    EXPECT_EQ(std::string(WideOpenMessage(WideOpen::Damaged)),
+              "the book's wide block is missing or damaged");
   }
 
   // Bounded: every line still reads as text inside the block.
@@ -221,8 +222,7 @@ TEST(BookImage, DamagedWideBlocksAreRefusedOrBounded) {
     SCOPED_TRACE(b.what);
     Damaged d;
     d.Put(b.at, b.value, b.bytes);
-    std::string err;
-    ASSERT_TRUE(d.Open(&err)) << err;
+    ASSERT_EQ(d.Open(), WideOpen::Opened);
     const BookImage& book = *d.image;
     EXPECT_EQ(book.lineCount(), b.count);
     LineDecoder decoder(book);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pager_fixture.h"
+#include "viewer/key_table.h"
 
 namespace quire {
 namespace {
@@ -25,11 +26,13 @@ TEST(HelpWindow, ShowsTheGroupsAndPutsBackEveryCell) {
     const VideoMemory& shown = p.console.screens().at(1);
     const int top = p.viewer.help_window().Top();
     EXPECT_GE(top, 2);
-    EXPECT_LE(top + kHelpHeight - 1, rows - 1);  // both bars stay in view
+    EXPECT_LE(top + p.viewer.help_window().Height() - 1,
+              rows - 1);  // both bars stay in view
     EXPECT_EQ(TextAt(shown, 9, top, 1), "\xDA");
-    EXPECT_EQ(TextAt(shown, 71, top + kHelpHeight - 1, 1), "\xD9");
+    EXPECT_EQ(TextAt(shown, 71, top + p.viewer.help_window().Height() - 1, 1),
+              "\xD9");
     std::string all;
-    for (int r = top; r < top + kHelpHeight; ++r)
+    for (int r = top; r < top + p.viewer.help_window().Height(); ++r)
       all += TextAt(shown, 1, r, 80);
     for (const char* group :
          {"Moving", "Searching", "Output", "Programs", "Leaving"})
@@ -47,9 +50,7 @@ TEST(HelpWindow, ShowsTheGroupsAndPutsBackEveryCell) {
 }
 
 TEST(HelpWindow, NamesEveryKeyOfTheViewer) {
-  std::string all;
-  for (std::string_view line : kHelpLines)
-    all += std::string(line) + "\n";
+  const std::string all = KeyHelpText();
   for (const char* key :
        {"Up",     "K",     "Down",      "J",       "Space",     "PgUp",
         "B",      "PgDn",  "Home",      "End",     "Ctrl-PgUp", "Left",
@@ -70,8 +71,8 @@ TEST(HelpWindow, F1OpensItTooAndEveryLineFitsTheFrame) {
   const int top = p.viewer.help_window().Top();
   EXPECT_EQ(TextAt(p.console.screens().at(1), 11, top + 1, 6), "Moving");
   EXPECT_EQ(p.viewer.windows().OpenBoxCount(), 0);
-  for (std::string_view line : kHelpLines)
-    EXPECT_LE(line.size(), 60u) << line;
+  for (std::string_view line : p.viewer.help_window().Lines())
+    EXPECT_LE(line.size(), kHelpMaxLine) << line;
 }
 
 }  // namespace

@@ -451,7 +451,7 @@ TEST(QuireBindTest, CommandBindsAndDumpsAnExecutable) {
   std::ofstream(bad) << ".nonsense\n";
   std::string before, err_text;
   ASSERT_TRUE(ReadWholeFile(book, &before, &err_text));
-  EXPECT_EQ(run({bad, "-o", book, "--viewer", viewer}), 1);
+  EXPECT_EQ(run({"--markup", bad, "-o", book, "--viewer", viewer}), 1);
   EXPECT_EQ(err.str(), "quire-bind: " + bad +
                            ":1:1: unknown directive \".nonsense\" (a text "
                            "line starting with a dot is written with two)\n");

@@ -121,9 +121,8 @@ std::unique_ptr<HeldBook> HoldBook(const BookSpec& book) {
   held->wide = BuildWideBlock(text, starts, sections, book.continues);
   SetWideBlockPlace(&held->blocks->header, 0, held->wide.size());
   auto wide = std::make_unique<WideImage>(held->blocks->header);
-  std::string err;
-  if (!wide->Open(reinterpret_cast<const uint8_t*>(held->wide.data()),
-                  held->wide.size(), &err))
+  if (wide->Open(reinterpret_cast<const uint8_t*>(held->wide.data()),
+                 held->wide.size()) != WideOpen::Opened)
     std::abort();  // the block was just built
   held->image = std::move(wide);
   return held;
@@ -133,6 +132,7 @@ TestViewer::TestViewer(const BookSpec& book, int rows, bool monochrome,
                        std::vector<std::string> args)
     : console(rows, monochrome),
       held(HoldBook(book)),
-      viewer(console, *held->image, std::move(args), nullptr, &printer) {}
+      image(held->image.get()),
+      viewer(console, *image, std::move(args), nullptr, &printer) {}
 
 }  // namespace quire

@@ -102,6 +102,8 @@ struct TestViewer {
 
   RecordingConsole console;
   std::unique_ptr<HeldBook> held;
+  /// The book as the viewer reads it (held->image).
+  BookImage* image;
   /// Where the viewer's print jobs go.
   MemoryPrinterPort printer;
   Viewer viewer;

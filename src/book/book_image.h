@@ -40,12 +40,13 @@ struct SoftBreakBits {
   }
 };
 
+/// The book behind the one interface. A layout implements it by filling in
+/// where its parts lie (ClassicImage, WideImage); every reader then goes
+/// through these operations alone, bounded by the parts it was given.
 class BookImage {
  public:
-  virtual ~BookImage() = default;
-
-  virtual BookLayout layout() const = 0;
-  virtual TextCoding coding() const = 0;
+  BookLayout layout() const { return layout_; }
+  TextCoding coding() const { return coding_; }
 
   /// The header's settings and strings (margin, colours, title, banners,
   /// menu style, section titles and counts, phraseCoded, info lines,
@@ -57,24 +58,59 @@ class BookImage {
   const ManuscriptHeader& header() const { return *header_; }
 
   /// Number of book lines, at least 1.
-  virtual LineNumber lineCount() const = 0;
+  LineNumber lineCount() const {
+    // A classic header's count is read where it lies, so that it follows
+    // ManuscriptImage::Clamp.
+    return layout_ == BookLayout::Classic ? header_->lineCount() : line_count_;
+  }
   /// First line of section i (1..140), or 0 outside the field.
-  virtual LineNumber sectionStart(int i) const = 0;
+  LineNumber sectionStart(int i) const {
+    if (i < 1 || i > ManuscriptHeader::kMaxSectionStarts) return 0;
+    return Entry(starts_, static_cast<size_t>(i - 1));
+  }
   /// The block of stored lines.
-  virtual TextView text() const = 0;
+  TextView text() const { return text_; }
   /// Offset in text() of line n's first byte for 1 <= n <= lineCount; for
   /// any other n, and for a damaged index, at most text().size (which
   /// reads as an empty line).
-  virtual size_t LineStart(LineNumber n) const = 0;
+  size_t LineStart(LineNumber n) const {
+    if (n < 1 || n > lineCount() || n > index_lines_) return text_.size;
+    const LineNumber entry = Entry(index_, n - 1);
+    return entry < text_.size ? entry : text_.size;
+  }
   /// The soft breaks: which lines continue the line before them.
-  virtual SoftBreakBits softBreaks() const = 0;
+  SoftBreakBits softBreaks() const {
+    SoftBreakBits bits = breaks_;
+    if (bits.lines > lineCount()) bits.lines = lineCount();
+    return bits;
+  }
   bool ContinuesLine(LineNumber n) const { return softBreaks().Test(n); }
 
  protected:
-  explicit BookImage(ManuscriptHeader& header) : header_(&header) {}
+  BookImage(BookLayout layout, ManuscriptHeader& header)
+      : layout_(layout), header_(&header) {}
 
- private:
+  /// A table of little-endian numbers of `size` bytes each (2 or 4).
+  struct Table {
+    const uint8_t* at = nullptr;
+    size_t size = 2;
+  };
+  static LineNumber Entry(Table table, size_t k) {
+    const uint8_t* e = table.at + table.size * k;
+    LineNumber v = e[0] | LineNumber{e[1]} << 8;
+    if (table.size == 4) v |= LineNumber{e[2]} << 16 | LineNumber{e[3]} << 24;
+    return v;
+  }
+
+  BookLayout layout_;
+  TextCoding coding_ = TextCoding::Cp437;
   ManuscriptHeader* header_;
+  LineNumber line_count_ = 1;   // the wide layout's; see lineCount()
+  Table index_;                 // entry k: the start of line k + 1
+  LineNumber index_lines_ = 0;  // entries that lie inside their block
+  Table starts_;                // 140 section starts
+  TextView text_;
+  SoftBreakBits breaks_;
 };
 
 }  // namespace quire

@@ -40,21 +40,15 @@ void WriteSoftBreakPlace(uint8_t* place, uint64_t offset, uint64_t bytes) {
 
 ClassicImage::ClassicImage(ManuscriptImage& image, const uint8_t* bits,
                            size_t size)
-    : BookImage(image.header),
-      image_(image),
-      bits_(bits),
-      bits_size_(bits != nullptr ? size : 0) {}
-
-size_t ClassicImage::LineStart(LineNumber n) const {
-  if (n < 1 || n > lineCount()) return PackedText::kSize;
-  return std::min<size_t>(image_.header.lineIndex(static_cast<int>(n)),
-                          PackedText::kSize);
-}
-
-SoftBreakBits ClassicImage::softBreaks() const {
-  // Bounded by the bits there are: lines past them continue nothing.
-  return SoftBreakBits{bits_, static_cast<LineNumber>(std::min<uint64_t>(
-                                  lineCount(), uint64_t{bits_size_} * 8))};
+    : BookImage(BookLayout::Classic, image.header) {
+  using H = ManuscriptHeader;
+  index_ = Table{image.header.bytes + H::kLineIndexOffset + 2, 2};
+  index_lines_ = H::kMaxLines;
+  starts_ = Table{image.header.bytes + H::kSectionStartsOffset, 2};
+  text_ = image.text;
+  if (bits != nullptr)
+    breaks_ = SoftBreakBits{bits, static_cast<LineNumber>(std::min<uint64_t>(
+                                      H::kMaxLines, uint64_t{size} * 8))};
 }
 
 }  // namespace quire

@@ -28,21 +28,6 @@ class ClassicImage : public BookImage {
   /// must outlive it.
   explicit ClassicImage(ManuscriptImage& image, const uint8_t* bits = nullptr,
                         size_t size = 0);
-
-  BookLayout layout() const override { return BookLayout::Classic; }
-  TextCoding coding() const override { return TextCoding::Cp437; }
-  LineNumber lineCount() const override { return image_.header.lineCount(); }
-  LineNumber sectionStart(int i) const override {
-    return image_.header.sectionStart(i);
-  }
-  TextView text() const override { return image_.text; }
-  size_t LineStart(LineNumber n) const override;
-  SoftBreakBits softBreaks() const override;
-
- private:
-  ManuscriptImage& image_;
-  const uint8_t* bits_;
-  size_t bits_size_;
 };
 
 }  // namespace quire

@@ -81,75 +81,58 @@ std::string BuildWideBlock(std::string_view text,
   return block;
 }
 
-uint64_t WideImage::Field(size_t offset, size_t bytes) const {
-  uint64_t v = 0;
-  for (size_t k = bytes; k-- > 0;)
-    v = v << 8 | (offset + k < size_ ? block_[offset + k] : 0);
-  return v;
+const char* WideOpenMessage(WideOpen outcome) {
+  switch (outcome) {
+    case WideOpen::Opened:
+      break;
+    case WideOpen::Damaged:
+      return "the book's wide block is missing or damaged";
+    case WideOpen::UnknownCoding:
+      return "the book's text is coded in a way this viewer does not know";
+  }
+  return "";
 }
 
-bool WideImage::Open(const uint8_t* block, size_t size, std::string* err) {
-  block_ = block;
-  size_ = size;
+WideOpen WideImage::Open(const uint8_t* block, size_t size) {
+  auto field = [&](size_t offset, size_t bytes) {
+    uint64_t v = 0;
+    for (size_t k = bytes; k-- > 0;)
+      v = v << 8 | (offset + k < size ? block[offset + k] : 0);
+    return v;
+  };
   if (size < W::kHeaderSize ||
-      std::memcmp(block, W::kSignature, sizeof W::kSignature - 1) != 0) {
-    *err = "the book's wide block is missing or damaged";
-    return false;
-  }
-  if (Field(W::kHeaderSizeField, 4) < W::kHeaderSize) {
-    *err = "the book's wide block has a header too short for its fields";
-    return false;
-  }
-  const uint64_t coding = Field(W::kCodingField, 1);
-  if (coding > static_cast<uint64_t>(TextCoding::Utf8)) {
-    *err = "the book's text is in a coding this viewer does not know";
-    return false;
-  }
+      std::memcmp(block, W::kSignature, sizeof W::kSignature - 1) != 0 ||
+      field(W::kHeaderSizeField, 4) < W::kHeaderSize)
+    return WideOpen::Damaged;
+  const uint64_t coding = field(W::kCodingField, 1);
+  if (coding > static_cast<uint64_t>(TextCoding::Utf8) ||
+      field(W::kPhraseTableField, 8) != 0)
+    return WideOpen::UnknownCoding;
   coding_ = static_cast<TextCoding>(coding);
-  if (Field(W::kPhraseTableField, 8) != 0) {
-    *err =
-        "the book brings a phrase table of its own, which this viewer "
-        "cannot read";
-    return false;
-  }
 
   // The line count within the layout's limit; tables and text bounded by
   // the block, so that nothing read from them lies outside it.
   line_count_ = static_cast<LineNumber>(
-      std::clamp<uint64_t>(Field(W::kLineCountField, 4), 1, W::kMaxLines));
-  const uint64_t index = Field(W::kLineIndexField, 8);
-  index_ = static_cast<size_t>(std::min<uint64_t>(index, size));
+      std::clamp<uint64_t>(field(W::kLineCountField, 4), 1, W::kMaxLines));
+  const uint64_t index = std::min<uint64_t>(field(W::kLineIndexField, 8), size);
+  index_ = Table{block + index, W::kIndexEntrySize};
   index_lines_ = static_cast<LineNumber>(
-      std::min<uint64_t>(line_count_, (size - index_) / W::kIndexEntrySize));
+      std::min<uint64_t>(line_count_, (size - index) / W::kIndexEntrySize));
+  starts_ = Table{block + W::kSectionStartsField, 4};
 
   const uint64_t text_at =
-      std::min<uint64_t>(Field(W::kTextOffsetField, 8), size);
+      std::min<uint64_t>(field(W::kTextOffsetField, 8), size);
   const uint64_t text_size = std::min<uint64_t>(
-      {Field(W::kTextSizeField, 8), W::kMaxTextBytes, size - text_at});
+      {field(W::kTextSizeField, 8), W::kMaxTextBytes, size - text_at});
   text_ = TextView{block + text_at, static_cast<size_t>(text_size)};
 
   const uint64_t breaks_at =
-      std::min<uint64_t>(Field(W::kSoftBreaksField, 8), size);
+      std::min<uint64_t>(field(W::kSoftBreaksField, 8), size);
   const uint64_t break_lines =
       std::min<uint64_t>(line_count_, (size - breaks_at) * 8);
   breaks_ =
       SoftBreakBits{block + breaks_at, static_cast<LineNumber>(break_lines)};
-  return true;
-}
-
-LineNumber WideImage::sectionStart(int i) const {
-  if (i < 1 || i > H::kMaxSectionStarts) return 0;
-  return static_cast<LineNumber>(
-      Field(W::kSectionStartsField + 4 * static_cast<size_t>(i - 1), 4));
-}
-
-size_t WideImage::LineStart(LineNumber n) const {
-  if (n < 1 || n > index_lines_) return text_.size;
-  const size_t at = index_ + W::kIndexEntrySize * static_cast<size_t>(n - 1);
-  const uint8_t* e = block_ + at;
-  const uint32_t entry =
-      e[0] | e[1] << 8 | e[2] << 16 | static_cast<uint32_t>(e[3]) << 24;
-  return std::min<size_t>(entry, text_.size);
+  return WideOpen::Opened;
 }
 
 }  // namespace quire

@@ -101,39 +101,27 @@ std::string BuildWideBlock(std::string_view text,
                            const std::vector<bool>& continues,
                            TextCoding coding = TextCoding::Cp437);
 
+/// How WideImage::Open ended.
+enum class WideOpen : uint8_t {
+  Opened,
+  Damaged,        // too short for its header, another signature
+  UnknownCoding,  // a text coding or a phrase table this viewer cannot read
+};
+/// What a failed Open says.
+const char* WideOpenMessage(WideOpen outcome);
+
 class WideImage : public BookImage {
  public:
   /// The settings in `header`, which must outlive the image (as must the
   /// block given to Open).
-  explicit WideImage(ManuscriptHeader& header) : BookImage(header) {}
+  explicit WideImage(ManuscriptHeader& header)
+      : BookImage(BookLayout::Wide, header) {}
 
-  /// Takes the wide block of `size` bytes at `block`. False, with the
-  /// reason in `*err`, when it is no wide block this viewer can read (too
-  /// short for its header, another signature, a coding or a phrase table
-  /// it does not know). Damage beyond that is bounded, not refused: a
-  /// line count of 0 reads as 1, tables past the block as empty lines,
-  /// index entries past the text as empty lines.
-  bool Open(const uint8_t* block, size_t size, std::string* err);
-
-  BookLayout layout() const override { return BookLayout::Wide; }
-  TextCoding coding() const override { return coding_; }
-  LineNumber lineCount() const override { return line_count_; }
-  LineNumber sectionStart(int i) const override;
-  TextView text() const override { return text_; }
-  size_t LineStart(LineNumber n) const override;
-  SoftBreakBits softBreaks() const override { return breaks_; }
-
- private:
-  uint64_t Field(size_t offset, size_t bytes) const;
-
-  const uint8_t* block_ = nullptr;
-  size_t size_ = 0;
-  TextCoding coding_ = TextCoding::Cp437;
-  LineNumber line_count_ = 1;
-  size_t index_ = 0;            // offset of the line index in the block
-  LineNumber index_lines_ = 0;  // entries of it inside the block
-  TextView text_;
-  SoftBreakBits breaks_;
+  /// Takes the wide block of `size` bytes at `block`. Fails when it is no
+  /// wide block this viewer can read. Damage beyond that is bounded, not
+  /// refused: a line count of 0 reads as 1, tables past the block as
+  /// empty lines, index entries past the text as empty lines.
+  WideOpen Open(const uint8_t* block, size_t size);
 };
 
 }  // namespace quire

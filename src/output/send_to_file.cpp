@@ -41,7 +41,11 @@ std::string OutputLineText(std::string_view line, bool emphasisMarks,
 std::string FileLineBytes(std::string_view margin, std::string_view line,
                           bool cellLine) {
   std::string out(margin);
-  out += OutputLineText(line, /*emphasisMarks=*/true, cellLine);
+  // The file is read with cat and editors: a control byte of the text
+  // (an ESC, a BEL) would act on the reader's terminal there. It goes out
+  // as the blank that a cell line shows for it.
+  for (char ch : OutputLineText(line, /*emphasisMarks=*/true, cellLine))
+    out.push_back(static_cast<char>(ShowableChar(static_cast<uint8_t>(ch))));
   out += kLineEnd;
   return out;
 }
@@ -68,7 +72,7 @@ void SendToFile::Run() {
   if (name.size() > kMaxFileName) name.resize(kMaxFileName);
   send_file_name_ = name;
 
-  // Create the file only if the name is free; an existing one is emptied
+  // Create the file only if the name is free; an existing one is replaced
   // only after the reader said yes.
   TextFile file;
   TextFile::Identity existing;
@@ -80,8 +84,9 @@ void SendToFile::Run() {
                                            /*blank_first=*/false);
     screen_.bars.DrawBars();
     if (key == keys::kEsc || key == 'N') return;
-    // Only the file the question was about is emptied and written.
-    created = file.OpenAndEmpty(name, existing)
+    // Only the file the question was about is replaced, and only when the
+    // new text is whole.
+    created = file.OpenToReplace(name, existing)
                   ? TextFile::CreateResult::Created
                   : TextFile::CreateResult::Failed;
   }

@@ -8,8 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace quire {
 
@@ -24,38 +22,38 @@ int OpenOwnExecutable() {
   return name != nullptr ? open(name, O_RDONLY | O_CLOEXEC) : -1;
 }
 
-// Every failure says what could not be done, and why; kept out of line,
-// since a book carries this code.
-[[gnu::noinline]] std::nullptr_t Fail(std::string* err, const char* what,
-                                      int error, int fd) {
-  char text[160];
-  std::snprintf(text, sizeof text, "%s: %s", what, std::strerror(error));
-  err->assign(text);
-  if (fd >= 0) close(fd);
-  return nullptr;
-}
-
 }  // namespace
 
 std::unique_ptr<MappedFileRange> MappedFileRange::OfOwnExecutable(
-    uint64_t offset, uint64_t size, std::string* err) {
+    uint64_t offset, uint64_t size, const char** failed) {
   const int fd = OpenOwnExecutable();
-  if (fd < 0) return Fail(err, "cannot open the book's own file", errno, fd);
+  if (fd < 0) {
+    *failed = "cannot open the book's own file";
+    return nullptr;
+  }
   struct stat st;
-  if (fstat(fd, &st) != 0)
-    return Fail(err, "cannot read the book's own file", errno, fd);
-  const auto file_size = static_cast<uint64_t>(st.st_size);
-  if (offset > file_size || size > file_size - offset || size == 0)
-    return Fail(err, "the book's file is cut short", EINVAL, fd);
-  // The mapping starts on a page boundary at or before the range.
-  const auto page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
-  const uint64_t start = offset / page * page;
-  const auto length = static_cast<size_t>(offset + size - start);
-  void* mapping = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd,
-                       static_cast<off_t>(start));
-  if (mapping == MAP_FAILED)
-    return Fail(err, "cannot map the book's text", errno, fd);
+  void* mapping = MAP_FAILED;
+  uint64_t start = 0;
+  size_t length = 0;
+  if (fstat(fd, &st) != 0) {
+    *failed = "cannot read the book's own file";
+  } else if (const auto file_size = static_cast<uint64_t>(st.st_size);
+             offset > file_size || size > file_size - offset || size == 0) {
+    *failed = "the book's file is cut short";
+    errno = 0;
+  } else {
+    // The mapping starts on a page boundary at or before the range.
+    const auto page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    start = offset / page * page;
+    length = static_cast<size_t>(offset + size - start);
+    mapping = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd,
+                   static_cast<off_t>(start));
+    if (mapping == MAP_FAILED) *failed = "cannot map the book's text";
+  }
+  const int saved = errno;
   close(fd);
+  errno = saved;
+  if (mapping == MAP_FAILED) return nullptr;
   std::unique_ptr<MappedFileRange> range(new MappedFileRange);
   range->mapping_ = mapping;
   range->mapped_ = length;

@@ -16,11 +16,12 @@ namespace quire {
 class MappedFileRange {
  public:
   /// Maps `size` bytes at `offset` of this program's executable file.
-  /// Returns nullptr with a message in `*err` when the file cannot be
-  /// opened, holds fewer bytes, or cannot be mapped.
+  /// Returns nullptr when the file cannot be opened, holds fewer bytes, or
+  /// cannot be mapped; `*failed` then says which, and errno why (0 for a
+  /// file that is cut short).
   static std::unique_ptr<MappedFileRange> OfOwnExecutable(uint64_t offset,
                                                           uint64_t size,
-                                                          std::string* err);
+                                                          const char** failed);
   ~MappedFileRange();
   MappedFileRange(const MappedFileRange&) = delete;
   MappedFileRange& operator=(const MappedFileRange&) = delete;

@@ -29,6 +29,12 @@ struct ViewState;
 
 inline constexpr const char* kPatternPrompt = "Pattern to find:";
 inline constexpr const char* kPatternNotFound = "- Pattern not found -";
+/// Before the line's number, when the work limit of one line's match was
+/// reached, or the matching failed otherwise (the message waits for Esc).
+inline constexpr const char* kPatternTooComplex =
+    "Pattern too complex for line ";
+inline constexpr const char* kPatternSearchFailed =
+    "Pattern search failed in line ";
 /// What a pattern that does not compile shows before the reason.
 inline constexpr const char* kBadPatternPrefix = "Bad pattern: ";
 
@@ -55,13 +61,13 @@ class PatternSearch {
   LineNumber LastHitLine() const { return last_hit_line_; }
 
  private:
-  enum class ScanEnd { Hit, Miss, Cancelled };
+  enum class ScanEnd { Hit, Miss, Cancelled, TooComplex, Failed };
 
   /// Scans from the line next to the first line on screen (or to the last
   /// hit while it is in view) towards the book's end or start.
   void Run(bool new_search);
   /// On a hit sets `*hit_line`, `*hit` and `*hit_text` (the line's
-  /// decoded text).
+  /// decoded text); on TooComplex and Failed `*hit_line` is the line.
   ScanEnd Scan(int from, LineNumber* hit_line, LineMatch* hit,
                std::string* hit_text);
   void ShowHit(LineNumber n, const std::string& line, LineMatch hit);

@@ -2,7 +2,6 @@
 #include "search/text_search.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "book/book_image.h"
@@ -10,39 +9,20 @@
 #include "book/line_decoder.h"
 #include "book/phrase_table.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "screen/dialogues.h"
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
 #include "screen/windows.h"
 #include "search/find_pos.h"
 #include "search/match_view.h"
+#include "search/scan_poll.h"
 #include "viewer/bars.h"
 #include "viewer/colours.h"
 #include "viewer/page_display.h"
 #include "viewer/view_state.h"
 
 namespace quire {
-
-namespace {
-
-// The progress figure goes out to the terminal at most this often; the
-// scan itself never waits for it.
-constexpr auto kPresentInterval = std::chrono::milliseconds(40);
-// The progress figure's column, over the blanks between the parentheses.
-constexpr int kProgressColumn = 13;
-
-// The percentage right-aligned in three columns, then "%": " 12%".
-std::string ProgressFigure(int percent) {
-  std::string figure = "   %";
-  for (int i = 2; i >= 0; --i) {
-    figure[i] = static_cast<char>('0' + percent % 10);
-    percent /= 10;
-    if (percent == 0) break;
-  }
-  return figure;
-}
-
-}  // namespace
 
 const char* SearchFailedMessage(bool repeat, bool global) {
   if (repeat)
@@ -72,6 +52,7 @@ TextSearch::TextSearch(const ScreenServices& screen, const BookImage& image,
 void TextSearch::InitSearch(bool colour_display) {
   search_text_.clear();
   search_pattern_.clear();
+  findable_ = true;
   global_search_ = true;
   repeat_on_enter_ = false;
   resume_line_ = 0;
@@ -87,14 +68,19 @@ void TextSearch::FindText(bool repeat) {
   screen_.dialogues.set_last_exit_key(0);
   if (!repeat) {
     // The text. A cancelled prompt returns the old text, so it stays.
-    search_text_ = screen_.dialogues.AskLine(kTextToFindPrompt, search_text_)
-                       .substr(0, kMaxSearchText);
+    // The field holds any character, and fewer than 80 of them.
+    search_text_ =
+        screen_.dialogues.AskLineUtf8(kTextToFindPrompt, search_text_);
     repeat_on_enter_ = screen_.dialogues.LastExitKey() != Dialogues::kCancelled;
     if (!repeat_on_enter_) {
       screen_.bars.DrawBars();
       return;
     }
-    search_pattern_ = Keyboard::UpperCaseText(search_text_);
+    // The book's text is code page 437: a text with a character it lacks
+    // is in no line.
+    std::string text;
+    findable_ = Utf8ToCp437(search_text_, &text);
+    search_pattern_ = Keyboard::UpperCaseText(text.substr(0, kMaxSearchText));
 
     // The scope, over the left part of the bars.
     const std::string prompt =
@@ -158,9 +144,7 @@ TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat,
                                 HorspoolPattern::Case::UpperText);
   const int first = range_.SearchFirstLine;
   const int last = range_.SearchLastLine;
-  const int row = BottomRow();
-  const uint8_t prompt_attr = screen_.colours.PromptAttr();
-  auto last_present = std::chrono::steady_clock::now();
+  ScanPoll poll(screen_);
   std::string line;
   line.reserve(kMaxLineText + 1);
   // Only lines whose stored bytes could give the pattern's rarest
@@ -171,28 +155,17 @@ TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat,
       decoder_.SelectTextBlock(1), phrase_coded,
       DecodedCharSieve::RarestChar(search_pattern_, phrase_coded));
 
+  // No line holds a character code page 437 lacks.
+  if (!findable_) return ScanEnd::Miss;
   // Line numbers are counted in int: a range that ends at 65535 must not
   // wrap around.
   for (int n = from; n <= last; ++n) {
     const bool first_pass_of_repeat = repeat && n == from;
-    if (!first_pass_of_repeat && n % kSearchPollLines == 0) {
-      if (screen_.keyboard.KeyWaiting()) {
-        const KeyEvent key = screen_.keyboard.ReadKeyEvent();
-        if (!key.extended && key.code == keys::kEsc) {
-          screen_.bars.DrawBars();
-          page_.DrawPage();
-          return ScanEnd::Cancelled;
-        }
-        // Any other key is swallowed.
-      }
-      screen_.writer.WriteAttrText(
-          kProgressColumn, row, prompt_attr,
-          ProgressFigure(SearchProgress(n, first, last)));
-      const auto now = std::chrono::steady_clock::now();
-      if (now - last_present >= kPresentInterval) {
-        screen_.console.Present();
-        last_present = now;
-      }
+    if (poll.Due(n) && !first_pass_of_repeat &&
+        poll.EscPressed(SearchProgress(n, first, last))) {
+      screen_.bars.DrawBars();
+      page_.DrawPage();
+      return ScanEnd::Cancelled;
     }
     if (!sieve.MayHold(decoder_.LineStart(static_cast<LineNumber>(n))))
       continue;
@@ -221,13 +194,12 @@ void TextSearch::ShowHit(LineNumber n, const std::string& line, size_t pos) {
     row = n + 1;
   }
   BringMatchIntoView(decoder_, image_, page_, n, line, pos,
-                     search_text_.size());
+                     search_pattern_.size());
   page_.DrawPage();
-  for (int col : HighlightColumns(n, line, pos, search_text_.size())) {
-    const uint8_t ch = screen_.windows.ReadCharAt(col, row);
-    screen_.writer.WriteAttrText(col, row, highlight_attr_,
-                                 std::string(1, static_cast<char>(ch)));
-  }
+  // The characters shown stay (whatever their script); only their colour
+  // changes.
+  for (int col : HighlightColumns(n, line, pos, search_pattern_.size()))
+    screen_.writer.SetAttrRun(col, row, highlight_attr_, 1);
 }
 
 std::vector<int> TextSearch::HighlightColumns(LineNumber n,

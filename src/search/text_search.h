@@ -25,8 +25,6 @@ struct ViewState;
 
 /// The screen row a hit's line is brought to (the eleventh text row).
 constexpr int kHitRow = 12;
-/// Lines between two looks at the keyboard and the progress figure.
-constexpr int kSearchPollLines = 80;
 /// How long the failure notice stands, in milliseconds.
 constexpr int kSearchFailedMs = 1500;
 
@@ -77,7 +75,9 @@ class TextSearch {
   std::vector<int> HighlightColumns(LineNumber n, const std::string& line,
                                     size_t pos, size_t length) const;
 
-  // The search state.
+  // The search state. SearchText is the text as typed, in UTF-8;
+  // SearchPattern the text upper-cased in the book's code page 437, what
+  // the lines are matched with (as long as the text is, in bytes).
   const std::string& SearchText() const { return search_text_; }
   const std::string& SearchPattern() const { return search_pattern_; }
   bool GlobalSearch() const { return global_search_; }
@@ -115,6 +115,8 @@ class TextSearch {
 
   std::string search_text_;
   std::string search_pattern_;
+  // False when the text holds a character code page 437 lacks.
+  bool findable_ = true;
   bool global_search_ = true;
   bool repeat_on_enter_ = false;
   SearchRange range_;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "book/book_image.h"
+#include "platform/video_memory.h"
 #include "screen/screen_writer.h"
 #include "screen/text_console.h"
 #include "screen/windows.h"
@@ -30,7 +31,7 @@ constexpr char kSectionSign = 0x15;
 constexpr char kUpArrow = 0x18;
 constexpr char kDownArrow = 0x19;
 
-std::string OutputKeysText(uint8_t rights) {
+const char* OutputKeysText(uint8_t rights) {
   switch (rights) {
     case ManuscriptHeader::kOutputPrint: return "<P>rint, ";
     case ManuscriptHeader::kOutputFile: return "<T>o file,";
@@ -53,10 +54,9 @@ std::string PositionText(LineNumber last, int percent) {
   // number's field, a seventh the blank in front of the label.
   char text[32];
   std::snprintf(text, sizeof text,
-                last > 999999 ? "L:%5u%4d%% " : " L:%5u%4d%% ", last, percent);
-  std::string field(text);
-  field.resize(kPositionFieldWidth, ' ');
-  return field;
+                last > 999999 ? "L:%5u%4d%%   " : " L:%5u%4d%%   ", last,
+                percent);
+  return std::string(text, kPositionFieldWidth);
 }
 
 std::string TopBarText(const BookImage& image) {
@@ -67,18 +67,15 @@ std::string TopBarText(const BookImage& image) {
   return text;
 }
 
-std::string BottomBarText(const BookImage& image) {
-  std::string keys = OutputKeysText(image.header().outputRights());
-  keys.resize(kOutputKeysWidth, ' ');
-  std::string line = " L: ";
-  line += std::string(10, ' ');
-  line += kUpArrow;
-  line += '/';
-  line += kDownArrow;
-  line += ", PgUp/Dn,Hm,End, <F>ind, <R>epeat, ";
-  line += keys;
-  line += " <Q>uit ";
-  return line;
+std::string BottomBarText(const BookImage& image, bool secure) {
+  // In secure mode T and P are off, and the bar names neither. Put
+  // together in one buffer: every book carries this code.
+  char line[VideoMemory::kColumns + 1];
+  std::snprintf(line, sizeof line,
+                " L: %10s%c/%c, PgUp/Dn,Hm,End, <F>ind, <R>epeat, %-*s <Q>uit ",
+                "", kUpArrow, kDownArrow, static_cast<int>(kOutputKeysWidth),
+                OutputKeysText(secure ? 0 : image.header().outputRights()));
+  return std::string(line);
 }
 
 Bars::Bars(ScreenWriter& writer, Windows& windows, TextConsole& text,
@@ -94,7 +91,7 @@ Bars::Bars(ScreenWriter& writer, Windows& windows, TextConsole& text,
 void Bars::DrawBars() {
   writer_.WriteAttrText(1, 1, colours_.BarAttr(), TopBarText(image_));
   WriteCentredAttr(1, kBarWidth, colours_.ScreenRows(), colours_.BarAttr(),
-                   BottomBarText(image_));
+                   BottomBarText(image_, secure_));
   DrawPosition();
 }
 

@@ -28,9 +28,10 @@ std::string NumberText(unsigned value, int width);
 std::string PositionText(LineNumber last, int percent);
 
 /// The 80-character texts of the two bars (without the position and
-/// section fields that DrawPosition writes over them).
+/// section fields that DrawPosition writes over them). In `secure` mode
+/// the bottom bar names no output key.
 std::string TopBarText(const BookImage& image);
-std::string BottomBarText(const BookImage& image);
+std::string BottomBarText(const BookImage& image, bool secure = false);
 
 class Bars {
  public:
@@ -39,8 +40,8 @@ class Bars {
 
   /// Both bars, then DrawPosition.
   void DrawBars();
-  /// The position field (last line in view and its percentage, columns
-  /// 4..13 of the bottom row) and, in a book with sections, the section
+  /// The position field (" L:", the last line in view and its percentage,
+  /// columns 1..14 of the bottom row) and, in a book with sections, the section
   /// field centred in columns 23..64 of the top row.
   void DrawPosition();
 
@@ -53,6 +54,9 @@ class Bars {
   /// the cursor just past it on the same row.
   void WriteAtCursor(const std::string& text);
 
+  /// Secure mode: T and P are off, and the bottom bar names neither.
+  void set_secure(bool on) { secure_ = on; }
+
  private:
   ScreenWriter& writer_;
   Windows& windows_;
@@ -60,6 +64,7 @@ class Bars {
   const BookImage& image_;
   const Colours& colours_;
   const ViewState& view_;
+  bool secure_ = false;
 };
 
 }  // namespace quire

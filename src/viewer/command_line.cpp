@@ -2,9 +2,11 @@
 #include "viewer/command_line.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "licence_notice.h"
 #include "viewer/colours.h"
+#include "viewer/key_table.h"
 
 #ifndef QUIRE_VERSION
 #define QUIRE_VERSION "0"
@@ -24,30 +26,33 @@ ViewerCommand ReadCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string UsageText() {
-  return "usage: quire [COLOUR]\n"
-         "\n"
-         "Shows the book bound into this executable. COLOUR is a colour\n"
-         "scheme for this run, 0 to 18, in place of the book's own.\n"
-         "When standard output is not a terminal, the book's text is\n"
-         "written to it instead, where the book allows its text to be\n"
-         "copied.\n"
-         "\n"
-         "keys:\n"
-         "  Down Up PgDn PgUp Home End   move through the book\n"
-         "  Left Right Tab Shift-Tab     move sideways\n"
-         "  F, R (or Enter)              find a text, find it again\n"
-         "  M or F10, Esc                the section menu\n"
-         "  I                            the book's information\n"
-         "  T, P                         send to a file, print (if allowed)\n"
-         "  X                            run a program line on screen\n"
-         "  Alt-C                        the next colour scheme\n"
-         "  Q                            quit\n"
-         "\n"
-         "options:\n"
-         "  -h, --help   show this help\n"
-         "  --version    show the version\n"
-         "\n"
-         "More in the manual page: man quire\n";
+  std::string text =
+      "usage: quire [COLOUR]\n"
+      "\n"
+      "Shows the book bound into this executable. COLOUR is a colour\n"
+      "scheme for this run, 0 to 18, in place of the book's own.\n"
+      "When standard output is not a terminal, the book's text is\n"
+      "written to it instead, where the book allows its text to be\n"
+      "copied.\n"
+      "\n";
+  text += "keys:\n";
+  // The same list as the help window's: the key table's.
+  text += KeyHelpText();
+  text +=
+      "\n"
+      "options:\n"
+      "  -h, --help   show this help\n"
+      "  --version    show the version\n"
+      "\n"
+      "environment:\n"
+      "  QUIRE_SECURE=1   turn off X, T and P (programs, files, printing)\n"
+      "\n"
+      "More in the manual page: man quire\n";
+  return text;
+}
+
+bool SecureModeAsked(const char* value) {
+  return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
 }
 
 std::string VersionText() {

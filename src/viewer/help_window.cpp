@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "viewer/help_window.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
@@ -16,33 +18,27 @@ constexpr int kTextLeft = 11;  // one blank inside the frame
 constexpr const char* kTitle = " Keys ";
 }  // namespace
 
-const std::array<std::string_view, kHelpHeight - 2> kHelpLines = {{
-    "Moving",
-    "  Up  K   Down  J  Space  a line up, a line down",
-    "  PgUp  B   PgDn          a page up, a page down",
-    "  Home End  Ctrl-PgUp/Dn  the first page, the last page",
-    "  Left   Right            a column left, right",
-    "  Shift-Tab Del Ctrl-Left eight columns left",
-    "  Tab  Ctrl-Right         eight columns right",
-    "  0 to 9                  go to a line number, or to 50%",
-    "  M  F10  Ctrl-F7  Esc    the section menu, if any",
-    "Searching",
-    "  F   R  Enter            find a text, find it again",
-    "  /   ?                   find a pattern forward, backward",
-    "  N   U                   the last pattern again, marks off",
-    "Output",
-    "  T   P                   send to a file, print",
-    "  I   Alt-C   H  F1       the book, the colours, this help",
-    "Programs",
-    "  X                       run a program the page names",
-    "Leaving",
-    "  Q   Esc                 quit; Esc asks first, if no menu",
-}};
+HelpWindow::HelpWindow(const ScreenServices& screen, std::string text)
+    : screen_(screen), text_(std::move(text)) {}
 
-HelpWindow::HelpWindow(const ScreenServices& screen) : screen_(screen) {}
+std::vector<std::string_view> HelpWindow::Lines() const {
+  std::vector<std::string_view> lines;
+  std::string_view rest = text_;
+  while (!rest.empty() && lines.size() < kHelpMaxHeight - 2) {
+    const size_t end = rest.find('\n');
+    lines.push_back(rest.substr(0, end));
+    rest = end == rest.npos ? std::string_view() : rest.substr(end + 1);
+  }
+  return lines;
+}
+
+int HelpWindow::Height() const {
+  const size_t lines = std::count(text_.begin(), text_.end(), '\n');
+  return static_cast<int>(std::min<size_t>(lines, kHelpMaxHeight - 2)) + 2;
+}
 
 int HelpWindow::Top() const {
-  return (screen_.colours.ScreenRows() - kHelpHeight) / 2 + 1;
+  return (screen_.colours.ScreenRows() - Height()) / 2 + 1;
 }
 
 void HelpWindow::ShowHelp() {
@@ -52,17 +48,21 @@ void HelpWindow::ShowHelp() {
   const int back = colour ? 1 : 0;
   const int group_fore = colour ? 14 : 15;
   const int top = Top();
-  if (!screen_.windows.OpenBox(kHelpLeft, top, kHelpRight,
-                               top + kHelpHeight - 1, fore, back,
-                               frame::kSingle))
+  if (!screen_.windows.OpenBox(kHelpLeft, top, kHelpRight, top + Height() - 1,
+                               fore, back, frame::kSingle))
     return;
   screen_.text.set_text_attr(ScreenWriter::ComposeAttr(fore, back));
   screen_.writer.WriteCentred(kHelpLeft, kHelpRight, top, fore, back, kTitle);
-  for (size_t i = 0; i < kHelpLines.size(); ++i) {
-    const std::string line(kHelpLines[i]);
+  // Line by line, as far as the frame reaches.
+  const int last = top + Height() - 2;
+  size_t start = 0;
+  for (int row = top + 1; row <= last; ++row) {
+    const size_t end = text_.find('\n', start);
+    const std::string line = text_.substr(start, end - start);
     const bool group = !line.empty() && line[0] != ' ';
-    screen_.writer.WriteColoured(kTextLeft, top + 1 + static_cast<int>(i),
-                                 group ? group_fore : fore, back, line);
+    screen_.writer.WriteColoured(kTextLeft, row, group ? group_fore : fore,
+                                 back, line);
+    start = end + 1;
   }
   screen_.keyboard.ReadKeyEvent();
   screen_.windows.CloseBox();

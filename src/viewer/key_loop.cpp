@@ -1,19 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The key loop: one key at a time, upper-cased (the scan codes of extended
-// keys too, so Ctrl-Right 74h arrives as 54h and Alt-F1 68h as Up 48h),
-// dispatched through the table of extended keys or of plain keys.
+// The key loop: one key at a time, dispatched through the key table
+// (key_table.cpp), whose rows of the book's own keys compare the
+// upper-cased code (the scan codes of extended keys too, so Ctrl-Right 74h
+// arrives as 54h and Alt-F1 68h as Up 48h), and the movements it runs.
 #include "platform/key_event.h"
+#include "viewer/key_table.h"
 #include "viewer/viewer.h"
 
 namespace quire {
 
 namespace {
-// Extended keys by their upper-cased scan codes: 74h and 76h come in 20h
-// lower, where Shift-F1 and Shift-F3 already stand.
-constexpr uint8_t kCtrlRightUpper = scan::kCtrlRight - 0x20;  // 54h
-constexpr uint8_t kCtrlPgDnUpper = scan::kCtrlPgDn - 0x20;    // 56h
-static_assert(scan::kCtrlLeft - 0x20 == scan::kDel);
-
 constexpr char kQuitQuestion[] = "  Quit? (Y/N) Y  ";
 constexpr uint8_t kQuitAttr = 0x07;
 }  // namespace
@@ -25,8 +21,8 @@ void Viewer::KeyLoop() {
     if (console_.SizeChanged()) AdoptNewSize();
     KeyEvent key;
     if (!keyboard_.ReadKeyEventUnlessResized(&key)) continue;
-    key.code = Keyboard::UpperCaseCode(key.code);
-    if (key.extended && key.code == scan::kF10) {
+    // F10, and Ctrl-F7 whose scan code upper-cases to F10's.
+    if (key.extended && Keyboard::UpperCaseCode(key.code) == scan::kF10) {
       // F10 is the plain key M, also for whoever reads LastKeyExtended.
       key = PlainKey('M');
       keyboard_.ClearLastKeyExtended();
@@ -44,72 +40,18 @@ void Viewer::KeyLoop() {
 }
 
 bool Viewer::DispatchKey(KeyEvent key) {
-  if (DispatchPagerKey(key)) return true;
-  const bool marks_ended = EndMarksBefore(key);
-  const unsigned hits = search_.HitCount();
-  const bool go_on =
-      key.extended ? DispatchExtended(key.code) : DispatchPlain(key.code);
+  quit_ = false;
+  const KeyRow* row = FindKeyRow(key);
+  // A key in no row, or one the book does not allow, does nothing.
+  if (row == nullptr || !NeedHolds(row->enabled, image_.header(), secure_))
+    return true;
+  const bool marks_ended =
+      NeedHolds(row->leaves_page, image_.header(), secure_) && marks_.Clear();
+  row->handler(*this, key);
   // A box or a bottom-row question puts back the cells it covered, marks
   // and all: the page is drawn again without the marks that have ended.
-  if (marks_ended && go_on && !program_end_.requested) page_.DrawPage();
-  FollowTextSearch(key, hits);
-  return go_on;
-}
-
-bool Viewer::DispatchExtended(uint8_t code) {
-  switch (code) {
-    case scan::kUp: page_.LineUp(); break;
-    case scan::kDown: page_.LineDown(); break;
-    case scan::kLeft: ScrollLeft(); break;
-    case scan::kRight: ScrollRight(); break;
-    case kCtrlRightUpper: page_.TabRight(); break;
-    case scan::kShiftTab:
-    case scan::kDel:  // also Ctrl-Left (73h upper-cased)
-      page_.TabLeft();
-      break;
-    case scan::kPgDn: PageDown(); break;
-    case scan::kPgUp: PageUp(); break;
-    case scan::kHome:
-    case scan::kCtrlPgUp: GoHome(); break;
-    case scan::kEnd:
-    case kCtrlPgDnUpper: GoEnd(); break;
-    case scan::kAltC: CycleColours(); break;
-    default: break;
-  }
-  return true;
-}
-
-bool Viewer::DispatchPlain(uint8_t code) {
-  switch (code) {
-    case 'I': info_box_.ShowInfoBox(); break;
-    case 'F': search_.FindText(false); break;
-    case 'T':
-      if (image_.header().fileOutputAllowed()) send_to_file_.Run();
-      break;
-    case 'P':
-      if (image_.header().printingAllowed()) printing_.Print();
-      break;
-    case 'R':
-      if (!search_.SearchText().empty()) search_.FindText(true);
-      break;
-    case ' ': page_.LineDown(); break;
-    case keys::kTab: page_.TabRight(); break;
-    case 'M':  // F10 and Ctrl-F7 arrive as M
-      if (image_.header().sectionCount() > 1) OpenSectionMenu();
-      break;
-    case keys::kEsc:
-      // With two or more sections Esc opens the section menu.
-      if (image_.header().sectionCount() <= 1) {
-        QuitQuestion();
-      } else {
-        OpenSectionMenu();
-      }
-      break;
-    case 'X': program_menu_.OpenProgramMenu(); break;
-    case 'Q': return false;
-    default: break;
-  }
-  return true;
+  if (marks_ended && !quit_ && !program_end_.requested) page_.DrawPage();
+  return !quit_;
 }
 
 void Viewer::OpenSectionMenu() {

@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,9 @@ int WriteTextToStandardOutput(const quire::BookImage& image) {
     return 1;
   }
   std::signal(SIGPIPE, SIG_IGN);
+  // A file size limit (ulimit -f) reached is a write error with a
+  // message, not the end of the process without one.
+  std::signal(SIGXFSZ, SIG_IGN);
   LineDecoder decoder(image);
   switch (WriteBookText(image, decoder, STDOUT_FILENO)) {
     case BookTextResult::Written:
@@ -50,28 +55,34 @@ int WriteTextToStandardOutput(const quire::BookImage& image) {
 
 // The book bound into this executable, read through the one interface: the
 // classic blocks from the working copy, or a wide book's block mapped where
-// it lies in the file. Null, with the reason in `*err`, when a wide book's
-// block cannot be read.
-std::unique_ptr<quire::BookImage> OpenBook(
-    quire::ManuscriptImage* image,
-    std::unique_ptr<quire::MappedFileRange>* mapping, std::string* err) {
+// it lies in the file (a classic book's soft breaks too). Null, with the
+// message printed, when what lies in the file cannot be read. The image
+// is one of `classic` and `wide`, whichever the layout is.
+quire::BookImage* OpenBook(quire::ManuscriptImage* image,
+                           std::unique_ptr<quire::MappedFileRange>* mapping,
+                           std::optional<quire::ClassicImage>* classic,
+                           std::optional<quire::WideImage>* wide) {
   using namespace quire;
-  if (!NamesWideLayout(image->header)) {
-    uint64_t at = 0, bytes = 0;
-    if (!ReadSoftBreakPlace(EmbeddedSoftBreakPlace(), SoftBreakPlace::kSize,
-                            &at, &bytes))
-      return std::make_unique<ClassicImage>(*image);
-    *mapping = MappedFileRange::OfOwnExecutable(at, bytes, err);
-    if (!*mapping) return nullptr;
-    return std::make_unique<ClassicImage>(*image, (*mapping)->data(),
-                                          (*mapping)->size());
+  const bool is_wide = NamesWideLayout(image->header);
+  uint64_t at = WideBlockOffset(image->header);
+  uint64_t bytes = WideBlockSize(image->header);
+  if (!is_wide && !ReadSoftBreakPlace(EmbeddedSoftBreakPlace(),
+                                      SoftBreakPlace::kSize, &at, &bytes))
+    return &classic->emplace(*image);
+  const char* failed = "";
+  *mapping = MappedFileRange::OfOwnExecutable(at, bytes, &failed);
+  if (!*mapping) {
+    std::fprintf(stderr, errno != 0 ? "quire: %s: %s\n" : "quire: %s\n", failed,
+                 std::strerror(errno));
+    return nullptr;
   }
-  *mapping = MappedFileRange::OfOwnExecutable(
-      WideBlockOffset(image->header), WideBlockSize(image->header), err);
-  if (!*mapping) return nullptr;
-  auto wide = std::make_unique<WideImage>(image->header);
-  if (!wide->Open((*mapping)->data(), (*mapping)->size(), err)) return nullptr;
-  return wide;
+  if (!is_wide)
+    return &classic->emplace(*image, (*mapping)->data(), (*mapping)->size());
+  const WideOpen opened =
+      wide->emplace(image->header).Open((*mapping)->data(), (*mapping)->size());
+  if (opened == WideOpen::Opened) return &**wide;
+  std::fprintf(stderr, "quire: %s\n", WideOpenMessage(opened));
+  return nullptr;
 }
 
 // --help and --version: a text that did not reach its reader (a full disk,
@@ -118,11 +129,10 @@ int main(int argc, char** argv) {
   }
   image->TakeEmbedded();
   std::unique_ptr<MappedFileRange> mapping;
-  std::unique_ptr<BookImage> book = OpenBook(image, &mapping, &err);
-  if (!book) {
-    std::fprintf(stderr, "quire: %s\n", err.c_str());
-    return 1;
-  }
+  std::optional<ClassicImage> classic;
+  std::optional<WideImage> wide;
+  BookImage* book = OpenBook(image, &mapping, &classic, &wide);
+  if (book == nullptr) return 1;
 
   if (!isatty(STDOUT_FILENO)) return WriteTextToStandardOutput(*book);
 
@@ -137,6 +147,7 @@ int main(int argc, char** argv) {
   std::string message;
   {
     Viewer viewer(*console, *book, std::move(args), region.get());
+    viewer.set_secure(SecureModeAsked(std::getenv("QUIRE_SECURE")));
 #ifdef QUIRE_TEST_NO_EXPANDED_MEMORY
     // The test build that always swaps to the swap file.
     viewer.swap_executor().UseEms = false;

@@ -49,7 +49,7 @@ Viewer::Viewer(Console& console, BookImage& image,
       marks_(writer_, windows_, decoder_, view_, search_),
       pattern_search_(screen_, image_, decoder_, view_, page_, search_, marks_),
       go_to_line_(screen_, view_, page_),
-      help_window_(screen_) {
+      help_window_(screen_, KeyHelpText()) {
   // Every line the page draws gets the marks of the last search.
   page_.set_line_painter(&marks_);
   // The swap module's start-up: its exit clean-up first, expanded memory
@@ -127,6 +127,11 @@ bool Viewer::StartViewer() {
     page_.DrawPage();
   }
   return true;
+}
+
+void Viewer::set_secure(bool on) {
+  secure_ = on;
+  bars_.set_secure(on);
 }
 
 void Viewer::RestoreScreen() {

@@ -9,6 +9,7 @@
 #define QUIRE_VIEWER_VIEWER_H_
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@
 #include "viewer/go_to_line.h"
 #include "viewer/help_window.h"
 #include "viewer/info_box.h"
+#include "viewer/key_table.h"
 #include "viewer/page_display.h"
 #include "viewer/program_end.h"
 #include "viewer/screen_services.h"
@@ -77,14 +79,22 @@ class Viewer {
   /// text attribute, the screen cleared with the cursor at the top left.
   void RestoreScreen();
 
-  /// Dispatches one key as the key loop does (upper-cased code, with its
-  /// extended flag), without the position redraw. Returns false for plain
-  /// Q, which ends the loop.
+  /// Dispatches one key as the key loop does, through the key table, the
+  /// key as typed (after F10 and Enter were translated), without the
+  /// position redraw. Returns false for Q, which ends the loop.
   bool DispatchKey(KeyEvent key);
+
+  /// The rows of the key table (key_table.cpp); KeyTable() hands them out.
+  static std::span<const KeyRow> KeyRows();
 
   /// The question on the bottom row; yes restores the screen and ends the
   /// program.
   void QuitQuestion();
+
+  /// Secure mode (QUIRE_SECURE): X, T and P do nothing and the bars name
+  /// none of them. Set before RunViewer.
+  void set_secure(bool on);
+  bool secure() const { return secure_; }
 
   /// What main prints on standard output before it ends (the bad colour
   /// argument's message), or empty.
@@ -128,20 +138,15 @@ class Viewer {
   uint8_t title_width() const { return title_width_; }
 
  private:
-  bool DispatchExtended(uint8_t code);
-  bool DispatchPlain(uint8_t code);
   /// The section menu; Q there gives the screen back and ends the program.
   void OpenSectionMenu();
-  /// The keys of the pager habits (/ ? N U H F1 0-9 J K B), which the
-  /// key table leaves free. Returns false for any other key.
-  bool DispatchPagerKey(KeyEvent key);
-  /// Before a key of the table: a command that leaves the page (T, P, X,
-  /// M, I, and Esc when it opens the section menu) ends the marks.
-  /// Returns true when there were marks to end.
-  bool EndMarksBefore(KeyEvent key);
+  /// F (`repeat` false) and R: the text search, and the marks after it.
+  void FindTextKey(bool repeat);
   /// After F or R: a hit makes the marks follow its text; a new search
   /// without one ends them. `hits_before` is the hit count before the key.
-  void FollowTextSearch(KeyEvent key, unsigned hits_before);
+  void FollowTextSearch(bool repeat, unsigned hits_before);
+  /// U: the marks of the matches off.
+  void MarksOff();
 
   /// After the terminal changed height: the new row count, both bars and
   /// the page, the position kept.
@@ -197,6 +202,8 @@ class Viewer {
   HelpWindow help_window_;
 
   ProgramEnd program_end_;
+  bool secure_ = false;
+  bool quit_ = false;  // set by Q's row: the loop ends
   uint8_t title_width_ = 0;
   std::string exit_message_;
 };

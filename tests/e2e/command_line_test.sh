@@ -68,9 +68,13 @@ if [ -f "$gpl" ]; then
   [ "${PIPESTATUS[0]}" = 0 ] || e2e_fail "pipe closed at once: exit status"
   [ ! -s "$E2E_TMP/err" ] || e2e_fail "pipe closed at once: stderr: $(cat "$E2E_TMP/err")"
   # A book is a stripped viewer: no debug information, no build paths,
-  # and at most 400 KB whatever the text.
+  # and at most 430 KB whatever the text (400 KB, the 7 KB that the
+  # distribution's hardening costs, the 12 KB of the screen's cells of
+  # every script, their terminal output and the line editor that takes them,
+  # and the 8 KB, two pages, of the wide layout's reader and the mapping of
+  # the book's own file).
   size=$(stat -c %s "$E2E_TMP/gpl")
-  [ "$size" -le 400000 ] || e2e_fail "the GPL-3 book has $size bytes, more than 400 KB"
+  [ "$size" -le 430000 ] || e2e_fail "the GPL-3 book has $size bytes, more than 430 KB"
   file "$E2E_TMP/gpl" | grep -q ', stripped' || e2e_fail "the book is not stripped"
   grep -qF "$QUIRE_SOURCE" "$E2E_TMP/gpl" && e2e_fail "the book holds the checkout's path"
 fi
@@ -79,6 +83,15 @@ noterm "$book" >/dev/full 2>"$E2E_TMP/err"
 [ $? -eq 1 ] || e2e_fail "/dev/full: exit status"
 grep -qx 'quire: cannot write the text: No space left on device' "$E2E_TMP/err" ||
   e2e_fail "/dev/full: '$(cat "$E2E_TMP/err")'"
+
+# So is a file size limit (ulimit -f): a message, not an end by SIGXFSZ.
+seq 1 3000 >"$E2E_TMP/long.txt"
+bind --plain "$E2E_TMP/long.txt" -o "$E2E_TMP/long"
+(ulimit -f 4 && noterm "$E2E_TMP/long" >"$E2E_TMP/limited" 2>"$E2E_TMP/err")
+status=$?
+[ $status -eq 1 ] || e2e_fail "ulimit -f: exit status $status"
+grep -qx 'quire: cannot write the text: File too large' "$E2E_TMP/err" ||
+  e2e_fail "ulimit -f: '$(cat "$E2E_TMP/err")'"
 
 # Where the book does not allow its text out, nothing is written.
 for rights in none print; do

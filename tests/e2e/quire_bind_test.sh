@@ -33,10 +33,21 @@ if [ -x "$QUIRE_BUILD/quire" ] && [ -x "$QUIRE_BUILD/quire-viewer" ]; then
   "$bind" "$tmp/plain.txt" -o "$tmp/plain" || fail "bind with the default viewer"
   "$bind" --dump "$tmp/plain" | head -1 | grep -qx '.title plain' \
       || fail "default title"
+  # A file size limit is a write error that names the book, and leaves
+  # neither the old book changed nor a temporary file.
+  mkdir "$tmp/limit" && printf 'the old book' > "$tmp/limit/book2"
+  (ulimit -f 100 && "$bind" --plain "$tmp/plain.txt" -o "$tmp/limit/book2") \
+      2> "$tmp/limit.err"
+  status=$?
+  [ $status -eq 1 ] || fail "ulimit -f: exit status $status"
+  grep -qx "quire-bind: $tmp/limit/book2: write failed: File too large" \
+      "$tmp/limit.err" || fail "ulimit -f: $(cat "$tmp/limit.err")"
+  [ "$(ls -A "$tmp/limit")" = book2 ] || fail "ulimit -f left $(ls -A "$tmp/limit")"
+  [ "$(cat "$tmp/limit/book2")" = "the old book" ] || fail "ulimit -f: the old book changed"
 fi
 
 printf 'fine\n.nonsense here\n' > "$tmp/bad.txt"
-"$bind" "$tmp/bad.txt" -o "$tmp/bad" --viewer "$bind" 2> "$tmp/err"
+"$bind" --markup "$tmp/bad.txt" -o "$tmp/bad" --viewer "$bind" 2> "$tmp/err"
 [ $? -eq 1 ] || fail "a bad source must exit 1"
 grep -q "bad.txt:2:1: unknown directive" "$tmp/err" || fail "message: $(cat "$tmp/err")"
 [ ! -e "$tmp/bad" ] || fail "a failed bind left a book"

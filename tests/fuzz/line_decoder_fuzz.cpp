@@ -78,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(wide_block.get() + 8, fixed, sizeof fixed);
     std::memcpy(wide_block.get() + 16, data + 1, size - 1);
     auto wide = std::make_unique<quire::WideImage>(image->header);
-    std::string err;
-    if (!wide->Open(wide_block.get(), block_size, &err)) return 0;
+    if (wide->Open(wide_block.get(), block_size) != quire::WideOpen::Opened)
+      return 0;
     book = std::move(wide);
   } else {
     if (data[0] == 0) {

@@ -15,6 +15,7 @@
 #include "bind/markdown_reader.h"
 #include "bind/markup_reader.h"
 #include "bind/plain_reader.h"
+#include "bind/reader_choice.h"
 #include "bind/source_diagnostics.h"
 #include "bind/source_reader.h"
 #include "bind/viewer_path.h"
@@ -86,19 +87,18 @@ int WriteText(const std::string& text, const char* what, std::ostream& out,
   return 0;
 }
 
-// The reader the request names, or the one the source's name chooses.
-SourceReader ChooseReader(const BindRequest& r, const std::string& name) {
-  switch (r.kind) {
+// The reader the request names, or the one the source chooses.
+SourceReader ReaderFor(SourceKind kind) {
+  switch (kind) {
     case SourceKind::Markup:
       return ReadMarkupSource;
-    case SourceKind::Plain:
-      return ReadPlainSource;
     case SourceKind::Markdown:
       return ReadMarkdownSource;
+    case SourceKind::Plain:
     case SourceKind::FromSource:
       break;
   }
-  return IsMarkdownName(name) ? ReadMarkdownSource : ReadMarkupSource;
+  return ReadPlainSource;
 }
 
 int Bind(const BindRequest& r, std::ostream& err) {
@@ -109,11 +109,24 @@ int Bind(const BindRequest& r, std::ostream& err) {
   if (!ReadWholeFile(r.source, &text, &why)) return Fail(err, why);
   const std::string name = r.source == "-" ? kStdinName : r.source;
   SourceDiagnostics diag(name);
-  SourceReader read = ChooseReader(r, name);
-  if (read != ReadMarkdownSource && r.options.sectionLevel > 0)
+  SourceOptions options = r.options;
+  SourceKind kind = r.kind;
+  if (kind == SourceKind::FromSource) {
+    kind = SourceKindOf(name, text);
+    options.kindFromSource = true;
+  }
+  if (kind != SourceKind::Markdown && options.sectionLevel > 0)
     return Usage(err, "--section-level is for Markdown sources");
+  // A directive further down in a source read as plain text: the author
+  // may have meant markup, which needs a directive first.
+  if (kind == SourceKind::Plain && options.kindFromSource)
+    if (int line = FirstDirectiveLine(text); line > 0)
+      diag.Warning(line, 1,
+                   "read as plain text (its first line is no directive), "
+                   "so this directive is text; bind with --markup to read "
+                   "the source as markup");
   BookSource source;
-  bool ok = read(name, text, r.options, &source, &diag);
+  bool ok = ReaderFor(kind)(name, text, options, &source, &diag);
   diag.Write(err);
   if (!ok) return 1;
   BoundBook book;

@@ -504,10 +504,9 @@ std::string BindUsageText() {
     std::string help = row.help;
     if (size_t at = help.find("%r"); at != std::string::npos)
       help.replace(at, 2,
-                   row.value == Value::Text
-                       ? std::to_string(row.max)
-                       : std::to_string(row.min) + ".." +
-                             std::to_string(row.max));
+                   row.value == Value::Text ? std::to_string(row.max)
+                                            : std::to_string(row.min) + ".." +
+                                                  std::to_string(row.max));
     text += left;
     if (left.size() + 1 < kHelpColumn)
       text += std::string(kHelpColumn - left.size(), ' ');
@@ -523,6 +522,11 @@ std::string BindUsageText() {
               "what the reader may send to the printer or a file\n";
   }
   text +=
+      "\n"
+      "Without --markup, --plain or --markdown the source chooses: .md and\n"
+      ".markdown are Markdown, a source whose first line that is not blank\n"
+      "is a directive (.title, .section, ...) is markup, anything else is\n"
+      "plain text, every line as written.\n"
       "\n"
       "The source is UTF-8 text; its format is described in quire's README\n"
       "and in quire-bind(1).\n";

@@ -9,17 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "bind/reader_choice.h"
 #include "bind/source_reader.h"
 
 namespace quire {
-
-/// Which reader reads the source.
-enum class SourceKind {
-  FromSource,  // chosen from the source's name and first line
-  Markup,
-  Plain,
-  Markdown,
-};
 
 /// What the command line asks for.
 enum class BindAction {

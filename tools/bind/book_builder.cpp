@@ -305,9 +305,12 @@ std::unique_ptr<BookImage> ReadBoundBook(BoundBook& book, std::string* err) {
         *book.blocks, reinterpret_cast<const uint8_t*>(book.softBreaks.data()),
         book.softBreaks.size());
   auto wide = std::make_unique<WideImage>(book.blocks->header);
-  if (!wide->Open(reinterpret_cast<const uint8_t*>(book.wide.data()),
-                  book.wide.size(), err))
+  const WideOpen opened = wide->Open(
+      reinterpret_cast<const uint8_t*>(book.wide.data()), book.wide.size());
+  if (opened != WideOpen::Opened) {
+    *err = WideOpenMessage(opened);
     return nullptr;
+  }
   return wide;
 }
 

@@ -11,6 +11,7 @@
 #include "bind/character_line.h"
 #include "bind/cp437_text.h"
 #include "bind/markdown_blocks.h"
+#include "bind/source_columns.h"
 #include "bind/source_settings.h"
 #include "bind/styled_text.h"
 #include "bind/typography.h"
@@ -32,8 +33,13 @@ constexpr size_t kUnlimited = 100000;
 // step every reader shares.
 class SharedCharacters : public BookCharacters {
  public:
-  SharedCharacters(bool strict, SourceDiagnostics* diag)
-      : typography_(strict, diag) {}
+  /// `source` is the whole Markdown source, for placing text in it.
+  SharedCharacters(std::string_view source, bool strict,
+                   SourceDiagnostics* diag)
+      : typography_(strict, diag) {
+    ForEachSourceLine(
+        source, [&](int, std::string_view line) { lines_.push_back(line); });
+  }
 
   std::string Convert(std::string_view utf8, int line, int column,
                       bool count) override {
@@ -41,8 +47,11 @@ class SharedCharacters : public BookCharacters {
     int bad;
     std::string out;
     if (!DecodeUtf8(utf8, &chars, &bad)) return out;  // checked before
+    // Messages count the source's characters: "&amp;" is five of them.
+    if (line >= 1 && static_cast<size_t>(line) <= lines_.size())
+      PlaceInSource(lines_[line - 1], column, &chars);
+    typography_.Prepare(&chars, line, count);
     for (SourceChar c : chars) {
-      c.column += column - 1;
       if (c.code == '\t' || c.code == '\n' || c.code == 0) c.code = ' ';
       if (count) {
         typography_.Append(c, line, &out);
@@ -62,6 +71,7 @@ class SharedCharacters : public BookCharacters {
 
  private:
   Typography typography_;
+  std::vector<std::string_view> lines_;
 };
 
 struct DocumentDeleter {
@@ -221,10 +231,20 @@ bool ReadMarkdownSource(const std::string& file, std::string_view text,
   for (size_t k = 0; k < 2 && k < levels.size(); ++k)
     layout.ruleLevels[k] = levels[k];
 
-  SharedCharacters characters(options.strict, diag);
+  SharedCharacters characters(text, options.strict, diag);
   BlockRenderer renderer(layout, &characters);
   renderer.Render(document.get());
   characters.Report();
+  if (renderer.deepLine() != 0)
+    diag->Warning(renderer.deepLine(), 1,
+                  "lists and quotes nested more than " +
+                      std::to_string(kMaxBlockNesting) +
+                      " deep are drawn as the deepest of them");
+  if (renderer.deepInlineLine() != 0)
+    diag->Warning(renderer.deepInlineLine(), 1,
+                  "emphasis and links nested more than " +
+                      std::to_string(kMaxInlineNesting) +
+                      " deep are drawn as the deepest of them");
 
   for (const RenderedLine& rendered : renderer.lines()) {
     // A line that a text line would misread ("~", a leading "[X" or "-C-",

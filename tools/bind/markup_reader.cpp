@@ -60,11 +60,20 @@ size_t UnknownTagLength(const std::vector<SourceChar>& chars, size_t at) {
   return k < chars.size() && chars[k].code == '>' ? k + 1 - at : 0;
 }
 
+// Every directive the reader knows.
+constexpr std::string_view kDirectiveNames[] = {
+    "title",  "margin", "colours", "menu-style",
+    "banner", "info",   "output",  "section",
+};
+
 class MarkupReader {
  public:
   MarkupReader(const SourceOptions& options, BookSource* book,
                SourceDiagnostics* diag)
-      : book_(book), diag_(diag), typography_(options.strict, diag) {}
+      : book_(book),
+        diag_(diag),
+        typography_(options.strict, diag),
+        sayMarkup_(options.kindFromSource) {}
 
   void ReadLine(int number, std::string_view raw);
   void Finish();
@@ -82,10 +91,17 @@ class MarkupReader {
                   const char* what, std::string* out);
   bool Number(const std::vector<SourceChar>& chars, size_t from,
               const char* name, int max, uint8_t* out);
+  // Where the markup first gives a character a meaning plain text would
+  // not: a "~" taken as a page break, a line taken as a program line.
+  // Said once, for a reader chosen from the source (sayMarkup_).
+  void NoteMarkupMeaning(int column, bool programLine);
 
   BookSource* book_;
   SourceDiagnostics* diag_;
   Typography typography_;
+  bool sayMarkup_;
+  int meaningLine_ = 0, meaningColumn_ = 0, meaningCount_ = 0;
+  bool meaningIsProgram_ = false;
   int line_ = 0;
   bool seen_[8] = {};  // directives that may appear once
   bool infoRead_ = false;
@@ -96,6 +112,7 @@ void MarkupReader::ReadLine(int number, std::string_view raw) {
   line_ = number;
   std::vector<SourceChar> chars;
   if (!DecodeSourceLine(number, raw, &chars, diag_)) return;
+  typography_.Prepare(&chars, number);
   size_t from = 0;
   if (!chars.empty() && chars[0].code == '.') {
     if (chars.size() > 1 && chars[1].code == '.')
@@ -252,11 +269,23 @@ bool MarkupReader::TextLine(const std::vector<SourceChar>& chars, size_t from) {
         return Fail(columns[k], "a program tag cannot hold emphasis or a tab");
     }
   }
+  if (text.starts_with(kProgramLinePrefix))
+    NoteMarkupMeaning(columns.front(), /*programLine=*/true);
+  for (size_t k = 0; k < text.size(); ++k)
+    if (static_cast<uint8_t>(text[k]) == kPageBreakMark && !layout[k])
+      NoteMarkupMeaning(columns[k], /*programLine=*/false);
   BookLine line;
   line.text = std::move(text);
   line.columns = std::move(columns);
   AddLine(std::move(line));
   return true;
+}
+
+void MarkupReader::NoteMarkupMeaning(int column, bool programLine) {
+  if (meaningCount_++ > 0) return;
+  meaningLine_ = line_;
+  meaningColumn_ = column;
+  meaningIsProgram_ = programLine;
 }
 
 bool MarkupReader::HeaderText(const std::vector<SourceChar>& chars, size_t from,
@@ -392,10 +421,33 @@ void MarkupReader::Finish() {
     Fail(1, "section \"" + book_->sections[*pendingSection_].title +
                 "\" has no lines");
   }
+  if (sayMarkup_ && meaningCount_ > 0) {
+    const int more = meaningCount_ - 1;
+    diag_->Warning(
+        meaningLine_, meaningColumn_,
+        std::string(meaningIsProgram_
+                        ? "read as markup, this line is a program line"
+                        : "read as markup, \"~\" is a page break") +
+            (more == 0   ? ""
+             : more == 1 ? " (and 1 more page break or program line)"
+                         : " (and " + std::to_string(more) +
+                               " more page breaks or program lines)") +
+            "; write \\~ for a tilde and \\[X for the characters, or "
+            "bind with --plain to take every line as written");
+  }
   typography_.ReportReplacements();
 }
 
 }  // namespace
+
+bool IsKnownDirective(std::string_view line) {
+  if (!line.starts_with('.')) return false;
+  line.remove_prefix(1);
+  std::string_view name = line.substr(0, line.find(' '));
+  for (std::string_view known : kDirectiveNames)
+    if (name == known) return true;
+  return false;
+}
 
 bool ReadMarkupSource(const std::string& file, std::string_view text,
                       const SourceOptions& options, BookSource* book,

@@ -24,10 +24,17 @@
 
 namespace quire {
 
+/// True when `line` (one line of a source, without its line end) is a
+/// directive this reader knows: ".title Notes", ".section", not ".NET".
+bool IsKnownDirective(std::string_view line);
+
 /// The markup reader (a SourceReader, see source_reader.h): reads markup
 /// `text` from `file`, reporting every mistake to `*diag`. The title
 /// defaults to the file name without directory and extension, cut to 30
-/// characters. Returns false when it reported an error.
+/// characters. Returns false when it reported an error. When the reader
+/// was chosen from the source (`options.kindFromSource`), the first "~"
+/// taken as a page break or line taken as a program line is a warning
+/// that names --plain.
 bool ReadMarkupSource(const std::string& file, std::string_view text,
                       const SourceOptions& options, BookSource* book,
                       SourceDiagnostics* diag);

@@ -42,6 +42,10 @@ struct SourceOptions {
   /// Markdown: every heading level down to this one starts a section; 0:
   /// the two highest levels the document uses.
   int sectionLevel = 0;
+  /// The reader was chosen from the source's name and first line, not by
+  /// an option: a reader says where it gives the text a meaning the
+  /// author may not have meant.
+  bool kindFromSource = false;
 };
 
 /// A source reader: reads `text`, the whole source, into `*book` (whose
