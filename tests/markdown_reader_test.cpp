@@ -121,20 +121,34 @@ TEST(MarkdownReaderTest, HeadingsStartSectionsAtTheTwoHighestLevelsUsed) {
                "  <b>From source</b>", "  ───────────", "", "  more", "",
                "      ## not a heading", "", "  <b>Deeper</b>", "", "  end"}));
   EXPECT_EQ(book.sections, (L{"Install@1", "From source@6"}));
-  // No level-1 heading: the file name is the title.
-  EXPECT_EQ(book.title, "notes");
+  // No level-1 heading: the first heading is the title.
+  EXPECT_EQ(book.title, "Install");
   EXPECT_EQ(book.diagnostics, "");
 }
 
 TEST(MarkdownReaderTest, TextBeforeTheFirstHeadingIsASectionOfItsOwn) {
   // Badges and an opening paragraph are not part of the first heading's
   // section: the book's title names them.
-  EXPECT_EQ(Bind("An opening.\n\n## Install\n\ntext\n").sections,
-            (L{"notes@1", "Install@3"}));
   EXPECT_EQ(Bind("# Tool\n\nAbout it.\n\n## Use\n").sections,
             (L{"Tool@1", "Use@6"}));
-  // Nothing but blank lines before it: no section for them.
-  EXPECT_EQ(Bind("\n\n## Install\n\ntext\n").sections, (L{"Install@1"}));
+  // A title heading alone at its level counts not, when the level under
+  // it has two or more: the badges above it and the title are one section.
+  EXPECT_EQ(
+      Bind("[![b](x.svg)](https://ci)\n\n# Lint\n\n## A\n\n## B\n").sections,
+      (L{"Lint@1", "A@6", "B@9"}));
+  // A first section named as the book is not repeated: it starts at the
+  // top. Nothing but blank lines before it: no section for them either.
+  EXPECT_EQ(Bind("An opening.\n\n## Install\n\ntext\n\n## Use\n").sections,
+            (L{"Install@1", "Use@8"}));
+  EXPECT_EQ(Bind("\n\n## Install\n\ntext\n\n## Use\n").sections,
+            (L{"Install@1", "Use@6"}));
+  // Exactly one section is none: the menu would never open.
+  EXPECT_EQ(Bind("An opening.\n\n## Install\n\ntext\n").sections, L{});
+  // The title: the first level-1 heading, else the first heading, else
+  // the file's name without its extension.
+  EXPECT_EQ(Bind("## Second\n\n# First\n").title, "First");
+  EXPECT_EQ(Bind("### Only\n").title, "Only");
+  EXPECT_EQ(Bind("no heading\n").title, "notes");
 }
 
 TEST(MarkdownReaderTest, TitleAndSectionLevelOptions) {
@@ -149,7 +163,7 @@ TEST(MarkdownReaderTest, TitleAndSectionLevelOptions) {
   EXPECT_EQ(book.sections[3], "Four@9");
   SourceOptions one;
   one.sectionLevel = 1;
-  EXPECT_EQ(Bind(md, one).sections.size(), 1u);
+  EXPECT_EQ(Bind(md, one).sections.size(), 0u);  // one is none
   // A section's title is its heading's text alone.
   Stored linked = Bind("# x\n\n## See [*the* guide](https://x.org)\n");
   EXPECT_EQ(linked.sections[1], "See the guide@4");
@@ -158,6 +172,28 @@ TEST(MarkdownReaderTest, TitleAndSectionLevelOptions) {
   Stored cut = Bind("# x\n\n## " + std::string(45, 'w') + "\n");
   EXPECT_EQ(cut.sections[1], std::string(40, 'w') + "@4");
   EXPECT_EQ(cut.lines[3], "  <b>" + std::string(45, 'w') + "</b>");
+}
+
+TEST(MarkdownReaderTest, AMenuOfManyHeadingsStaysUsefulAndInsideItsColumns) {
+  // One title and 60 headings under it: the first 56 of those, not the
+  // title alone.
+  std::string md = "# Title\n\n";
+  for (int i = 1; i <= 60; ++i)
+    md += "## Part " + std::to_string(i) + "\n\n";
+  Stored many = Bind(md);
+  ASSERT_EQ(many.sections.size(), 56u);
+  EXPECT_EQ(many.sections[0], "Part 1@4");
+  EXPECT_EQ(many.sections[55], "Part 56@169");
+  EXPECT_NE(many.diagnostics.find("only the first 56 of level 2"),
+            std::string::npos)
+      << many.diagnostics;
+  // Two columns hold titles of 38: longer ones are cut, so that none runs
+  // into the next column or the frame.
+  md.clear();
+  for (int i = 1; i <= 20; ++i)
+    md += "# " + std::string(40, static_cast<char>('a' + i)) + "\n\n";
+  for (const std::string& section : Bind(md).sections)
+    EXPECT_EQ(section.find('@'), 38u) << section;
 }
 
 TEST(MarkdownReaderTest, MoreHeadingsThanSectionsDropTheDeeperLevelFirst) {
@@ -188,7 +224,10 @@ TEST(MarkdownReaderTest, InlineMarkup) {
   } cases[] = {
       {"*em* _em_ **strong** __strong__",
        "<i>em</i> <i>em</i> <b>strong</b> <b>strong</b>"},
-      {"~~gone~~ and `*code* <b>`", "gone and *code* <b>"},
+      // Struck text between "~~" (the line then stored as characters),
+      // inline code in the emphasis colour.
+      {"~~gone~~ and `*code* <b>`", "~~gone~~ and *code* <b>"},
+      {"run `make` now", "run <i>make</i> now"},
       // One highlight: emphasis inside emphasis adds nothing.
       {"**bold *and* still**", "<b>bold and still</b>"},
       {"see [the guide](https://x.org/guide)",
@@ -196,8 +235,19 @@ TEST(MarkdownReaderTest, InlineMarkup) {
       {"<https://x.org> and https://y.org and www.z.org",
        "https://x.org and https://y.org and www.z.org"},
       {"[](https://x.org)", "<https://x.org>"},
-      {"![logo](logo.png) [![CI](b.svg)](https://ci)",
-       "[image: logo] [image: CI] <https://ci>"},
+      // A badge is its description once; a link into the page its text;
+      // an image without a description nothing.
+      {"![logo](logo.png) [![CI](b.svg)](https://ci)", "[image: logo] [CI]"},
+      {"[Install](#install) and ![](x.png).", "Install and ."},
+      // Inline HTML read as HTML.
+      {"<a href=\"https://a.org/?x=1&amp;y\">site</a> <a href=\"#top\">top</a>",
+       "site <https://a.org/?x=1&y> top"},
+      {"<a href=\"https://ci\"><img alt=\"build\" src=\"b.svg\"></a> <img "
+       "src=\"x\">",
+       "[build]"},
+      {"x <b>bold</b> <code>c</code> y", "x <b>bold</b> <i>c</i> y"},
+      {"<del>d</del>, <s>s</s>", "~~d~~, ~~s~~"},
+      {"a <script>alert(1)</script>b <title>t</title>", "a b <title>t</title>"},
       {"a <span class=\"k\">kept</span> <!-- gone --> b", "a kept  b"},
       {"a &amp; b &copy; &mdash;", "a & b (c) --"},
   };
@@ -297,6 +347,48 @@ TEST(MarkdownReaderTest,
   }
 }
 
+TEST(MarkdownReaderTest, HtmlIsReadAsHtml) {
+  const struct {
+    std::string markdown;
+    L lines;
+  } cases[] = {
+      {"<p>JavaScript<br />CSS</p>", {"  JavaScript", "  CSS"}},
+      {"<ul><li>one</li><li>two<ol><li>sub</li></ol></li></ul>",
+       {"  ∙ one", "  ∙ two", "    1. sub"}},
+      {"<p>para A</p><h3>Heading H</h3><p>para B</p>",
+       {"  para A", "", "  <b>Heading H</b>", "  " + Rep("═", 9), "",
+        "  para B"}},
+      {"<div>&amp; &lt;&gt; &quot;x&quot;</div>", {"  & <> \"x\""}},
+      {"<div>if a < b and c > d then</div>", {"  if a < b and c > d then"}},
+      {"<p><a href=\"https://x.org\">site</a> <a href=\"#top\">top</a> "
+       "<img alt=\"logo\" src=\"l.png\"><img src=\"none.png\"></p>",
+       {"  site <https://x.org> top [image: logo]"}},
+      {"<p align=\"center\"><a href=\"https://ci\"><img alt=\"build\" "
+       "src=\"b.svg\"></a></p>",
+       {"  [build]"}},
+      {"<style>p { color: red }</style>\n\n<!-- note -->\n\nafter",
+       {"  after"}},
+      {"<script>\nlet a = 1 < 2;\n</script>\n\nafter", {"  after"}},
+      {"<xmp>\nraw\n</xmp>", {"  <xmp> raw </xmp>"}},
+      {"<table><tr><th>A</th><th>B</th></tr><tr><td>1</td><td>2</td></tr>"
+       "</table>",
+       {"  ┌───┬───┐", "  │ <b>A</b> │ <b>B</b> │", "  ├───┼───┤",
+        "  │ 1 │ 2 │", "  └───┴───┘"}},
+      {"<pre>\n  two  blanks  \nnext\n</pre>", {"    two  blanks  ", "  next"}},
+      {"<blockquote>said<hr>done</blockquote>",
+       {"  │ said", "  │ " + Rep("─", 76), "  │ done"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Lines(c.markdown), c.lines) << c.markdown;
+
+  // Headings in HTML start sections and give the title, as Markdown's do.
+  Stored book = Bind(
+      "<h1 align=\"center\">Tool</h1>\n\ntext\n\n<h2>Use</h2>\n\nmore\n\n"
+      "## Build\n\nlast\n");
+  EXPECT_EQ(book.title, "Tool");
+  EXPECT_EQ(book.sections, (L{"Tool@1", "Use@6", "Build@11"}));
+}
+
 TEST(MarkdownReaderTest, TablesAreDrawnWithBoxCharacters) {
   EXPECT_EQ(Lines("| Left | Centre | Right |\n|:--|:-:|--:|\n"
                   "| *a* | b | **12** |\n| long cell | c | 3 |\n"),
@@ -329,7 +421,7 @@ TEST(MarkdownReaderTest, OneEmptyLineBetweenBlocksAndMargins) {
   EXPECT_EQ(Lines("one\n\n<!-- note -->\n\n<div align=\"center\">\n\n"
                   "two\n\n</div>\n\n<p>three <b>3</b></p>\n",
                   none),
-            (L{"one", "", "two", "", "three 3"}));
+            (L{"one", "", "two", "", "three <b>3</b>"}));
   SourceOptions wide;
   wide.margin = 5;
   Stored book = Bind("---\n", wide);
