@@ -14,7 +14,7 @@
 namespace quire {
 
 class LineDecoder;
-struct ManuscriptImage;
+class BookImage;
 class OutputRange;
 class PageDisplay;
 
@@ -45,7 +45,7 @@ std::string FileLineBytes(std::string_view margin, std::string_view line,
 class SendToFile {
  public:
   /// Everything passed in must outlive this.
-  SendToFile(const ScreenServices& screen, const ManuscriptImage& image,
+  SendToFile(const ScreenServices& screen, const BookImage& image,
              const LineDecoder& decoder, PageDisplay& page, OutputRange& range);
 
   /// The whole command: the range, the name, the overwrite question, the
@@ -57,7 +57,7 @@ class SendToFile {
 
  private:
   ScreenServices screen_;
-  const ManuscriptImage& image_;
+  const BookImage& image_;
   const LineDecoder& decoder_;
   PageDisplay& page_;
   OutputRange& range_;
