@@ -55,6 +55,8 @@ class CursesConsole : public Console {
   bool Monochrome() override { return depth_ == ColourDepth::kMonochrome; }
   void Suspend() override;
   void Resume() override;
+  void RepaintAll() override;
+  void StopForShell() override;
   void AddExitCleanup(std::function<void()> cleanup) override;
   [[noreturn]] void Fatal(const std::string& message) override;
   [[noreturn]] void ExitNow(int status) override;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "search/pattern_search.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -69,26 +70,43 @@ void PatternSearch::Find(bool backward) {
   const std::string text = dialogues.AskLine(kPatternPrompt, pattern_text_);
   if (dialogues.LastExitKey() == Dialogues::kCancelled) return;
   pattern_text_ = text;
+  // The same pattern again goes on from its last hit, as n does; any
+  // other starts where the reader looks.
+  const Start start = pattern_ && text == searched_text_ ? Start::kNextToLastHit
+                                                         : Start::kScreen;
+  if (!TakePattern(text)) return;
+  backward_ = backward;
+  Run(true, backward, start);
+}
+
+bool PatternSearch::TakePattern(const std::string& text) {
   std::shared_ptr<const RegexPattern> compiled;
   if (!text.empty()) {
     std::string err;
     compiled = RegexPattern::Compile(text, &err);
     if (!compiled) {
-      dialogues.ShowMessage(BadPatternMessage(err));
-      return;
+      screen_.dialogues.ShowMessage(BadPatternMessage(err));
+      return false;
     }
   }
   pattern_ = std::move(compiled);
-  backward_ = backward;
-  Run(true);
+  searched_text_ = text;
+  return true;
 }
 
-void PatternSearch::Repeat() {
+void PatternSearch::FindFromStart(const std::string& text) {
+  pattern_text_ = text;
+  if (!TakePattern(text)) return;
+  backward_ = false;
+  Run(true, false, Start::kBookStart);
+}
+
+void PatternSearch::Repeat(bool reverse) {
   if (!pattern_) return;
-  Run(false);
+  Run(false, backward_ != reverse, Start::kNextToLastHit);
 }
 
-void PatternSearch::Run(bool new_search) {
+void PatternSearch::Run(bool new_search, bool backward, Start start) {
   // A new search takes the marks of the last one off; if it finds
   // nothing, the page is drawn again without them.
   const bool old_marks = new_search && marks_.Clear();
@@ -101,18 +119,29 @@ void PatternSearch::Run(bool new_search) {
   }
 
   const int rows = screen_.colours.ScreenRows();
-  const bool hit_in_view = last_hit_line_ >= view_.firstLine &&
-                           last_hit_line_ <= view_.LastLineInView(rows) &&
-                           last_hit_line_ <= view_.lineCount;
-  const int near = hit_in_view ? last_hit_line_ : view_.firstLine;
-  const int from = backward_ ? near - 1 : near + 1;
+  const int last_in_view =
+      std::min<int>(view_.LastLineInView(rows), view_.lineCount);
+  int from;
+  if (start == Start::kBookStart) {
+    from = 1;
+  } else if (start == Start::kScreen) {
+    // The whole screen is searched: from its top line down, or from its
+    // bottom line up.
+    from = backward ? last_in_view : view_.firstLine;
+  } else {
+    // Next to the last hit while it is in view, else next to the top line.
+    const bool hit_in_view =
+        last_hit_line_ >= view_.firstLine && last_hit_line_ <= last_in_view;
+    const int near = hit_in_view ? last_hit_line_ : view_.firstLine;
+    from = backward ? near - 1 : near + 1;
+  }
 
   screen_.writer.WriteAttrText(1, BottomRow(), screen_.colours.PromptAttr(),
                                kSearchingText);
   uint16_t hit_line = 0;
   LineMatch hit;
   std::string hit_text;
-  switch (Scan(from, &hit_line, &hit, &hit_text)) {
+  switch (Scan(from, backward, &hit_line, &hit, &hit_text)) {
     case ScanEnd::Cancelled:
       return;  // bars and page are back already
     case ScanEnd::Hit:
@@ -126,18 +155,18 @@ void PatternSearch::Run(bool new_search) {
   screen_.bars.DrawBars();
 }
 
-PatternSearch::ScanEnd PatternSearch::Scan(int from, uint16_t* hit_line,
-                                           LineMatch* hit,
+PatternSearch::ScanEnd PatternSearch::Scan(int from, bool backward,
+                                           uint16_t* hit_line, LineMatch* hit,
                                            std::string* hit_text) {
-  const int step = backward_ ? -1 : 1;
-  const int end = backward_ ? 1 : view_.lineCount;
+  const int step = backward ? -1 : 1;
+  const int end = backward ? 1 : view_.lineCount;
   const int row = BottomRow();
   const uint8_t prompt_attr = screen_.colours.PromptAttr();
   auto last_present = std::chrono::steady_clock::now();
   std::string line;
   line.reserve(kMaxLineText + 1);
 
-  for (int n = from; backward_ ? n >= end : n <= end; n += step) {
+  for (int n = from; backward ? n >= end : n <= end; n += step) {
     if (n != from && n % kSearchPollLines == 0) {
       if (screen_.keyboard.KeyWaiting()) {
         const KeyEvent key = screen_.keyboard.ReadKeyEvent();
@@ -149,8 +178,8 @@ PatternSearch::ScanEnd PatternSearch::Scan(int from, uint16_t* hit_line,
         // Any other key is swallowed, as during F's scan.
       }
       // The share of the scan done, whichever way it runs.
-      const int percent = backward_ ? SearchProgress(from - n + 1, 1, from)
-                                    : SearchProgress(n, from, end);
+      const int percent = backward ? SearchProgress(from - n + 1, 1, from)
+                                   : SearchProgress(n, from, end);
       screen_.writer.WriteAttrText(kProgressColumn, row, prompt_attr,
                                    NumberText(percent, 3) + "%");
       const auto now = std::chrono::steady_clock::now();

@@ -86,23 +86,37 @@ void Bars::DrawBars() {
   DrawPosition();
 }
 
-void Bars::DrawPosition() {
-  const int line_count = std::max<int>(view_.lineCount, 1);
-  const int last =
-      std::min(view_.LastLineInView(colours_.ScreenRows()), line_count);
+int LastLineShown(const ViewState& view, int screen_rows) {
+  return std::min(view.LastLineInView(screen_rows),
+                  std::max<int>(view.lineCount, 1));
+}
+
+int SharePercent(int last, int line_count) {
+  line_count = std::max(line_count, 1);
   // last * 100 / lineCount to the nearest whole number, halves upwards.
-  const int percent = (200 * last + line_count) / (2 * line_count);
+  return (200 * last + line_count) / (2 * line_count);
+}
+
+int SectionInView(const ManuscriptHeader& header, int first_line) {
+  const int sections = header.sectionCount();
+  if (sections == 0) return 0;
+  // Lines before the first start count as section 1.
+  int i = 1;
+  while (i < sections && first_line >= header.sectionStart(i + 1))
+    ++i;
+  return i;
+}
+
+void Bars::DrawPosition() {
+  const int last = LastLineShown(view_, colours_.ScreenRows());
+  const int percent = SharePercent(last, view_.lineCount);
   writer_.WriteAttrText(kPositionColumn, colours_.ScreenRows(),
                         colours_.BarAttr(),
                         NumberText(last, 5) + NumberText(percent, 4) + "%");
 
-  const int sections = image_.header.sectionCount();
-  if (sections == 0) return;
-  // The section of the first line in view; lines before the first start
-  // count as section 1.
-  int i = 1;
-  while (i < sections && view_.firstLine >= image_.header.sectionStart(i + 1))
-    ++i;
+  const int i = SectionInView(image_.header, view_.firstLine);
+  if (i == 0) return;
+  // The section of the first line in view.
   std::string field(1, kSectionSign);
   field += '-';
   field += image_.header.sectionTitle(i);

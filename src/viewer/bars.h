@@ -10,6 +10,7 @@
 namespace quire {
 
 class Colours;
+struct ManuscriptHeader;
 struct ManuscriptImage;
 class ScreenWriter;
 class TextConsole;
@@ -19,6 +20,15 @@ struct ViewState;
 /// The decimal digits of `value` with blanks in front up to `width`; a
 /// value with more digits is not cut.
 std::string NumberText(unsigned value, int width);
+
+/// The last line of the book in view (at most lineCount).
+int LastLineShown(const ViewState& view, int screen_rows);
+/// `last` * 100 / `line_count`, rounded to the nearest whole number,
+/// halves upwards: the share of the book up to line `last`.
+int SharePercent(int last, int line_count);
+/// The section (from 1) that `first_line` lies in, lines before the first
+/// start counting as section 1; 0 in a book without sections.
+int SectionInView(const ManuscriptHeader& header, int first_line);
 
 /// The 80-character texts of the two bars (without the position and
 /// section fields that DrawPosition writes over them).

@@ -7,8 +7,8 @@
 #include <array>
 #include <cstring>
 
-#include "screen/keyboard.h"
 #include "book/manuscript_image.h"
+#include "screen/keyboard.h"
 #include "viewer/viewer.h"
 
 namespace quire {
@@ -21,6 +21,15 @@ namespace {
 constexpr uint8_t kCtrlRightUpper = scan::kCtrlRight - 0x20;  // 54h
 constexpr uint8_t kCtrlPgDnUpper = scan::kCtrlPgDn - 0x20;    // 56h
 static_assert(scan::kCtrlLeft - 0x20 == scan::kDel);
+constexpr uint8_t kAltU = 0x16;
+
+// The control keys of a pager, as the terminal sends them.
+constexpr uint8_t kCtrlB = 0x02;
+constexpr uint8_t kCtrlD = 0x04;
+constexpr uint8_t kCtrlF = 0x06;
+constexpr uint8_t kCtrlL = 0x0C;
+constexpr uint8_t kCtrlU = 0x15;
+constexpr uint8_t kCtrlZ = 0x1A;
 
 struct HelpText {
   const char* text;  // a group's name, or what the keys do
@@ -32,7 +41,9 @@ constexpr std::array<HelpText, static_cast<size_t>(HelpLine::kCount)>
         {"Moving", true},
         {"a line up, a line down", false},
         {"a page up, a page down", false},
-        {"the first page, the last page", false},
+        {"half a page up, down", false},
+        {"the first page", false},
+        {"the last page", false},
         {"a column left, right", false},
         {"eight columns left", false},
         {"eight columns right", false},
@@ -41,14 +52,12 @@ constexpr std::array<HelpText, static_cast<size_t>(HelpLine::kCount)>
         {"Searching", true},
         {"find a text, find it again", false},
         {"find a pattern forward, backward", false},
-        {"the last pattern again, marks off", false},
-        {"Output", true},
-        {"send to a file, print", false},
-        {"the book, the colours, this help", false},
-        {"Programs", true},
-        {"run a program the page names", false},
-        {"Leaving", true},
-        {"quit; Esc asks first, if no menu", false},
+        {"a pattern again, back; marks off", false},
+        {"More", true},
+        {"to a file, print, run a program", false},
+        {"the book, colours, position, help", false},
+        {"draw the screen again, suspend", false},
+        {"quit (Esc asks, or is the menu)", false},
     }};
 
 // The keys' names stand in the first columns of a line, its text after.
@@ -71,6 +80,7 @@ constexpr KeyRow Plain(uint8_t code, KeyCase match, KeyNeed enabled,
 constexpr KeyNeed kAlways = KeyNeed::kAlways;
 constexpr KeyNeed kNever = KeyNeed::kNever;
 constexpr KeyCase kBlind = KeyCase::kBlind;
+constexpr KeyCase kTyped = KeyCase::kTyped;
 
 }  // namespace
 
@@ -92,16 +102,36 @@ std::span<const KeyRow> Viewer::KeyRows() {
           [](Viewer& v, KeyEvent) { v.PageUp(); }),
       Plain('B', kBlind, kAlways, kNever, H::kPage, "B",
             [](Viewer& v, KeyEvent) { v.PageUp(); }),
+      Plain(kCtrlB, kTyped, kAlways, kNever, H::kPage, "Ctrl-B",
+            [](Viewer& v, KeyEvent) { v.PageUp(); }),
       Ext(scan::kPgDn, kAlways, kNever, H::kPage, "PgDn",
           [](Viewer& v, KeyEvent) { v.PageDown(); }),
-      Ext(scan::kHome, kAlways, kNever, H::kEnds, "Home",
+      Plain(kCtrlF, kTyped, kAlways, kNever, H::kPage, "Ctrl-F",
+            [](Viewer& v, KeyEvent) { v.PageDown(); }),
+      Plain('u', kTyped, kAlways, kNever, H::kHalfPage, "u",
+            [](Viewer& v, KeyEvent) { v.HalfPageUp(); }),
+      Plain(kCtrlU, kTyped, kAlways, kNever, H::kHalfPage, "Ctrl-U",
+            [](Viewer& v, KeyEvent) { v.HalfPageUp(); }),
+      Plain('d', kTyped, kAlways, kNever, H::kHalfPage, "d",
+            [](Viewer& v, KeyEvent) { v.HalfPageDown(); }),
+      Plain(kCtrlD, kTyped, kAlways, kNever, H::kHalfPage, "Ctrl-D",
+            [](Viewer& v, KeyEvent) { v.HalfPageDown(); }),
+      Ext(scan::kHome, kAlways, kNever, H::kFirstPage, "Home",
           [](Viewer& v, KeyEvent) { v.GoHome(); }),
-      Ext(scan::kEnd, kAlways, kNever, H::kEnds, "End",
-          [](Viewer& v, KeyEvent) { v.GoEnd(); }),
-      Ext(scan::kCtrlPgUp, kAlways, kNever, H::kEnds, "Ctrl-PgUp/Dn",
+      Ext(scan::kCtrlPgUp, kAlways, kNever, H::kFirstPage, "Ctrl-PgUp",
           [](Viewer& v, KeyEvent) { v.GoHome(); }),
-      Ext(kCtrlPgDnUpper, kAlways, kNever, H::kNone, "",  // and Shift-F3
+      Plain('g', kTyped, kAlways, kNever, H::kFirstPage, "g",
+            [](Viewer& v, KeyEvent) { v.GoHome(); }),
+      Plain('<', kTyped, kAlways, kNever, H::kFirstPage, "<",
+            [](Viewer& v, KeyEvent) { v.GoHome(); }),
+      Ext(scan::kEnd, kAlways, kNever, H::kLastPage, "End",
           [](Viewer& v, KeyEvent) { v.GoEnd(); }),
+      Ext(kCtrlPgDnUpper, kAlways, kNever, H::kLastPage,  // and Shift-F3
+          "Ctrl-PgDn", [](Viewer& v, KeyEvent) { v.GoEnd(); }),
+      Plain('G', kTyped, kAlways, kNever, H::kLastPage, "G",
+            [](Viewer& v, KeyEvent) { v.GoEnd(); }),
+      Plain('>', kTyped, kAlways, kNever, H::kLastPage, ">",
+            [](Viewer& v, KeyEvent) { v.GoEnd(); }),
       Ext(scan::kLeft, kAlways, kNever, H::kColumn, "Left",
           [](Viewer& v, KeyEvent) { v.ScrollLeft(); }),
       Ext(scan::kRight, kAlways, kNever, H::kColumn, "Right",
@@ -129,26 +159,35 @@ std::span<const KeyRow> Viewer::KeyRows() {
             [](Viewer& v, KeyEvent) { v.pattern_search_.Find(false); }),
       Plain('?', kBlind, kAlways, kNever, H::kFindPattern, "?",
             [](Viewer& v, KeyEvent) { v.pattern_search_.Find(true); }),
-      Plain('N', kBlind, kAlways, kNever, H::kRepeatPattern, "N",
-            [](Viewer& v, KeyEvent) { v.pattern_search_.Repeat(); }),
-      Plain('U', kBlind, kAlways, kNever, H::kRepeatPattern, "U",
+      Plain('n', kTyped, kAlways, kNever, H::kRepeatPattern, "n",
+            [](Viewer& v, KeyEvent) { v.pattern_search_.Repeat(false); }),
+      Plain('N', kTyped, kAlways, kNever, H::kRepeatPattern, "N",
+            [](Viewer& v, KeyEvent) { v.pattern_search_.Repeat(true); }),
+      Plain('U', kTyped, kAlways, kNever, H::kRepeatPattern, "U",
             [](Viewer& v, KeyEvent) { v.MarksOff(); }),
-      // Output and the boxes.
+      Ext(kAltU, kAlways, kNever, H::kRepeatPattern, "Alt-U",
+          [](Viewer& v, KeyEvent) { v.MarksOff(); }),
+      // Output, programs and the boxes.
       Plain('T', kBlind, KeyNeed::kFileOutput, KeyNeed::kFileOutput, H::kOutput,
             "T", [](Viewer& v, KeyEvent) { v.send_to_file_.Run(); }),
       Plain('P', kBlind, KeyNeed::kPrinting, KeyNeed::kPrinting, H::kOutput,
             "P", [](Viewer& v, KeyEvent) { v.printing_.Print(); }),
+      Plain('X', kBlind, kAlways, kAlways, H::kOutput, "X",
+            [](Viewer& v, KeyEvent) { v.program_menu_.OpenProgramMenu(); }),
       Plain('I', kBlind, kAlways, kAlways, H::kBoxes, "I",
             [](Viewer& v, KeyEvent) { v.info_box_.ShowInfoBox(); }),
       Ext(scan::kAltC, kAlways, kNever, H::kBoxes, "Alt-C",
           [](Viewer& v, KeyEvent) { v.CycleColours(); }),
+      Plain('=', kTyped, kAlways, kNever, H::kBoxes, "=",
+            [](Viewer& v, KeyEvent) { v.ShowWhere(); }),
       Plain('H', kBlind, kAlways, kNever, H::kBoxes, "H",
             [](Viewer& v, KeyEvent) { v.help_window_.ShowHelp(); }),
       Ext(scan::kF1, kAlways, kNever, H::kBoxes, "F1",
           [](Viewer& v, KeyEvent) { v.help_window_.ShowHelp(); }),
-      // Programs.
-      Plain('X', kBlind, kAlways, kAlways, H::kPrograms, "X",
-            [](Viewer& v, KeyEvent) { v.program_menu_.OpenProgramMenu(); }),
+      Plain(kCtrlL, kTyped, kAlways, kNever, H::kScreen, "Ctrl-L",
+            [](Viewer& v, KeyEvent) { v.RedrawScreen(); }),
+      Plain(kCtrlZ, kTyped, kAlways, kNever, H::kScreen, "Ctrl-Z",
+            [](Viewer& v, KeyEvent) { v.StopForShell(); }),
       // Leaving.
       Plain('Q', kBlind, kAlways, kNever, H::kQuit, "Q",
             [](Viewer& v, KeyEvent) { v.quit_ = true; }),

@@ -145,6 +145,7 @@ void Viewer::TakeNewSize() {
 
 void Viewer::AdoptNewSize() {
   TakeNewSize();
+  bottom_row_note_ = false;
   bars_.DrawBars();
   page_.DrawPage();
 }

@@ -88,6 +88,10 @@ class Viewer {
   /// The rows of the key table (key_table.cpp); KeyTable() hands them out.
   static std::span<const KeyRow> KeyRows();
 
+  /// What = shows: "  TITLE  lines FIRST-LAST of COUNT  SHARE%" and, in
+  /// a book with sections, the section of the first line, 80 characters.
+  std::string WhereText() const;
+
   /// The question on the bottom row; yes restores the screen and ends the
   /// program.
   void QuitQuestion();
@@ -143,6 +147,18 @@ class Viewer {
   void FollowTextSearch(bool repeat, unsigned hits_before);
   /// U: the marks of the matches off.
   void MarksOff();
+  /// d, Ctrl-D and u, Ctrl-U: half a text window on, or back; never past
+  /// where End goes, nor above the first line.
+  void HalfPageDown();
+  void HalfPageUp();
+  /// =: the book's name, the lines on screen, the share and the section
+  /// on the bottom row, until the next key.
+  void ShowWhere();
+  /// Ctrl-L: both bars, the page, and every cell of the terminal again.
+  void RedrawScreen();
+  /// Ctrl-Z: the viewer stopped, the terminal given back, until the shell
+  /// continues it; the whole screen is drawn again then.
+  void StopForShell() { console_.StopForShell(); }
 
   /// After the terminal changed height: the new row count, both bars and
   /// the page, the position kept.
@@ -199,6 +215,8 @@ class Viewer {
 
   ProgramEnd program_end_;
   bool quit_ = false;  // set by Q's row: the loop ends
+  /// A note stands on the bottom row over the bar until the next key.
+  bool bottom_row_note_ = false;
   uint8_t title_width_ = 0;
   std::string exit_message_;
 };
