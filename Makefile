@@ -11,6 +11,11 @@ JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
+# The value of the variable named $1 as one shell word, whatever it holds
+# (blanks, double or single quotes): in single quotes, each of its own
+# single quotes written as '\''.
+shell_word = '$(subst ','\'',$($1))'
+
 .PHONY: all deps test-deps configure build run test bench install package \
         format clean
 
@@ -50,7 +55,8 @@ bench: build
 # quire-bind, the viewer, the manual's book, the man pages and the docs
 # under $(DESTDIR)$(PREFIX), without symbols.
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+	DESTDIR=$(call shell_word,DESTDIR) cmake --install $(call shell_word,BUILD) \
+	  --prefix $(call shell_word,PREFIX) --strip
 
 # A Debian package in $(BUILD): quire_VERSION_ARCH.deb.
 package: build

@@ -4,7 +4,8 @@
 #   bin/quire                           quire's own manual, as a book
 #   libexec/quire/quire-viewer          the bare viewer books are made from
 #   share/man/man1/quire.1, quire-bind.1
-#   share/doc/quire/README.md, LICENSE, manual.txt (the manual's source)
+#   share/doc/quire/README.md, LICENSE, NEWS.md, guide.md, format.md,
+#                    manual.txt (the manual's source)
 # quire-bind finds the viewer relative to its own folder, so the tree works
 # wherever it is moved to.
 install(TARGETS quire-bind RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -14,5 +15,6 @@ install(PROGRAMS ${QUIRE_VIEWER}
 install(FILES ${CMAKE_SOURCE_DIR}/docs/quire.1 ${CMAKE_SOURCE_DIR}/docs/quire-bind.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
-              ${CMAKE_SOURCE_DIR}/docs/manual.txt
+              ${CMAKE_SOURCE_DIR}/NEWS.md ${CMAKE_SOURCE_DIR}/docs/guide.md
+              ${CMAKE_SOURCE_DIR}/docs/format.md ${CMAKE_SOURCE_DIR}/docs/manual.txt
         DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -4,8 +4,10 @@
 // the write, and dumps of books no source could have made.
 #include "bind/bind_command.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -256,9 +258,25 @@ TEST(BindCommand, InputsThatNeverEndOrComeLate) {
   EXPECT_EQ(c.out.str(), ".title stdin\nfrom stdin \\~\n");
 }
 
+// Whether `dir`'s file system has files without a name (O_TMPFILE).
+bool HasUnnamedFiles(const std::string& dir) {
+#ifdef O_TMPFILE
+  int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+#else
+  return false;
+#endif
+}
+
 TEST(BindCommand, EndingSignalDuringTheWriteLeavesTheOldBookWhole) {
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                  SIGPIPE, SIGXCPU, SIGVTALRM, SIGRTMIN + 3, SIGKILL}) {
     TempDir dir;
+    // Nothing can clear up after SIGKILL: only a file without a name
+    // leaves nothing behind.
+    if (sig == SIGKILL && !HasUnnamedFiles(dir.path())) continue;
     const std::string book = dir.Write("book", "the old book");
     pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -276,6 +294,35 @@ TEST(BindCommand, EndingSignalDuringTheWriteLeavesTheOldBookWhole) {
     ASSERT_TRUE(ReadWholeFile(book, &text, &why));
     EXPECT_EQ(text, "the old book");
   }
+}
+
+// A file size limit (ulimit -f) is a write error that names the book,
+// not a silent end by SIGXFSZ; neither the old book nor a temporary file
+// is touched or left.
+TEST(BindCommand, FileSizeLimitIsAWriteErrorThatNamesTheBook) {
+  TempDir dir;
+  const std::string src = dir.Write("s.txt", "a line\n");
+  const std::string book = dir.Write("book2", "the old book");
+  Command c;
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Less than a book (the viewer and its blocks) takes.
+    rlimit limit = {64 * 1024, 64 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const int status = c.Bind({"--plain", src, "-o", book});
+    const std::string want =
+        "quire-bind: " + book + ": write failed: File too large\n";
+    _exit(status == 1 && c.err.str() == want ? 0 : 10 + status);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Files(dir.path()), 2);
+  std::string text, why;
+  ASSERT_TRUE(ReadWholeFile(book, &text, &why));
+  EXPECT_EQ(text, "the old book");
 }
 
 TEST(BindCommand, DumpOfADamagedBookBindsAgainWithOneWarningPerKind) {

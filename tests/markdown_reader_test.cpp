@@ -258,6 +258,44 @@ TEST(MarkdownReaderTest, ACodeLineIndentedPastTheScreenWrapsToo) {
                "      »" + std::string(16, ' ') + "confidence level"}));
 }
 
+TEST(MarkdownReaderTest,
+     NestingAnyDepthIsDrawnAtTheDeepestLevelWithOneWarning) {
+  auto repeat = [](const std::string& unit, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+      out += unit;
+    return out;
+  };
+  const std::string deepest = "  " + repeat("\xE2\x88\x99 ", 17);  // 17 x "∙ "
+  const struct {
+    std::string markdown;
+    L lines;
+    std::string warning;
+  } cases[] = {
+      {repeat("- ", 20000) + "x\n" + repeat("  ", 19999) + "- y\n",
+       {deepest + "x", "  " + repeat("  ", 16) + "\xE2\x88\x99 y"},
+       "notes.md:1:1: warning: lists and quotes nested more than 16 deep"},
+      {repeat("> ", 60000) + "x\n",
+       {"  " + repeat("│ ", 17) + "x"},
+       "notes.md:1:1: warning: lists and quotes nested more than 16 deep"},
+      {repeat("*", 65000) + "x" + repeat("*", 65000) + "\n",
+       {"  <b>x</b>"},
+       "notes.md:1:1: warning: emphasis and links nested more than 64 deep"},
+  };
+  for (const auto& c : cases) {
+    Stored book = Bind(c.markdown);
+    EXPECT_EQ(book.lines, c.lines) << c.markdown.substr(0, 20);
+    EXPECT_NE(book.diagnostics.find(c.warning), std::string::npos)
+        << book.diagnostics;
+    size_t warnings = 0;
+    for (size_t at = 0;
+         (at = book.diagnostics.find("warning:", at)) != std::string::npos;
+         ++at)
+      ++warnings;
+    EXPECT_EQ(warnings, 1u) << book.diagnostics;
+  }
+}
+
 TEST(MarkdownReaderTest, TablesAreDrawnWithBoxCharacters) {
   EXPECT_EQ(Lines("| Left | Centre | Right |\n|:--|:-:|--:|\n"
                   "| *a* | b | **12** |\n| long cell | c | 3 |\n"),

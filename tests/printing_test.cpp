@@ -148,6 +148,22 @@ TEST_F(PrintTest, DotMatrixStreamWithBreaksAndMargin) {
   EXPECT_EQ(rig.printing.PageNumber(), 3);
 }
 
+// Only the printer's own codes are control bytes in the stream: one in
+// the text would be a command to the printer.
+TEST_F(PrintTest, ControlBytesOfTheTextPrintAsBlanks) {
+  BookSpec book;
+  // (A line that starts with 1Bh is a cell line.)
+  book.lines = {"x\x1b]0;TITLE\x07!", "\x01\x08\x0a\x0e\x1b\x1f."};
+  OutputRig rig(book);
+  Job(rig, 'E', "26");
+  rig.printing.Print();
+  EXPECT_EQ(OnlyJob(rig),
+            "\x1b"
+            "C\x1a" +
+                Header(1) + "x ]0;TITLE !" + kCrLf + "      ." + kCrLf +
+                Lines(26 - 6 - 2));
+}
+
 TEST_F(PrintTest, TildeAtPageTopOrBeforeFirstSectionDoesNothing) {
   BookSpec book;
   book.lines = {"~top", "x~y", "Start", "p~q"};

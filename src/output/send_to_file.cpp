@@ -41,7 +41,11 @@ std::string OutputLineText(std::string_view line, bool emphasisMarks,
 std::string FileLineBytes(std::string_view margin, std::string_view line,
                           bool cellLine) {
   std::string out(margin);
-  out += OutputLineText(line, /*emphasisMarks=*/true, cellLine);
+  // The file is read with cat and editors: a control byte of the text
+  // (an ESC, a BEL) would act on the reader's terminal there. It goes out
+  // as the blank that a cell line shows for it.
+  for (char ch : OutputLineText(line, /*emphasisMarks=*/true, cellLine))
+    out.push_back(static_cast<char>(ShowableChar(static_cast<uint8_t>(ch))));
   out += kLineEnd;
   return out;
 }

@@ -37,8 +37,8 @@ std::string OutputLineText(std::string_view line, bool emphasisMarks,
                            bool cellLine = false);
 
 /// The bytes of one book line in the file: `margin`, then
-/// OutputLineText with the emphasis marks, then CR LF. The margin never
-/// cuts the line.
+/// OutputLineText with the emphasis marks, every byte below 20h left in
+/// it written as a blank, then CR LF. The margin never cuts the line.
 std::string FileLineBytes(std::string_view margin, std::string_view line,
                           bool cellLine = false);
 

@@ -32,6 +32,9 @@ int WriteTextToStandardOutput(const quire::ManuscriptImage& image) {
     return 1;
   }
   std::signal(SIGPIPE, SIG_IGN);
+  // A file size limit (ulimit -f) reached is a write error with a
+  // message, not the end of the process without one.
+  std::signal(SIGXFSZ, SIG_IGN);
   LineDecoder decoder(image);
   switch (WriteBookText(image, decoder, STDOUT_FILENO)) {
     case BookTextResult::Written:

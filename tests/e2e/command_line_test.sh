@@ -80,6 +80,15 @@ noterm "$book" >/dev/full 2>"$E2E_TMP/err"
 grep -qx 'quire: cannot write the text: No space left on device' "$E2E_TMP/err" ||
   e2e_fail "/dev/full: '$(cat "$E2E_TMP/err")'"
 
+# So is a file size limit (ulimit -f): a message, not an end by SIGXFSZ.
+seq 1 3000 >"$E2E_TMP/long.txt"
+bind --plain "$E2E_TMP/long.txt" -o "$E2E_TMP/long"
+(ulimit -f 4 && noterm "$E2E_TMP/long" >"$E2E_TMP/limited" 2>"$E2E_TMP/err")
+status=$?
+[ $status -eq 1 ] || e2e_fail "ulimit -f: exit status $status"
+grep -qx 'quire: cannot write the text: File too large' "$E2E_TMP/err" ||
+  e2e_fail "ulimit -f: '$(cat "$E2E_TMP/err")'"
+
 # Where the book does not allow its text out, nothing is written.
 for rights in none print; do
   printf '.output %s\nsecret\n' "$rights" >"$E2E_TMP/closed.txt"

@@ -29,7 +29,10 @@ cat >"$E2E_TMP/want" <<'EOS'
 ./bin/quire-bind
 ./libexec/quire/quire-viewer
 ./share/doc/quire/LICENSE
+./share/doc/quire/NEWS.md
 ./share/doc/quire/README.md
+./share/doc/quire/format.md
+./share/doc/quire/guide.md
 ./share/doc/quire/manual.txt
 ./share/man/man1/quire-bind.1
 ./share/man/man1/quire.1
@@ -44,6 +47,15 @@ prefix=$stage/opt/quire
   e2e_fail "the installed book's text"
 "$prefix/bin/quire" | grep -q "quire-bind" || e2e_fail "the installed quire is not the manual"
 runs_book "$E2E_TMP/notes" "installed"
+
+# --- make install to a prefix with quotes and a blank in it ------------------
+# (-o build: the tree is built already; nothing is rebuilt here.)
+odd='/opt/dq"uo'"'"'te d'
+make -s -C "$QUIRE_SOURCE" -o build install BUILD="$QUIRE_BUILD" \
+  PREFIX="$odd" DESTDIR="$E2E_TMP/odd" >"$E2E_TMP/make.log" 2>&1 ||
+  e2e_fail "make install PREFIX='$odd': $(tail -3 "$E2E_TMP/make.log")"
+"$E2E_TMP/odd$odd/bin/quire-bind" "$text" -o "$E2E_TMP/odd-notes" ||
+  e2e_fail "the quire-bind installed under '$odd' cannot bind"
 
 # --- the Debian package --------------------------------------------------------
 if command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null; then

@@ -33,6 +33,17 @@ if [ -x "$QUIRE_BUILD/quire" ] && [ -x "$QUIRE_BUILD/quire-viewer" ]; then
   "$bind" "$tmp/plain.txt" -o "$tmp/plain" || fail "bind with the default viewer"
   "$bind" --dump "$tmp/plain" | head -1 | grep -qx '.title plain' \
       || fail "default title"
+  # A file size limit is a write error that names the book, and leaves
+  # neither the old book changed nor a temporary file.
+  mkdir "$tmp/limit" && printf 'the old book' > "$tmp/limit/book2"
+  (ulimit -f 100 && "$bind" --plain "$tmp/plain.txt" -o "$tmp/limit/book2") \
+      2> "$tmp/limit.err"
+  status=$?
+  [ $status -eq 1 ] || fail "ulimit -f: exit status $status"
+  grep -qx "quire-bind: $tmp/limit/book2: write failed: File too large" \
+      "$tmp/limit.err" || fail "ulimit -f: $(cat "$tmp/limit.err")"
+  [ "$(ls -A "$tmp/limit")" = book2 ] || fail "ulimit -f left $(ls -A "$tmp/limit")"
+  [ "$(cat "$tmp/limit/book2")" = "the old book" ] || fail "ulimit -f: the old book changed"
 fi
 
 printf 'fine\n.nonsense here\n' > "$tmp/bad.txt"

@@ -3,7 +3,8 @@
 // text, with or without wrapping. Whatever a reader accepts must bind,
 // dump without warnings, and the dump (markup with escapes) must bind
 // again to the same two blocks, byte for byte; whatever it refuses must be
-// refused with a placed message.
+// refused with a placed message. With the mode's top bit set the rest
+// stands for itself repeated (see long_input.h): lines of any length.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "bind/plain_reader.h"
 #include "bind/source_diagnostics.h"
 #include "bind/source_reader.h"
+#include "long_input.h"
 
 namespace {
 
@@ -43,10 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The first byte picks the reader and the wrapping.
   const uint8_t mode = data[0];
   std::string source(reinterpret_cast<const char*>(data) + 1, size - 1);
+  if (mode & 0x80) source = Repeated(source);
   quire::SourceReader reader =
       mode & 1 ? quire::ReadPlainSource : quire::ReadMarkupSource;
   quire::SourceOptions options;
-  if (mode & 2) options.wrap = 20 + (mode >> 2);
+  if (mode & 2) options.wrap = 20 + ((mode & 0x7F) >> 2);
   auto first = std::make_unique<quire::ManuscriptImage>();
   std::string err;
   if (!Bind(source, reader, options, first.get(), &err)) {
@@ -59,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(warnings.empty());
   auto second = std::make_unique<quire::ManuscriptImage>();
   Check(Bind(dumped, quire::ReadMarkupSource, {}, second.get(), &err));
-  Check(std::memcmp(first.get(), second.get(),
-                    quire::ManuscriptImage::kSize) == 0);
+  Check(std::memcmp(first.get(), second.get(), quire::ManuscriptImage::kSize) ==
+        0);
   Check(quire::DumpBook(*second, &warnings) == dumped);
   return 0;
 }

@@ -2,7 +2,8 @@
 // Binds arbitrary Markdown. Whatever the Markdown reader accepts and fits
 // in a book must dump to a quire source that binds again to the same two
 // blocks, byte for byte, without warnings; whatever it refuses must be
-// refused with a placed message.
+// refused with a placed message. Inputs may stand for long ones (see
+// long_input.h): nesting of any depth and lines of any length.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "bind/markup_reader.h"
 #include "bind/source_diagnostics.h"
 #include "bind/source_reader.h"
+#include "long_input.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ void Check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string markdown(reinterpret_cast<const char*>(data), size);
+  std::string markdown = SourceOf(data, size);
   quire::BookSource book;
   quire::SourceDiagnostics diag("fuzz.md");
   // The first byte picks a narrow width now and then, to reach wrapping.
@@ -52,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(quire::ReadMarkupSource("dump.txt", dumped, {}, &again, &diag2));
   auto second = std::make_unique<quire::ManuscriptImage>();
   Check(quire::BuildBook(again, second.get(), &err));
-  Check(std::memcmp(first.get(), second.get(),
-                    quire::ManuscriptImage::kSize) == 0);
+  Check(std::memcmp(first.get(), second.get(), quire::ManuscriptImage::kSize) ==
+        0);
   return 0;
 }

@@ -15,12 +15,49 @@ namespace quire {
 
 namespace {
 
-// The temporary file a book is being written into, for the signal handler
+// The temporary name a book is being written under, for the signal handler
 // to remove: static, since a handler can reach nothing else.
 char g_temp_path[PATH_MAX];
 volatile sig_atomic_t g_temp_armed = 0;
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the process and that a handler
+// can catch (SIGKILL cannot be: the unnamed file is the answer to it).
+// SIGXFSZ is not among them: it is ignored while the book is written, so
+// that a file size limit shows as a write error with the file's name.
+bool EndsTheProcess(int sig) {
+  switch (sig) {
+    case SIGHUP:
+    case SIGINT:
+    case SIGQUIT:
+    case SIGILL:
+    case SIGTRAP:
+    case SIGABRT:
+    case SIGBUS:
+    case SIGFPE:
+    case SIGUSR1:
+    case SIGSEGV:
+    case SIGUSR2:
+    case SIGPIPE:
+    case SIGALRM:
+    case SIGTERM:
+#ifdef SIGSTKFLT
+    case SIGSTKFLT:
+#endif
+    case SIGXCPU:
+    case SIGVTALRM:
+    case SIGPROF:
+#ifdef SIGPOLL
+    case SIGPOLL:
+#endif
+#ifdef SIGPWR
+    case SIGPWR:
+#endif
+    case SIGSYS:
+      return true;
+    default:
+      return sig >= SIGRTMIN && sig <= SIGRTMAX;
+  }
+}
 
 void RemoveTempAndEnd(int sig) {
   if (g_temp_armed) unlink(g_temp_path);
@@ -28,57 +65,113 @@ void RemoveTempAndEnd(int sig) {
   raise(sig);
 }
 
-// While it lives, an ending signal removes the temporary file first. A
-// signal the caller ignores (nohup) stays ignored.
+// While it lives, an ending signal removes the temporary name first, and a
+// file size limit reached makes the write fail instead of ending the
+// process. A signal the caller ignores (nohup) stays ignored.
 class TempFileGuard {
  public:
   TempFileGuard() {
-    for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
-      struct sigaction sa {};
-      sa.sa_handler = RemoveTempAndEnd;
-      sigemptyset(&sa.sa_mask);
-      sigaction(kEndingSignals[i], nullptr, &old_[i]);
-      if (old_[i].sa_handler != SIG_IGN)
-        sigaction(kEndingSignals[i], &sa, nullptr);
+    struct sigaction sa {};
+    sa.sa_handler = RemoveTempAndEnd;
+    sigfillset(&sa.sa_mask);
+    for (int sig = 1; sig < NSIG; ++sig) {
+      if (!EndsTheProcess(sig) || sigaction(sig, nullptr, &old_[sig]) != 0)
+        continue;
+      saved_[sig] = true;
+      if (old_[sig].sa_handler != SIG_IGN) sigaction(sig, &sa, nullptr);
     }
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &old_xfsz_);
   }
   ~TempFileGuard() {
     Disarm();
-    for (size_t i = 0; i < std::size(kEndingSignals); ++i)
-      sigaction(kEndingSignals[i], &old_[i], nullptr);
+    sigaction(SIGXFSZ, &old_xfsz_, nullptr);
+    for (int sig = 1; sig < NSIG; ++sig)
+      if (saved_[sig]) sigaction(sig, &old_[sig], nullptr);
   }
-  /// Creates the temporary file from `pattern` (mkstemp) with the signals
-  /// held, so that none comes between its creation and the handler
-  /// knowing its name.
+  TempFileGuard(const TempFileGuard&) = delete;
+  TempFileGuard& operator=(const TempFileGuard&) = delete;
+
+  /// Creates a file from `pattern` (mkstemp) with the signals held, so
+  /// that none comes between its creation and the handler knowing its
+  /// name.
   int Create(std::string* pattern) {
     Block block;
     int fd = mkstemp(pattern->data());
-    if (fd >= 0 && pattern->size() < sizeof g_temp_path) {
-      std::memcpy(g_temp_path, pattern->c_str(), pattern->size() + 1);
-      g_temp_armed = 1;
-    }
+    if (fd >= 0) Arm(*pattern);
     return fd;
   }
-  /// The file is gone or renamed: nothing is left to remove.
+  /// Gives the unnamed file `fd` the name made from `pattern` (its
+  /// XXXXXX replaced until the name is free), with the signals held.
+  /// False with errno when it cannot be linked.
+  bool Link(int fd, std::string* pattern) {
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    const std::string model = *pattern;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      Block block;
+      // mkstemp finds a free name; it is freed again for the link, which
+      // fails with EEXIST should anything take it meanwhile.
+      *pattern = model;
+      int probe = mkstemp(pattern->data());
+      if (probe < 0) return false;
+      close(probe);
+      unlink(pattern->c_str());
+      // Through the descriptor itself where the process may (it takes the
+      // right to search any folder), else through /proc.
+      if (linkat(fd, "", AT_FDCWD, pattern->c_str(), AT_EMPTY_PATH) == 0 ||
+          linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, pattern->c_str(),
+                 AT_SYMLINK_FOLLOW) == 0) {
+        Arm(*pattern);
+        return true;
+      }
+      if (errno != EEXIST) return false;
+    }
+    errno = EEXIST;
+    return false;
+  }
+  /// The name is gone or renamed: nothing is left to remove.
   void Disarm() {
     Block block;
     g_temp_armed = 0;
   }
 
- private:
+  /// Holds every ending signal for its lifetime: one that comes is acted
+  /// on after it, when the names are in order again.
   struct Block {
     Block() {
       sigset_t set;
-      sigemptyset(&set);
-      for (int sig : kEndingSignals)
-        sigaddset(&set, sig);
+      sigfillset(&set);
       sigprocmask(SIG_BLOCK, &set, &old);
     }
     ~Block() { sigprocmask(SIG_SETMASK, &old, nullptr); }
     sigset_t old;
   };
-  struct sigaction old_[std::size(kEndingSignals)];
+
+ private:
+  void Arm(const std::string& name) {
+    if (name.size() >= sizeof g_temp_path) return;
+    std::memcpy(g_temp_path, name.c_str(), name.size() + 1);
+    g_temp_armed = 1;
+  }
+
+  struct sigaction old_[NSIG] = {};
+  bool saved_[NSIG] = {};
+  struct sigaction old_xfsz_ {};
 };
+
+// An unnamed file in `dir` ("" for the current directory), where the file
+// system has them; -1 otherwise.
+int OpenUnnamed(const std::string& dir) {
+#ifdef O_TMPFILE
+  return open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
+              0600);
+#else
+  (void)dir;
+  errno = EOPNOTSUPP;
+  return -1;
+#endif
+}
 
 }  // namespace
 
@@ -173,7 +266,16 @@ bool WriteExecutable(const std::string& path, std::string_view bytes,
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string temp = dir + "." + base + ".XXXXXX";
   TempFileGuard guard;
-  int fd = guard.Create(&temp);
+  // The book is written into a file without a name, which no ending of the
+  // process (SIGKILL, a power cut) leaves behind, and named only once it
+  // is whole; where the file system has no such files, under a temporary
+  // name that the guard removes.
+  bool named = false;
+  int fd = OpenUnnamed(dir);
+  if (fd < 0) {
+    fd = guard.Create(&temp);
+    named = true;
+  }
   if (fd < 0) {
     *err = path + ": cannot create a temporary file beside it: " +
            std::strerror(errno);
@@ -182,7 +284,7 @@ bool WriteExecutable(const std::string& path, std::string_view bytes,
   auto fail = [&](const char* what) {
     *err = path + ": " + what + ": " + std::strerror(errno);
     close(fd);
-    unlink(temp.c_str());
+    if (named) unlink(temp.c_str());
     guard.Disarm();
     return false;
   };
@@ -199,15 +301,22 @@ bool WriteExecutable(const std::string& path, std::string_view bytes,
   umask(mask);
   if (fchmod(fd, 0777 & ~mask) != 0) return fail("cannot make it executable");
   if (fsync(fd) != 0) return fail("write failed");
-  if (close(fd) != 0) {
-    *err = path + ": write failed: " + std::strerror(errno);
-    unlink(temp.c_str());
-    return false;
-  }
   if (beforeRename) beforeRename();
+  if (!named) {
+    if (!guard.Link(fd, &temp)) return fail("cannot name the new book");
+    named = true;
+  }
+  if (close(fd) != 0) {
+    fd = -1;
+    return fail("write failed");
+  }
+  // The name appears only with the whole book behind it: no signal may
+  // come between the rename and the guard's forgetting the old name.
+  TempFileGuard::Block block;
   if (rename(temp.c_str(), path.c_str()) != 0) {
     *err = path + ": " + std::strerror(errno);
     unlink(temp.c_str());
+    guard.Disarm();
     return false;
   }
   guard.Disarm();

@@ -30,10 +30,13 @@ inline constexpr size_t kMaxInputBytes = size_t{64} << 20;
 bool ReadWholeFile(const std::string& path, std::string* out, std::string* err,
                    size_t limit = kMaxInputBytes);
 
-/// Writes `bytes` to `path` as an executable: into a temporary file in the
-/// same directory, then renamed over `path`, so a failure leaves no
-/// half-written file (and an existing `path` untouched). SIGINT, SIGTERM
-/// or SIGHUP meanwhile remove the temporary file before the process ends.
+/// Writes `bytes` to `path` as an executable: into a file without a name
+/// in the same directory (O_TMPFILE), named once it is whole and renamed
+/// over `path`, so no ending of the process, SIGKILL included, leaves a
+/// half-written file (and an existing `path` is untouched until then).
+/// Where the file system has no such files, a temporary name is used,
+/// which every catchable ending signal removes before the process ends.
+/// A file size limit (SIGXFSZ, ignored meanwhile) is a write error.
 /// `beforeRename` (tests) runs once the bytes are written.
 bool WriteExecutable(const std::string& path, std::string_view bytes,
                      std::string* err,

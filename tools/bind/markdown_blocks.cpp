@@ -77,6 +77,10 @@ std::vector<std::string> WrapCode(const std::string& text, size_t width) {
   return pieces;
 }
 
+BlockRenderer::Container QuoteBar() {
+  return {{kQuoteBar, ' '}, {kQuoteBar, ' '}};
+}
+
 }  // namespace
 
 void BlockRenderer::Render(cmark_node* document) {
@@ -113,12 +117,19 @@ void BlockRenderer::Block(cmark_node* node, bool tight) {
            sourceLine);
       break;
     case CMARK_NODE_BLOCK_QUOTE:
-      containers_.push_back({{kQuoteBar, ' '}, {kQuoteBar, ' '}});
+      if (containers_.size() >= kMaxBlockNesting) {
+        Flattened(node);
+        break;
+      }
+      containers_.push_back(QuoteBar());
       Blocks(node, false);
       containers_.pop_back();
       break;
     case CMARK_NODE_LIST:
-      List(node);
+      if (containers_.size() >= kMaxBlockNesting)
+        Flattened(node);
+      else
+        List(node);
       break;
     default:
       if (IsType(node, "table"))
@@ -235,8 +246,23 @@ void BlockRenderer::HtmlBlock(cmark_node* node) {
   Paragraph(characters_->Convert(text, line, 1), line);
 }
 
+// The marker in front of the first line of list item `item`, numbered
+// `number` of a list whose highest number has `digits` digits.
+std::string BlockRenderer::Marker(cmark_node* item, int number, size_t digits) {
+  std::string marker;
+  if (cmark_node_get_list_type(cmark_node_parent(item)) == CMARK_ORDERED_LIST) {
+    std::string n = std::to_string(number);
+    marker = std::string(digits - std::min(digits, n.size()), ' ') + n + ". ";
+  } else {
+    marker = {kBulletMark, ' '};
+  }
+  if (IsType(item, "tasklist"))
+    marker +=
+        cmark_gfm_extensions_get_tasklist_item_checked(item) ? "[x] " : "[ ] ";
+  return marker;
+}
+
 void BlockRenderer::List(cmark_node* node) {
-  bool ordered = cmark_node_get_list_type(node) == CMARK_ORDERED_LIST;
   bool tight = cmark_node_get_list_tight(node) != 0;
   int number = cmark_node_get_list_start(node);
   int items = 0;
@@ -246,16 +272,7 @@ void BlockRenderer::List(cmark_node* node) {
   size_t digits = std::to_string(number + std::max(items - 1, 0)).size();
   for (cmark_node* item = cmark_node_first_child(node); item;
        item = cmark_node_next(item), ++number) {
-    std::string marker;
-    if (ordered) {
-      std::string n = std::to_string(number);
-      marker = std::string(digits - std::min(digits, n.size()), ' ') + n + ". ";
-    } else {
-      marker = {kBulletMark, ' '};
-    }
-    if (IsType(item, "tasklist"))
-      marker += cmark_gfm_extensions_get_tasklist_item_checked(item) ? "[x] "
-                                                                     : "[ ] ";
+    std::string marker = Marker(item, number, digits);
     containers_.push_back({marker, std::string(marker.size(), ' ')});
     Blocks(item, tight);
     if (!containers_.back().used)  // an empty item still shows its marker
@@ -263,6 +280,57 @@ void BlockRenderer::List(cmark_node* node) {
     containers_.pop_back();
     if (!tight) blankDue_ = true;
   }
+}
+
+void BlockRenderer::Flattened(cmark_node* node) {
+  if (deepLine_ == 0) deepLine_ = cmark_node_get_start_line(node);
+  // The deepest level drawn: a quote's bar, or the marker of the item met
+  // last, which each item replaces.
+  containers_.push_back(cmark_node_get_type(node) == CMARK_NODE_BLOCK_QUOTE
+                            ? QuoteBar()
+                            : Container{});
+  struct OpenList {
+    int number;
+    bool tight;
+  };
+  std::vector<OpenList> lists;
+  cmark_iter* it = cmark_iter_new(node);
+  for (cmark_event_type ev; (ev = cmark_iter_next(it)) != CMARK_EVENT_DONE;) {
+    cmark_node* n = cmark_iter_get_node(it);
+    const bool enter = ev == CMARK_EVENT_ENTER;
+    const bool tight = !lists.empty() && lists.back().tight;
+    switch (cmark_node_get_type(n)) {
+      case CMARK_NODE_LIST:
+        if (enter)
+          lists.push_back({cmark_node_get_list_start(n),
+                           cmark_node_get_list_tight(n) != 0});
+        else
+          lists.pop_back();
+        break;
+      case CMARK_NODE_ITEM:
+        if (enter) {
+          std::string marker = Marker(n, lists.back().number++, 1);
+          containers_.back() = {marker, std::string(marker.size(), ' ')};
+        } else {
+          if (!containers_.back().used) Emit("", cmark_node_get_start_line(n));
+          if (!tight) blankDue_ = true;
+        }
+        break;
+      case CMARK_NODE_BLOCK_QUOTE:
+      case CMARK_NODE_DOCUMENT:
+        break;
+      default:
+        // A block that holds no blocks is drawn as ever, its inline
+        // content by the inline renderer; the walk goes on after it.
+        if (enter) {
+          Block(n, tight);
+          cmark_iter_reset(it, n, CMARK_EVENT_EXIT);
+        }
+        break;
+    }
+  }
+  cmark_iter_free(it);
+  containers_.pop_back();
 }
 
 void BlockRenderer::Table(cmark_node* node) {

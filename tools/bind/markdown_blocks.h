@@ -39,6 +39,10 @@ struct BlockLayout {
   int ruleLevels[2] = {0, 0};
 };
 
+/// Lists and quotes nested deeper than this are drawn as at this depth
+/// (one level more, shared by all that lie deeper).
+inline constexpr size_t kMaxBlockNesting = 16;
+
 class BlockRenderer {
  public:
   BlockRenderer(const BlockLayout& layout, BookCharacters* characters)
@@ -50,7 +54,12 @@ class BlockRenderer {
   const std::vector<RenderedLine>& lines() const { return lines_; }
   const std::vector<RenderedHeading>& headings() const { return headings_; }
 
- private:
+  /// The source line of the first list or quote drawn shallower than it
+  /// is (0: none).
+  int deepLine() const { return deepLine_; }
+  /// The same for inline nesting.
+  int deepInlineLine() const { return inline_.deepLine(); }
+
   // A block that holds other blocks puts a prefix in front of their lines:
   // `first` on its first line, `rest` on the others (same width).
   struct Container {
@@ -58,6 +67,7 @@ class BlockRenderer {
     bool used = false;
   };
 
+ private:
   void Blocks(cmark_node* parent, bool tight);
   void Block(cmark_node* node, bool tight);
   void Paragraph(const std::string& styled, int sourceLine);
@@ -65,6 +75,10 @@ class BlockRenderer {
   void CodeBlock(cmark_node* node);
   void HtmlBlock(cmark_node* node);
   void List(cmark_node* node);
+  static std::string Marker(cmark_node* item, int number, size_t digits);
+  /// Draws a list or quote, and all it holds, at the depth reached:
+  /// walked, not recursed, however deep it goes.
+  void Flattened(cmark_node* node);
   void Table(cmark_node* node);
   /// Appends one line under the open containers; returns its index. The
   /// blanks at its end go, unless `keepBlanks` (code, as written).
@@ -78,6 +92,7 @@ class BlockRenderer {
   BookCharacters* characters_;
   std::vector<Container> containers_;
   bool blankDue_ = false;
+  int deepLine_ = 0;
   std::vector<RenderedLine> lines_;
   std::vector<RenderedHeading> headings_;
 };

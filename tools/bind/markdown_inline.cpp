@@ -27,7 +27,8 @@ bool IsLineBreakTag(std::string_view tag) {
       (tag[2] | 0x20) != 'r')
     return false;
   tag.remove_prefix(3);
-  while (tag.starts_with(' ')) tag.remove_prefix(1);
+  while (tag.starts_with(' '))
+    tag.remove_prefix(1);
   if (tag.starts_with('/')) tag.remove_prefix(1);
   return tag == ">";
 }
@@ -66,9 +67,43 @@ void InlineRenderer::Close(std::string* out) {
 }
 
 void InlineRenderer::Children(cmark_node* parent, std::string* out) {
+  // Past the deepest nesting drawn, the rest of the tree is walked without
+  // going deeper: its text in the emphasis it is already in.
+  if (nesting_ >= kMaxInlineNesting) {
+    if (deepLine_ == 0) deepLine_ = cmark_node_get_start_line(parent);
+    FlatText(parent, out);
+    return;
+  }
+  ++nesting_;
   for (cmark_node* n = cmark_node_first_child(parent); n;
        n = cmark_node_next(n))
     Node(n, out);
+  --nesting_;
+}
+
+void InlineRenderer::FlatText(cmark_node* parent, std::string* out) {
+  cmark_iter* it = cmark_iter_new(parent);
+  for (cmark_event_type ev; (ev = cmark_iter_next(it)) != CMARK_EVENT_DONE;) {
+    cmark_node* n = cmark_iter_get_node(it);
+    if (ev != CMARK_EVENT_ENTER) continue;
+    switch (cmark_node_get_type(n)) {
+      case CMARK_NODE_TEXT:
+      case CMARK_NODE_CODE: {
+        const char* literal = cmark_node_get_literal(n);
+        Text(n, literal ? literal : "", out);
+        break;
+      }
+      case CMARK_NODE_SOFTBREAK:
+        out->push_back(' ');
+        break;
+      case CMARK_NODE_LINEBREAK:
+        PutHardBreak(out);
+        break;
+      default:
+        break;
+    }
+  }
+  cmark_iter_free(it);
 }
 
 void InlineRenderer::Text(cmark_node* node, std::string_view utf8,
@@ -127,9 +162,12 @@ void InlineRenderer::Node(cmark_node* node, std::string* out) {
 }
 
 std::string InlineRenderer::PlainUtf8(cmark_node* parent) {
+  // Walked, not recursed: a title may hold emphasis nested thousands deep.
   std::string out;
-  for (cmark_node* n = cmark_node_first_child(parent); n;
-       n = cmark_node_next(n)) {
+  cmark_iter* it = cmark_iter_new(parent);
+  for (cmark_event_type ev; (ev = cmark_iter_next(it)) != CMARK_EVENT_DONE;) {
+    cmark_node* n = cmark_iter_get_node(it);
+    if (ev != CMARK_EVENT_ENTER || n == parent) continue;
     const char* literal = cmark_node_get_literal(n);
     switch (cmark_node_get_type(n)) {
       case CMARK_NODE_TEXT:
@@ -140,13 +178,11 @@ std::string InlineRenderer::PlainUtf8(cmark_node* parent) {
       case CMARK_NODE_LINEBREAK:
         out += ' ';
         break;
-      case CMARK_NODE_HTML_INLINE:
-        break;
       default:
-        out += PlainUtf8(n);
         break;
     }
   }
+  cmark_iter_free(it);
   return out;
 }
 

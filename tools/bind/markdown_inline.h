@@ -28,6 +28,10 @@ class BookCharacters {
                               bool count = true) = 0;
 };
 
+/// Inline nesting (emphasis, links, struck text) deeper than this is drawn
+/// as at this depth: its text in the emphasis it is in.
+inline constexpr int kMaxInlineNesting = 64;
+
 class InlineRenderer {
  public:
   explicit InlineRenderer(BookCharacters* characters)
@@ -46,17 +50,24 @@ class InlineRenderer {
   /// The UTF-8 text of the children of `parent`, without any markup.
   static std::string PlainUtf8(cmark_node* parent);
 
+  /// The source line of the first inline nesting drawn shallower than it
+  /// is (0: none).
+  int deepLine() const { return deepLine_; }
+
  private:
   void Children(cmark_node* parent, std::string* out);
   void Node(cmark_node* node, std::string* out);
+  void FlatText(cmark_node* parent, std::string* out);
   void Text(cmark_node* node, std::string_view utf8, std::string* out);
   void Open(uint8_t on, std::string* out);
   void Close(std::string* out);
 
   BookCharacters* characters_;
-  bool title_ = false;  // rendering a title
-  int depth_ = 0;       // emphasis nesting
+  bool title_ = false;   // rendering a title
+  int depth_ = 0;        // emphasis nesting
   uint8_t closing_ = 0;  // the switch that ends the outermost emphasis
+  int nesting_ = 0;      // inline nodes open around the one rendered
+  int deepLine_ = 0;
 };
 
 }  // namespace quire

@@ -225,6 +225,16 @@ bool ReadMarkdownSource(const std::string& file, std::string_view text,
   BlockRenderer renderer(layout, &characters);
   renderer.Render(document.get());
   characters.Report();
+  if (renderer.deepLine() != 0)
+    diag->Warning(renderer.deepLine(), 1,
+                  "lists and quotes nested more than " +
+                      std::to_string(kMaxBlockNesting) +
+                      " deep are drawn as the deepest of them");
+  if (renderer.deepInlineLine() != 0)
+    diag->Warning(renderer.deepInlineLine(), 1,
+                  "emphasis and links nested more than " +
+                      std::to_string(kMaxInlineNesting) +
+                      " deep are drawn as the deepest of them");
 
   for (const RenderedLine& rendered : renderer.lines()) {
     // A line that a text line would misread ("~", a leading "[X" or "-C-",
