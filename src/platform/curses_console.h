@@ -123,6 +123,9 @@ class CursesConsole : public Console {
   void GiveTerminalBack();
   /// `text` as the terminal shows code page 437: UTF-8 glyphs, or ASCII.
   std::string PlainGlyphs(const std::string& text) const;
+  /// The terminal's sequence that draws what follows as the screen draws
+  /// `*attr`; for nullptr, in the terminal's own colours again.
+  std::string RenditionFor(const uint8_t* attr);
 
   CursesOptions options_;
   bool utf8_;

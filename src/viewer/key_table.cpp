@@ -65,6 +65,8 @@ constexpr size_t kNamesIndent = 2;
 constexpr size_t kTextColumn = 26;  // 0-based
 constexpr size_t kHelpLineRoom = 96;
 
+using Handler = void (*)(Viewer&, KeyEvent);
+
 constexpr KeyRow Ext(uint8_t code, KeyNeed enabled, KeyNeed leaves,
                      HelpLine help, const char* name,
                      void (*handler)(Viewer&, KeyEvent)) {
@@ -86,64 +88,75 @@ constexpr KeyCase kTyped = KeyCase::kTyped;
 
 std::span<const KeyRow> Viewer::KeyRows() {
   using H = HelpLine;
+  // Keys that do the same share one handler.
+  static constexpr Handler kLineUp = [](Viewer& v, KeyEvent) {
+    v.page_.LineUp();
+  };
+  static constexpr Handler kLineDown = [](Viewer& v, KeyEvent) {
+    v.page_.LineDown();
+  };
+  static constexpr Handler kPageUp = [](Viewer& v, KeyEvent) { v.PageUp(); };
+  static constexpr Handler kPageDown = [](Viewer& v, KeyEvent) {
+    v.PageDown();
+  };
+  static constexpr Handler kHalfPageUp = [](Viewer& v, KeyEvent) {
+    v.HalfPageUp();
+  };
+  static constexpr Handler kHalfPageDown = [](Viewer& v, KeyEvent) {
+    v.HalfPageDown();
+  };
+  static constexpr Handler kGoHome = [](Viewer& v, KeyEvent) { v.GoHome(); };
+  static constexpr Handler kGoEnd = [](Viewer& v, KeyEvent) { v.GoEnd(); };
+  static constexpr Handler kTabLeft = [](Viewer& v, KeyEvent) {
+    v.page_.TabLeft();
+  };
+  static constexpr Handler kTabRight = [](Viewer& v, KeyEvent) {
+    v.page_.TabRight();
+  };
+  static constexpr Handler kMarksOff = [](Viewer& v, KeyEvent) {
+    v.MarksOff();
+  };
+  static constexpr Handler kShowHelp = [](Viewer& v, KeyEvent) {
+    v.help_window_.ShowHelp();
+  };
   static constexpr KeyRow kRows[] = {
       // Moving.
-      Ext(scan::kUp, kAlways, kNever, H::kLine, "Up",
-          [](Viewer& v, KeyEvent) { v.page_.LineUp(); }),
-      Plain('K', kBlind, kAlways, kNever, H::kLine, "K",
-            [](Viewer& v, KeyEvent) { v.page_.LineUp(); }),
-      Ext(scan::kDown, kAlways, kNever, H::kLine, "Down",
-          [](Viewer& v, KeyEvent) { v.page_.LineDown(); }),
-      Plain('J', kBlind, kAlways, kNever, H::kLine, "J",
-            [](Viewer& v, KeyEvent) { v.page_.LineDown(); }),
-      Plain(' ', kBlind, kAlways, kNever, H::kLine, "Space",
-            [](Viewer& v, KeyEvent) { v.page_.LineDown(); }),
-      Ext(scan::kPgUp, kAlways, kNever, H::kPage, "PgUp",
-          [](Viewer& v, KeyEvent) { v.PageUp(); }),
-      Plain('B', kBlind, kAlways, kNever, H::kPage, "B",
-            [](Viewer& v, KeyEvent) { v.PageUp(); }),
-      Plain(kCtrlB, kTyped, kAlways, kNever, H::kPage, "Ctrl-B",
-            [](Viewer& v, KeyEvent) { v.PageUp(); }),
-      Ext(scan::kPgDn, kAlways, kNever, H::kPage, "PgDn",
-          [](Viewer& v, KeyEvent) { v.PageDown(); }),
-      Plain(kCtrlF, kTyped, kAlways, kNever, H::kPage, "Ctrl-F",
-            [](Viewer& v, KeyEvent) { v.PageDown(); }),
-      Plain('u', kTyped, kAlways, kNever, H::kHalfPage, "u",
-            [](Viewer& v, KeyEvent) { v.HalfPageUp(); }),
+      Ext(scan::kUp, kAlways, kNever, H::kLine, "Up", kLineUp),
+      Plain('K', kBlind, kAlways, kNever, H::kLine, "K", kLineUp),
+      Ext(scan::kDown, kAlways, kNever, H::kLine, "Down", kLineDown),
+      Plain('J', kBlind, kAlways, kNever, H::kLine, "J", kLineDown),
+      Plain(' ', kBlind, kAlways, kNever, H::kLine, "Space", kLineDown),
+      Ext(scan::kPgUp, kAlways, kNever, H::kPage, "PgUp", kPageUp),
+      Plain('B', kBlind, kAlways, kNever, H::kPage, "B", kPageUp),
+      Plain(kCtrlB, kTyped, kAlways, kNever, H::kPage, "Ctrl-B", kPageUp),
+      Ext(scan::kPgDn, kAlways, kNever, H::kPage, "PgDn", kPageDown),
+      Plain(kCtrlF, kTyped, kAlways, kNever, H::kPage, "Ctrl-F", kPageDown),
+      Plain('u', kTyped, kAlways, kNever, H::kHalfPage, "u", kHalfPageUp),
       Plain(kCtrlU, kTyped, kAlways, kNever, H::kHalfPage, "Ctrl-U",
-            [](Viewer& v, KeyEvent) { v.HalfPageUp(); }),
-      Plain('d', kTyped, kAlways, kNever, H::kHalfPage, "d",
-            [](Viewer& v, KeyEvent) { v.HalfPageDown(); }),
+            kHalfPageUp),
+      Plain('d', kTyped, kAlways, kNever, H::kHalfPage, "d", kHalfPageDown),
       Plain(kCtrlD, kTyped, kAlways, kNever, H::kHalfPage, "Ctrl-D",
-            [](Viewer& v, KeyEvent) { v.HalfPageDown(); }),
-      Ext(scan::kHome, kAlways, kNever, H::kFirstPage, "Home",
-          [](Viewer& v, KeyEvent) { v.GoHome(); }),
+            kHalfPageDown),
+      Ext(scan::kHome, kAlways, kNever, H::kFirstPage, "Home", kGoHome),
       Ext(scan::kCtrlPgUp, kAlways, kNever, H::kFirstPage, "Ctrl-PgUp",
-          [](Viewer& v, KeyEvent) { v.GoHome(); }),
-      Plain('g', kTyped, kAlways, kNever, H::kFirstPage, "g",
-            [](Viewer& v, KeyEvent) { v.GoHome(); }),
-      Plain('<', kTyped, kAlways, kNever, H::kFirstPage, "<",
-            [](Viewer& v, KeyEvent) { v.GoHome(); }),
-      Ext(scan::kEnd, kAlways, kNever, H::kLastPage, "End",
-          [](Viewer& v, KeyEvent) { v.GoEnd(); }),
+          kGoHome),
+      Plain('g', kTyped, kAlways, kNever, H::kFirstPage, "g", kGoHome),
+      Plain('<', kTyped, kAlways, kNever, H::kFirstPage, "<", kGoHome),
+      Ext(scan::kEnd, kAlways, kNever, H::kLastPage, "End", kGoEnd),
       Ext(kCtrlPgDnUpper, kAlways, kNever, H::kLastPage,  // and Shift-F3
-          "Ctrl-PgDn", [](Viewer& v, KeyEvent) { v.GoEnd(); }),
-      Plain('G', kTyped, kAlways, kNever, H::kLastPage, "G",
-            [](Viewer& v, KeyEvent) { v.GoEnd(); }),
-      Plain('>', kTyped, kAlways, kNever, H::kLastPage, ">",
-            [](Viewer& v, KeyEvent) { v.GoEnd(); }),
+          "Ctrl-PgDn", kGoEnd),
+      Plain('G', kTyped, kAlways, kNever, H::kLastPage, "G", kGoEnd),
+      Plain('>', kTyped, kAlways, kNever, H::kLastPage, ">", kGoEnd),
       Ext(scan::kLeft, kAlways, kNever, H::kColumn, "Left",
           [](Viewer& v, KeyEvent) { v.ScrollLeft(); }),
       Ext(scan::kRight, kAlways, kNever, H::kColumn, "Right",
           [](Viewer& v, KeyEvent) { v.ScrollRight(); }),
-      Ext(scan::kShiftTab, kAlways, kNever, H::kTabLeft, "Shift-Tab",
-          [](Viewer& v, KeyEvent) { v.page_.TabLeft(); }),
-      Ext(scan::kDel, kAlways, kNever, H::kTabLeft, "Del Ctrl-Left",
-          [](Viewer& v, KeyEvent) { v.page_.TabLeft(); }),
+      Ext(scan::kShiftTab, kAlways, kNever, H::kTabLeft, "Shift-Tab", kTabLeft),
+      Ext(scan::kDel, kAlways, kNever, H::kTabLeft, "Del Ctrl-Left", kTabLeft),
       Plain(keys::kTab, kBlind, kAlways, kNever, H::kTabRight, "Tab",
-            [](Viewer& v, KeyEvent) { v.page_.TabRight(); }),
+            kTabRight),
       Ext(kCtrlRightUpper, kAlways, kNever, H::kTabRight, "Ctrl-Right",
-          [](Viewer& v, KeyEvent) { v.page_.TabRight(); }),
+          kTabRight),
       {false, '0', '9', kBlind, kAlways, kNever, H::kGoToLine, "0 to 9",
        [](Viewer& v, KeyEvent key) { v.go_to_line_.Run(key.code); }},
       // F10 and Ctrl-F7 arrive as M (KeyLoop).
@@ -163,10 +176,8 @@ std::span<const KeyRow> Viewer::KeyRows() {
             [](Viewer& v, KeyEvent) { v.pattern_search_.Repeat(false); }),
       Plain('N', kTyped, kAlways, kNever, H::kRepeatPattern, "N",
             [](Viewer& v, KeyEvent) { v.pattern_search_.Repeat(true); }),
-      Plain('U', kTyped, kAlways, kNever, H::kRepeatPattern, "U",
-            [](Viewer& v, KeyEvent) { v.MarksOff(); }),
-      Ext(kAltU, kAlways, kNever, H::kRepeatPattern, "Alt-U",
-          [](Viewer& v, KeyEvent) { v.MarksOff(); }),
+      Plain('U', kTyped, kAlways, kNever, H::kRepeatPattern, "U", kMarksOff),
+      Ext(kAltU, kAlways, kNever, H::kRepeatPattern, "Alt-U", kMarksOff),
       // Output, programs and the boxes.
       Plain('T', kBlind, KeyNeed::kFileOutput, KeyNeed::kFileOutput, H::kOutput,
             "T", [](Viewer& v, KeyEvent) { v.send_to_file_.Run(); }),
@@ -180,10 +191,8 @@ std::span<const KeyRow> Viewer::KeyRows() {
           [](Viewer& v, KeyEvent) { v.CycleColours(); }),
       Plain('=', kTyped, kAlways, kNever, H::kBoxes, "=",
             [](Viewer& v, KeyEvent) { v.ShowWhere(); }),
-      Plain('H', kBlind, kAlways, kNever, H::kBoxes, "H",
-            [](Viewer& v, KeyEvent) { v.help_window_.ShowHelp(); }),
-      Ext(scan::kF1, kAlways, kNever, H::kBoxes, "F1",
-          [](Viewer& v, KeyEvent) { v.help_window_.ShowHelp(); }),
+      Plain('H', kBlind, kAlways, kNever, H::kBoxes, "H", kShowHelp),
+      Ext(scan::kF1, kAlways, kNever, H::kBoxes, "F1", kShowHelp),
       Plain(kCtrlL, kTyped, kAlways, kNever, H::kScreen, "Ctrl-L",
             [](Viewer& v, KeyEvent) { v.RedrawScreen(); }),
       Plain(kCtrlZ, kTyped, kAlways, kNever, H::kScreen, "Ctrl-Z",
