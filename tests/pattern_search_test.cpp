@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -63,6 +64,37 @@ TEST(RegexPattern, AnInvalidPatternGivesTheReason) {
   EXPECT_EQ(err, "missing closing parenthesis");
   EXPECT_EQ(RegexPattern::Compile("*a", &err), nullptr);
   EXPECT_NE(err.find("quantifier"), std::string::npos) << err;
+}
+
+// A pattern that backtracks without end meets the work limit of one line
+// within milliseconds, and says so: whether that line matches is not
+// known, so it is never taken for a miss.
+TEST(RegexPattern, AWorkLimitReachedIsNoMiss) {
+  const std::string a26b = std::string(26, 'a') + "b";
+  const std::string a40x = std::string(40, 'a') + "x";
+  struct Case {
+    const char* pattern;
+    std::string line;
+    MatchOutcome outcome;
+  } cases[] = {
+      {"(a+)+$", a26b, MatchOutcome::TooComplex},
+      {"(a+)+c|x", a40x, MatchOutcome::TooComplex},
+      {"a+x", a40x, MatchOutcome::Found},
+      {"(a+)+$", "aab", MatchOutcome::NotFound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    std::string err;
+    auto pattern = RegexPattern::Compile(c.pattern, &err);
+    ASSERT_NE(pattern, nullptr) << err;
+    LineMatch m;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(pattern->Match(c.line, 0, &m), c.outcome);
+    // Well under the quarter of a second in which Esc must be answered,
+    // even with every core busy.
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(150));
+  }
 }
 
 BookSpec NeedleBook() {
@@ -216,6 +248,40 @@ TEST(PatternSearch, ALongReasonIsCutSoThatTheWayOutShows) {
   EXPECT_NE(row.find("in \\x{} or \\o{} is too...  Press Esc."),
             std::string::npos)
       << row;
+}
+
+TEST(PatternSearch, ALineTooComplexToMatchIsSaidSoNeverAMiss) {
+  Pager p(NumberedBook(300, {{101, std::string(40, 'a') + "x"}}));
+  ASSERT_TRUE(p.viewer.StartViewer());
+  std::vector<KeyEvent> keys = Search('/', "(a+)+c|x");
+  keys.push_back(Esc());
+  p.console.ClearScreens();
+  Press(p, keys);
+  const auto& screens = p.console.screens();
+  ASSERT_GE(screens.size(), 2u);
+  EXPECT_EQ(TextAt(screens[screens.size() - 2], 1, 25, 49),
+            "  Pattern too complex for line 101.  Press Esc.  ");
+  EXPECT_TRUE(p.console.notices.empty());  // no "- Pattern not found -"
+  EXPECT_EQ(p.viewer.view().firstLine, 1);
+  EXPECT_NE(p.Row(25).find("<Q>uit"), std::string::npos);
+  // A pattern the line can be matched with finds it.
+  Press(p, Search('/', "a+x"));
+  EXPECT_EQ(p.viewer.pattern_search().LastHitLine(), 101);
+}
+
+// However slow the lines are, the keyboard is looked at within 40 ms (the
+// console's clock moves 10 ms at every reading here): the Esc stops the
+// scan before it reaches the match on line 50.
+TEST(PatternSearch, EscIsSeenByTimeAsWellAsEveryEightyLines) {
+  Pager p(NumberedBook(2000, {{50, "zebra"}}));
+  ASSERT_TRUE(p.viewer.StartViewer());
+  p.console.set_clock_step_ms(10);
+  std::vector<KeyEvent> keys = Search('/', "zebra");
+  keys.push_back(Esc());
+  Press(p, keys, true);
+  EXPECT_EQ(p.viewer.pattern_search().LastHitLine(), 0);
+  EXPECT_TRUE(p.console.notices.empty());
+  EXPECT_EQ(p.viewer.view().firstLine, 1);
 }
 
 TEST(PatternSearch, EscAtThePromptAndDuringTheScan) {

@@ -439,28 +439,37 @@ TEST_F(SearchTest, ProgressIsClampedWhenARepeatStartsBeforeTheRange) {
   EXPECT_EQ(console_->polled_rows[1].substr(0, 18), " Searching (  0%) ");
 }
 
-TEST_F(SearchTest, EscIsSeenOnlyEveryEightyLines) {
+// The keyboard is looked at every 80 lines, and besides whenever 40 ms
+// have passed since the last look (the console's clock here moves only as
+// the case says: by `ms_per_clock_reading` at every reading).
+TEST_F(SearchTest, EscIsSeenEveryEightyLinesAndByTime) {
   struct Case {
     const char* what;
     int needle;
     KeyEvent key;
+    int ms_per_clock_reading;
     bool found;
+    size_t keys_left;
   } cases[] = {
-      {"Esc before line 80 does not stop a hit on line 50", 50,
-       PlainKey(keys::kEsc), true},
-      {"Esc at line 80 stops the scan", 150, PlainKey(keys::kEsc), false},
-      {"another key is swallowed", 150, PlainKey('x'), true},
-      {"an extended key with code 27 is swallowed", 150, ExtendedKey(27), true},
+      {"a quick scan: Esc before line 80 does not stop a hit on line 50", 50,
+       PlainKey(keys::kEsc), 0, true, 1},
+      {"Esc at line 80 stops the scan", 150, PlainKey(keys::kEsc), 0, false, 0},
+      {"a slow scan: Esc within 40 ms stops it before line 50", 50,
+       PlainKey(keys::kEsc), 10, false, 0},
+      {"another key is swallowed", 150, PlainKey('x'), 0, true, 0},
+      {"an extended key with code 27 is swallowed", 150, ExtendedKey(27), 0,
+       true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Open(Book(300, {{c.needle, "needle"}}));
+    console_->set_clock_step_ms(c.ms_per_clock_reading);
     console_->QueueText("needle");
     console_->QueueKeys(
         {PlainKey(keys::kEnter), PlainKey(keys::kEnter), c.key});
     search().FindText(false);
     EXPECT_EQ(search().ResumeLine(), c.found ? c.needle + 1 : 0);
-    EXPECT_EQ(console_->keys_left(), c.needle < 80 ? 1u : 0u);
+    EXPECT_EQ(console_->keys_left(), c.keys_left);
     EXPECT_EQ(console_->paused_ms(), 0);
     EXPECT_TRUE(BarsShown());
   }

@@ -10,11 +10,13 @@
 namespace quire {
 namespace {
 
-// The bytes Append gives for the UTF-8 character `utf8`.
+// The bytes a reader gives for the UTF-8 text `utf8`: Prepare, then Append
+// for each character.
 std::string Converted(Typography& t, const std::string& utf8) {
   std::vector<SourceChar> chars;
   int bad = 0;
   EXPECT_TRUE(DecodeUtf8(utf8, &chars, &bad));
+  t.Prepare(&chars, 1);
   std::string out;
   for (const SourceChar& c : chars)
     EXPECT_TRUE(t.Append(c, 1, &out));
@@ -45,8 +47,33 @@ TEST(Typography, ReplacementTable) {
       // Letters: the code page's own stay, others lose the accent.
       {"caf\u00E9 \u00FC", "caf\x82 \x81"},
       {"\u0119\u0142\u0105 \u00C0\u00D8", "ela AO"},
-      // A decomposed accent and an emoji's form selector add nothing.
-      {"cafe\u0301 \u2764\uFE0F", "cafe ?"},
+      // Accents written apart are composed first; what cannot be composed
+      // loses the accent, never gains a "?".
+      {"cafe\u0301 Zu\u0308rich", "caf\x82 Z\x81rich"},
+      {"\u212B ohm\u2126", "\x8F ohm\xEA"},
+      {"e\u0331x", "ex"},
+      // Check marks, crosses, stars, the micro sign keep their meaning.
+      {"\u2713 \u2714 \u2705 done", "\xFB \xFB \xFB done"},
+      {"\u2717 \u2718 \u274C \u2716 \u2715", "x x x x x"},
+      {"\u2605\u2606\u2B50 \u2730", "*** *"},
+      {"\u2610 todo \u2611 \u2612", "[ ] todo [\xFB] [x]"},
+      {"5 \u03BCs", "5 \xE6s"},
+      // Arrows as the code page's arrows pointing the same way, or "->".
+      {"a \u21D2 b \u27F6 c \u279C d \u2B95", "a \x1A b \x1A c \x1A d \x1A"},
+      {"\u21D0\u2B05 \u21D1\u2B06 \u21D3\u2B07 \u21D4\u27F7 \u21D5",
+       "\x1B\x1B \x18\x18 \x19\x19 \x1D\x1D \x12"},
+      {"\u2197 \u2199 \u21B3 \u25B6 \u25C0", "-> <- \x1A \x10 \x11"},
+      {"\U0001F852 \U0001F865", "\x1A ->"},
+      // Emoji are left out with one blank next to them: before, else after.
+      {"\U0001F41B Bug fixes", "Bug fixes"},
+      {"Done \u2728", "Done"},
+      {"I \u2764\uFE0F you", "I you"},
+      {"\u2728 \u2728 \u2728 New", "New"},
+      {"go \U0001F1E9\U0001F1EA now", "go now"},
+      {"a \U0001F468\u200D\U0001F469\u200D\U0001F467 b", "a b"},
+      {"hi \U0001F44B\U0001F3FD!", "hi!"},
+      // The code page's own pictographs stay.
+      {"\u263A \u2665 \u266A \u203C", "\x01 \x03 \x0D \x13"},
       // Nothing plain to say.
       {"\u65E5", "?"},
   };
@@ -73,6 +100,21 @@ TEST(Typography, OneWarningPerSourceNamesTheFirst) {
   Typography quiet(false, &none);
   quiet.ReportReplacements();
   EXPECT_EQ(none.Text(), "");
+
+  // Emoji left out count in the same warning.
+  SourceDiagnostics emoji("e.txt");
+  Typography count(false, &emoji);
+  std::vector<SourceChar> chars = {
+      {0x1F41B, 3}, {' ', 4}, {'B', 5}, {0x2713, 6}, {0x2728, 7}};
+  count.Prepare(&chars, 9);
+  out.clear();
+  for (const SourceChar& c : chars)
+    count.Append(c, 9, &out);
+  count.ReportReplacements();
+  EXPECT_EQ(out, "B\xFB");
+  EXPECT_EQ(emoji.Text(),
+            "quire-bind: e.txt: 3 characters replaced (the first at 9:3: "
+            "U+1F41B left out)\n");
 
   SourceDiagnostics strict("s.txt");
   Typography refuse(/*strict=*/true, &strict);

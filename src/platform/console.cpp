@@ -3,9 +3,16 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 
 namespace quire {
+
+int64_t Console::NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 void Console::Beep() {
   // The terminal's own bell: the byte goes out beside the screen updates

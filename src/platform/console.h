@@ -38,6 +38,10 @@ class Console {
   /// Presents the screen, then waits `ms` milliseconds (keys stay queued).
   virtual void Pause(int ms) = 0;
 
+  /// Milliseconds on a clock that only goes forward (from an arbitrary
+  /// start), for work that looks at the keyboard by time.
+  virtual int64_t NowMs();
+
   /// Sounds the bell: the bell character (07h) goes to the terminal on
   /// standard output, where the terminal rings or flashes as it is set up
   /// to. Nothing when standard output is not a terminal.

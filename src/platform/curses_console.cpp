@@ -26,12 +26,6 @@ namespace quire {
 
 namespace {
 
-int64_t NowMs() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
 // During long work (a search) the screen is brought up to date at most this
 // often, from KeyWaiting().
 constexpr int64_t kBusyPresentMs = 50;

@@ -71,6 +71,12 @@ KeyEvent HeadlessConsole::ReadKey() {
 void HeadlessConsole::Pause(int ms) {
   Present();
   paused_ms_ += ms;
+  clock_ms_ += ms;
+}
+
+int64_t HeadlessConsole::NowMs() {
+  clock_ms_ += clock_step_ms_;
+  return clock_ms_;
 }
 
 void HeadlessConsole::Suspend() {

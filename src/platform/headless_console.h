@@ -32,6 +32,9 @@ class HeadlessConsole : public Console {
   /// Console does.
   bool ReadKeyUnlessResized(KeyEvent* key) override;
   void Pause(int ms) override;
+  /// A clock that moves only by Pause and by the step set with
+  /// set_clock_step_ms, so that tests never depend on the machine's speed.
+  int64_t NowMs() override;
   /// Counts the bell instead of sounding it.
   void Beep() override { ++beeps_; }
   int TerminalRows() override { return terminal_rows_; }
@@ -64,6 +67,9 @@ class HeadlessConsole : public Console {
   /// Keys that KeyWaiting() reports only after this many more polls, to
   /// test code that looks for Esc while it works.
   void set_key_delay_polls(int polls) { key_delay_polls_ = polls; }
+  /// How far the clock moves at every reading of it (0 at the start): work
+  /// that looks at the clock then seems to take that long between looks.
+  void set_clock_step_ms(int64_t ms) { clock_step_ms_ = ms; }
   /// The terminal's height as a resize would change it.
   void set_terminal_rows(int rows) { terminal_rows_ = rows; }
   /// A resize to `rows` while the console waits for the key queued next:
@@ -105,6 +111,8 @@ class HeadlessConsole : public Console {
   int presents_ = 0;
   int beeps_ = 0;
   long paused_ms_ = 0;
+  int64_t clock_ms_ = 0;
+  int64_t clock_step_ms_ = 0;
   int suspends_ = 0;
   int repaints_ = 0;
   int suspend_depth_ = 0;

@@ -2,7 +2,6 @@
 #include "search/pattern_search.h"
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,6 +14,7 @@
 #include "search/match_marks.h"
 #include "search/match_view.h"
 #include "search/regex_pattern.h"
+#include "search/scan_poll.h"
 #include "search/text_search.h"
 #include "viewer/bars.h"
 #include "viewer/colours.h"
@@ -24,11 +24,6 @@
 namespace quire {
 
 namespace {
-// As F: the progress figure goes out at most this often, over the blanks
-// between the parentheses of " Searching (    ) ".
-constexpr auto kPresentInterval = std::chrono::milliseconds(40);
-constexpr int kProgressColumn = 13;
-
 // The message and the "Press Esc." after it share the bottom row's 80
 // columns with two leading blanks: a long reason from the pattern library
 // is cut at a word, so the way out is always shown.
@@ -141,7 +136,8 @@ void PatternSearch::Run(bool new_search, bool backward, Start start) {
   uint16_t hit_line = 0;
   LineMatch hit;
   std::string hit_text;
-  switch (Scan(from, backward, &hit_line, &hit, &hit_text)) {
+  const ScanEnd end = Scan(from, backward, &hit_line, &hit, &hit_text);
+  switch (end) {
     case ScanEnd::Cancelled:
       return;  // bars and page are back already
     case ScanEnd::Hit:
@@ -150,6 +146,14 @@ void PatternSearch::Run(bool new_search, bool backward, Start start) {
     case ScanEnd::Miss:
       ShowNotFound();
       if (old_marks) page_.DrawPage();
+      break;
+    case ScanEnd::TooComplex:
+    case ScanEnd::Failed:
+      if (old_marks) page_.DrawPage();
+      screen_.dialogues.ShowMessage((end == ScanEnd::TooComplex
+                                         ? kPatternTooComplex
+                                         : kPatternSearchFailed) +
+                                    std::to_string(hit_line));
       break;
   }
   screen_.bars.DrawBars();
@@ -160,39 +164,35 @@ PatternSearch::ScanEnd PatternSearch::Scan(int from, bool backward,
                                            std::string* hit_text) {
   const int step = backward ? -1 : 1;
   const int end = backward ? 1 : view_.lineCount;
-  const int row = BottomRow();
-  const uint8_t prompt_attr = screen_.colours.PromptAttr();
-  auto last_present = std::chrono::steady_clock::now();
+  ScanPoll poll(screen_);
   std::string line;
   line.reserve(kMaxLineText + 1);
 
   for (int n = from; backward ? n >= end : n <= end; n += step) {
-    if (n != from && n % kSearchPollLines == 0) {
-      if (screen_.keyboard.KeyWaiting()) {
-        const KeyEvent key = screen_.keyboard.ReadKeyEvent();
-        if (!key.extended && key.code == keys::kEsc) {
-          screen_.bars.DrawBars();
-          page_.DrawPage();
-          return ScanEnd::Cancelled;
-        }
-        // Any other key is swallowed, as during F's scan.
-      }
-      // The share of the scan done, whichever way it runs.
-      const int percent = backward ? SearchProgress(from - n + 1, 1, from)
-                                   : SearchProgress(n, from, end);
-      screen_.writer.WriteAttrText(kProgressColumn, row, prompt_attr,
-                                   NumberText(percent, 3) + "%");
-      const auto now = std::chrono::steady_clock::now();
-      if (now - last_present >= kPresentInterval) {
-        screen_.console.Present();
-        last_present = now;
-      }
+    // The share of the scan done, whichever way it runs.
+    if (poll.Due(n) && n != from &&
+        poll.EscPressed(backward ? SearchProgress(from - n + 1, 1, from)
+                                  : SearchProgress(n, from, end))) {
+      screen_.bars.DrawBars();
+      page_.DrawPage();
+      return ScanEnd::Cancelled;
     }
     decoder_.GetLineText(static_cast<uint16_t>(n), false, &line);
-    if (pattern_->FindIn(line, 0, hit)) {
-      *hit_line = static_cast<uint16_t>(n);
-      *hit_text = line;
-      return ScanEnd::Hit;
+    switch (pattern_->Match(line, 0, hit)) {
+      case MatchOutcome::Found:
+        *hit_line = static_cast<uint16_t>(n);
+        *hit_text = line;
+        return ScanEnd::Hit;
+      case MatchOutcome::NotFound:
+        break;
+      // A line whose matching stopped short is no miss: the scan ends
+      // there and says so, rather than pass over a line that may match.
+      case MatchOutcome::TooComplex:
+        *hit_line = static_cast<uint16_t>(n);
+        return ScanEnd::TooComplex;
+      case MatchOutcome::Failed:
+        *hit_line = static_cast<uint16_t>(n);
+        return ScanEnd::Failed;
     }
   }
   return ScanEnd::Miss;

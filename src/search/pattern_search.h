@@ -30,6 +30,12 @@ struct ViewState;
 
 inline constexpr const char* kPatternPrompt = "Pattern to find:";
 inline constexpr const char* kPatternNotFound = "- Pattern not found -";
+/// Before the line's number, when the work limit of one line's match was
+/// reached, or the matching failed otherwise (the message waits for Esc).
+inline constexpr const char* kPatternTooComplex =
+    "Pattern too complex for line ";
+inline constexpr const char* kPatternSearchFailed =
+    "Pattern search failed in line ";
 /// What a pattern that does not compile shows before the reason.
 inline constexpr const char* kBadPatternPrefix = "Bad pattern: ";
 
@@ -62,7 +68,7 @@ class PatternSearch {
   uint16_t LastHitLine() const { return last_hit_line_; }
 
  private:
-  enum class ScanEnd { Hit, Miss, Cancelled };
+  enum class ScanEnd { Hit, Miss, Cancelled, TooComplex, Failed };
   /// Where a scan starts.
   enum class Start {
     kScreen,         // the top line of the screen (its bottom line upwards)
@@ -78,7 +84,7 @@ class PatternSearch {
   /// `backward`.
   void Run(bool new_search, bool backward, Start start);
   /// On a hit sets `*hit_line`, `*hit` and `*hit_text` (the line's
-  /// decoded text).
+  /// decoded text); on TooComplex and Failed `*hit_line` is the line.
   ScanEnd Scan(int from, bool backward, uint16_t* hit_line, LineMatch* hit,
                std::string* hit_text);
   void ShowHit(uint16_t n, const std::string& line, LineMatch hit);

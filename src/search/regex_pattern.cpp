@@ -60,29 +60,53 @@ std::unique_ptr<RegexPattern> RegexPattern::Compile(std::string_view pattern,
 
 RegexPattern::RegexPattern(pcre2_code* code, bool ignore_case)
     : code_(code),
+      context_(pcre2_match_context_create(nullptr)),
       data_(pcre2_match_data_create_from_pattern(code, nullptr)),
-      ignore_case_(ignore_case) {}
+      ignore_case_(ignore_case) {
+  if (context_ != nullptr) {
+    pcre2_set_match_limit(context_, kMatchLimit);
+    pcre2_set_depth_limit(context_, kDepthLimit);
+  }
+}
 
 RegexPattern::~RegexPattern() {
   pcre2_match_data_free(data_);
+  pcre2_match_context_free(context_);
   pcre2_code_free(code_);
 }
 
 bool RegexPattern::FindIn(std::string_view line, size_t from,
                           LineMatch* match) const {
-  if (from > line.size() || data_ == nullptr) return false;
+  return Match(line, from, match) == MatchOutcome::Found;
+}
+
+MatchOutcome RegexPattern::Match(std::string_view line, size_t from,
+                                 LineMatch* match) const {
+  if (from > line.size()) return MatchOutcome::NotFound;
+  // Without its context the match would run without the work limit.
+  if (data_ == nullptr || context_ == nullptr) return MatchOutcome::Failed;
   // The whole line is passed, so ^, \b and look-behinds see what lies
-  // before `from`. Any failure (no match, or a limit reached on a
-  // pathological pattern) counts as no match in this line.
+  // before `from`.
   const int rc = pcre2_match(code_, reinterpret_cast<PCRE2_SPTR>(line.data()),
-                             line.size(), from, 0, data_, nullptr);
-  if (rc < 0) return false;
+                             line.size(), from, 0, data_, context_);
+  switch (rc) {
+    case PCRE2_ERROR_NOMATCH:
+      return MatchOutcome::NotFound;
+    case PCRE2_ERROR_MATCHLIMIT:
+    case PCRE2_ERROR_DEPTHLIMIT:
+    case PCRE2_ERROR_HEAPLIMIT:
+    case PCRE2_ERROR_JIT_STACKLIMIT:
+      return MatchOutcome::TooComplex;
+    default:
+      if (rc < 0) return MatchOutcome::Failed;
+      break;
+  }
   const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data_);
   // \K can put the start after the end; such a match is shown empty.
   const size_t start = ovector[0];
   const size_t end = ovector[1] > start ? ovector[1] : start;
   *match = LineMatch{start, end - start};
-  return true;
+  return MatchOutcome::Found;
 }
 
 }  // namespace quire

@@ -6,6 +6,7 @@
 #ifndef QUIRE_SEARCH_REGEX_PATTERN_H_
 #define QUIRE_SEARCH_REGEX_PATTERN_H_
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "search/line_matcher.h"
 
 struct pcre2_real_code_8;
+struct pcre2_real_match_context_8;
 struct pcre2_real_match_data_8;
 
 namespace quire {
@@ -21,6 +23,17 @@ namespace quire {
 /// capitals of code page 437 such as 8Eh) that is not the letter of an
 /// escape such as \S or \W.
 bool HoldsUpperCase(std::string_view pattern);
+
+/// What matching one line came to.
+enum class MatchOutcome {
+  Found,
+  NotFound,
+  /// The work limit of one line was reached (a pattern that backtracks
+  /// without end, such as (a+)+$): whether the line matches is not known.
+  TooComplex,
+  /// The library failed otherwise (out of memory, say): not known either.
+  Failed,
+};
 
 class RegexPattern : public LineMatcher {
  public:
@@ -34,14 +47,26 @@ class RegexPattern : public LineMatcher {
   RegexPattern(const RegexPattern&) = delete;
   RegexPattern& operator=(const RegexPattern&) = delete;
 
+  /// The first match in `line` from byte `from` on, within a work limit
+  /// that keeps one line's matching to a few milliseconds however the
+  /// pattern backtracks.
+  MatchOutcome Match(std::string_view line, size_t from,
+                     LineMatch* match) const;
+  /// Match, where only Found counts (the marks of the matches on a page).
   bool FindIn(std::string_view line, size_t from,
               LineMatch* match) const override;
   bool IgnoresCase() const { return ignore_case_; }
+
+  /// The work limits of one line's match: the library's match limit
+  /// (backtracking steps) and depth limit (nested backtracking points).
+  static constexpr uint32_t kMatchLimit = 1'000'000;
+  static constexpr uint32_t kDepthLimit = 10'000;
 
  private:
   RegexPattern(pcre2_real_code_8* code, bool ignore_case);
 
   pcre2_real_code_8* code_;
+  pcre2_real_match_context_8* context_;
   // Match results; reused for every line (the search is single-threaded).
   pcre2_real_match_data_8* data_;
   bool ignore_case_;

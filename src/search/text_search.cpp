@@ -2,7 +2,6 @@
 #include "search/text_search.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "book/decoded_char_sieve.h"
@@ -16,33 +15,13 @@
 #include "screen/windows.h"
 #include "search/find_pos.h"
 #include "search/match_view.h"
+#include "search/scan_poll.h"
 #include "viewer/bars.h"
 #include "viewer/colours.h"
 #include "viewer/page_display.h"
 #include "viewer/view_state.h"
 
 namespace quire {
-
-namespace {
-
-// The progress figure goes out to the terminal at most this often; the
-// scan itself never waits for it.
-constexpr auto kPresentInterval = std::chrono::milliseconds(40);
-// The progress figure's column, over the blanks between the parentheses.
-constexpr int kProgressColumn = 13;
-
-// The percentage right-aligned in three columns, then "%": " 12%".
-std::string ProgressFigure(int percent) {
-  std::string figure = "   %";
-  for (int i = 2; i >= 0; --i) {
-    figure[i] = static_cast<char>('0' + percent % 10);
-    percent /= 10;
-    if (percent == 0) break;
-  }
-  return figure;
-}
-
-}  // namespace
 
 const char* SearchFailedMessage(bool repeat, bool global) {
   if (repeat)
@@ -157,9 +136,7 @@ TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat, uint16_t* hit_line,
                                 HorspoolPattern::Case::UpperText);
   const int first = range_.SearchFirstLine;
   const int last = range_.SearchLastLine;
-  const int row = BottomRow();
-  const uint8_t prompt_attr = screen_.colours.PromptAttr();
-  auto last_present = std::chrono::steady_clock::now();
+  ScanPoll poll(screen_);
   std::string line;
   line.reserve(kMaxLineText + 1);
   // Only lines whose stored bytes could give the pattern's rarest
@@ -174,24 +151,11 @@ TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat, uint16_t* hit_line,
   // wrap around.
   for (int n = from; n <= last; ++n) {
     const bool first_pass_of_repeat = repeat && n == from;
-    if (!first_pass_of_repeat && n % kSearchPollLines == 0) {
-      if (screen_.keyboard.KeyWaiting()) {
-        const KeyEvent key = screen_.keyboard.ReadKeyEvent();
-        if (!key.extended && key.code == keys::kEsc) {
-          screen_.bars.DrawBars();
-          page_.DrawPage();
-          return ScanEnd::Cancelled;
-        }
-        // Any other key is swallowed.
-      }
-      screen_.writer.WriteAttrText(
-          kProgressColumn, row, prompt_attr,
-          ProgressFigure(SearchProgress(n, first, last)));
-      const auto now = std::chrono::steady_clock::now();
-      if (now - last_present >= kPresentInterval) {
-        screen_.console.Present();
-        last_present = now;
-      }
+    if (poll.Due(n) && !first_pass_of_repeat &&
+        poll.EscPressed(SearchProgress(n, first, last))) {
+      screen_.bars.DrawBars();
+      page_.DrawPage();
+      return ScanEnd::Cancelled;
     }
     if (!sieve.MayHold(decoder_.LineStart(static_cast<uint16_t>(n)))) continue;
     decoder_.GetLineText(static_cast<uint16_t>(n), false, &line);

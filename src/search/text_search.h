@@ -24,8 +24,6 @@ struct ViewState;
 
 /// The screen row a hit's line is brought to (the eleventh text row).
 constexpr int kHitRow = 12;
-/// Lines between two looks at the keyboard and the progress figure.
-constexpr int kSearchPollLines = 80;
 /// How long the failure notice stands, in milliseconds.
 constexpr int kSearchFailedMs = 1500;
 

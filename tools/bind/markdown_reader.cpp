@@ -41,6 +41,7 @@ class SharedCharacters : public BookCharacters {
     int bad;
     std::string out;
     if (!DecodeUtf8(utf8, &chars, &bad)) return out;  // checked before
+    typography_.Prepare(&chars, line, count);
     for (SourceChar c : chars) {
       c.column += column - 1;
       if (c.code == '\t' || c.code == '\n' || c.code == 0) c.code = ' ';

@@ -112,6 +112,7 @@ void MarkupReader::ReadLine(int number, std::string_view raw) {
   line_ = number;
   std::vector<SourceChar> chars;
   if (!DecodeSourceLine(number, raw, &chars, diag_)) return;
+  typography_.Prepare(&chars, number);
   size_t from = 0;
   if (!chars.empty() && chars[0].code == '.') {
     if (chars.size() > 1 && chars[1].code == '.')

@@ -6,6 +6,7 @@
 #include "bind/character_line.h"
 #include "bind/colour_line.h"
 #include "bind/cp437_text.h"
+#include "bind/overstrike.h"
 #include "bind/source_settings.h"
 #include "bind/typography.h"
 #include "book/line_decoder.h"
@@ -14,43 +15,73 @@ namespace quire {
 
 namespace {
 
+// The mark codes that switch a stretch of overstruck text on and off.
+uint8_t OnCode(Overstrike s) {
+  return s == Overstrike::Bold ? MarkCodes::kBoldOn : MarkCodes::kUnderlineOn;
+}
+uint8_t OffCode(Overstrike s) {
+  return s == Overstrike::Bold ? MarkCodes::kBoldOff : MarkCodes::kUnderlineOff;
+}
+
 // One line of plain text as a book line; false after reporting a mistake.
-bool PlainLine(const std::vector<SourceChar>& chars, int number,
-               Typography* typography, SourceDiagnostics* diag,
-               BookLine* line) {
+// `*strayBackspace` gets the column of a backspace that is not man's bold
+// or underline, or 0.
+bool PlainLine(std::vector<SourceChar> chars, int number,
+               Typography* typography, SourceDiagnostics* diag, BookLine* line,
+               int* strayBackspace) {
   if (IsColourLine(chars))
     return ReadColourLine(chars, 0, number, /*tabStops=*/true, typography, diag,
                           line);
-  std::string bytes;
-  std::vector<int> columns;
-  std::vector<size_t> formFeeds;  // where the source has a form feed
-  for (const SourceChar& c : chars) {
-    size_t before = bytes.size();
+  std::vector<Overstrike> styles;
+  *strayBackspace = ReadOverstrike(&chars, &styles);
+  // The characters as written (`shown`), and the same with the mark codes
+  // of man's emphasis (`marked`), each byte with its source column.
+  std::string shown, marked;
+  std::vector<int> shownColumns, markedColumns;
+  std::vector<size_t> formFeeds;  // where `shown` has a form feed
+  Overstrike open = Overstrike::None;
+  auto mark = [&](uint8_t code, int column) {
+    marked.push_back(static_cast<char>(code));
+    markedColumns.push_back(column);
+  };
+  for (size_t k = 0; k < chars.size(); ++k) {
+    const SourceChar& c = chars[k];
+    if (styles[k] != open) {
+      if (open != Overstrike::None) mark(OffCode(open), c.column);
+      if (styles[k] != Overstrike::None) mark(OnCode(styles[k]), c.column);
+      open = styles[k];
+    }
+    size_t before = shown.size();
     if (c.code == '\t') {
-      bytes.append(8 - bytes.size() % 8, ' ');
+      shown.append(8 - shown.size() % 8, ' ');
     } else if (c.code == '\f') {
-      formFeeds.push_back(bytes.size());
-      bytes.push_back(static_cast<char>(kFormFeedByte));
+      formFeeds.push_back(shown.size());
+      shown.push_back(static_cast<char>(kFormFeedByte));
     } else if (c.code == '\r') {
       diag->Error(number, c.column, "a carriage return inside a line");
       return false;
-    } else if (!typography->Append(c, number, &bytes)) {
+    } else if (!typography->Append(c, number, &shown)) {
       return false;
     }
-    columns.insert(columns.end(), bytes.size() - before, c.column);
+    shownColumns.insert(shownColumns.end(), shown.size() - before, c.column);
+    marked.append(shown, before);
+    markedColumns.insert(markedColumns.end(), shown.size() - before, c.column);
   }
+  if (open != Overstrike::None)
+    mark(OffCode(open), chars.empty() ? 1 : chars.back().column);
   // A form feed is a page break in a text line; in a line that must be
-  // stored as characters it shows as the blank it is on the screen.
-  std::string shown = bytes;
+  // stored as characters it shows as the blank it is on the screen, and
+  // such a line cannot hold emphasis: it keeps the characters.
+  std::string characters = shown;
   for (size_t at : formFeeds)
-    shown[at] = ' ';
-  if (MisreadAsText(shown)) {
-    *line = CharacterLine(shown, std::move(columns), number);
+    characters[at] = ' ';
+  if (MisreadAsText(characters)) {
+    *line = CharacterLine(characters, std::move(shownColumns), number);
   } else {
     *line = BookLine();
     line->sourceLine = number;
-    line->text = std::move(bytes);
-    line->columns = std::move(columns);
+    line->text = std::move(marked);
+    line->columns = std::move(markedColumns);
   }
   return true;
 }
@@ -65,17 +96,37 @@ bool ReadPlainSource(const std::string& file, std::string_view text,
   ApplySourceSettings(options, book);
   const int before = diag->errorCount();
   Typography typography(options.strict, diag);
+  // The first line with a backspace man's emphasis does not explain.
+  int strayLines = 0, strayLine = 0, strayColumn = 0;
   ForEachSourceLine(text, [&](int number, std::string_view raw) {
     std::vector<SourceChar> chars;
     BookLine line;
-    if (DecodeSourceLine(number, raw, &chars, diag) &&
-        PlainLine(chars, number, &typography, diag, &line)) {
+    if (!DecodeSourceLine(number, raw, &chars, diag)) return;
+    typography.Prepare(&chars, number);
+    int stray = 0;
+    const bool ok =
+        PlainLine(std::move(chars), number, &typography, diag, &line, &stray);
+    if (stray != 0 && strayLines++ == 0) {
+      strayLine = number;
+      strayColumn = stray;
+    }
+    if (ok) {
       // Plain text is shown as written: a long line wraps keeping every
       // character, its continuations marked.
       line.verbatim = true;
       book->lines.push_back(std::move(line));
     }
   });
+  if (strayLines > 0)
+    diag->Warning(
+        strayLine, strayColumn,
+        "a backspace that is neither bold (c, backspace, c) nor "
+        "underline (_, backspace, c) is left out with what it "
+        "strikes out" +
+            (strayLines == 1   ? std::string()
+             : strayLines == 2 ? " (and on 1 more line)"
+                               : " (and on " + std::to_string(strayLines - 1) +
+                                     " more lines)"));
   typography.ReportReplacements();
   // Wrapped where the screen ends, as a pager wraps: 80 less the margin.
   FinishBookSource(options, SourceOptions::kWrapScreen, book, diag);

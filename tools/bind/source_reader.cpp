@@ -59,6 +59,7 @@ std::string DefaultTitle(const std::string& file) {
   Typography typography(/*strict=*/false, &none);
   std::string title;
   if (!DecodeUtf8(base, &chars, &bad)) chars.clear();
+  typography.Prepare(&chars, 0, /*count=*/false);
   for (const SourceChar& c : chars) {
     uint8_t b;
     std::string form = typography.cp437().ToByte(c.code, &b)

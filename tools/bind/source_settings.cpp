@@ -27,6 +27,7 @@ std::string SettingText(const std::string& utf8) {
   int bad;
   std::string out;
   if (!DecodeUtf8(utf8, &chars, &bad)) return out;
+  typography.Prepare(&chars, 0);
   for (const SourceChar& c : chars)
     typography.Append(c, 0, &out);
   return out;

@@ -4,89 +4,18 @@
 #include <iconv.h>
 #include <locale.h>
 
+#include <utf8proc.h>
+
 #include <cstdio>
+#include <optional>
 #include <string_view>
+
+#include "bind/compose_accents.h"
+#include "bind/cp437_replacement.h"
 
 namespace quire {
 
 namespace {
-
-// Plain forms chosen here, where iconv's transliteration gives none or a
-// worse one ("„" as ",,", "—" as a single "-"). Looked up before iconv.
-struct Plain {
-  char32_t code;
-  std::string_view form;  // code page 437 bytes
-};
-constexpr Plain kPlainForms[] = {
-    // Quotes.
-    {0x201C, "\""},
-    {0x201D, "\""},
-    {0x201E, "\""},
-    {0x201F, "\""},
-    {0x2033, "\""},
-    {0x2036, "\""},
-    {0x2018, "'"},
-    {0x2019, "'"},
-    {0x201A, "'"},
-    {0x201B, "'"},
-    {0x2032, "'"},
-    {0x2035, "'"},
-    {0x2039, "<"},
-    {0x203A, ">"},
-    // Dashes and hyphens.
-    {0x2010, "-"},
-    {0x2011, "-"},
-    {0x2012, "-"},
-    {0x2013, "-"},
-    {0x2212, "-"},
-    {0x2014, "--"},
-    {0x2015, "--"},
-    {0x2026, "..."},
-    // Blanks of other widths, and characters that take no room at all.
-    {0x2000, " "},
-    {0x2001, " "},
-    {0x2002, " "},
-    {0x2003, " "},
-    {0x2004, " "},
-    {0x2005, " "},
-    {0x2006, " "},
-    {0x2007, " "},
-    {0x2008, " "},
-    {0x2009, " "},
-    {0x200A, " "},
-    {0x202F, " "},
-    {0x205F, " "},
-    {0x3000, " "},
-    {0x00AD, ""},
-    {0x200B, ""},
-    {0x200C, ""},
-    {0x200D, ""},
-    {0x2060, ""},
-    {0xFEFF, ""},
-    // Signs.
-    {0x00A9, "(c)"},
-    {0x00AE, "(R)"},
-    {0x2122, "(TM)"},
-    {0x20AC, "EUR"},
-    {0x00D7, "x"},
-    {0x2044, "/"},
-    {0x2215, "/"},
-    {0x00BE, "3/4"},
-    // Bullets as the code page's bullet, arrows as its arrows.
-    {0x2023, "\x07"},
-    {0x25E6, "\x07"},
-    {0x2043, "-"},
-    {0x21D2, "\x1A"},
-    {0x21D0, "\x1B"},
-    {0x21D1, "\x18"},
-    {0x21D3, "\x19"},
-    {0x27F6, "\x1A"},
-    {0x27F5, "\x1B"},
-    {0x2794, "\x1A"},
-    {0x279C, "\x1A"},
-    {0x21E8, "\x1A"},
-    {0x21E6, "\x1B"},
-};
 
 // Marks that change the character before them (a decomposed "é" is "e"
 // and U+0301) and the selectors of an emoji's form: left out, so that the
@@ -138,9 +67,9 @@ std::string Typography::Transliterate(char32_t c) const {
 }
 
 std::string Typography::PlainForm(char32_t c) const {
-  for (const Plain& p : kPlainForms)
-    if (p.code == c) return std::string(p.form);
-  if (IsCombining(c)) return "";
+  if (std::optional<std::string_view> form = Cp437Replacement(c))
+    return std::string(*form);
+  if (IsCombining(c) || IsEmoji(c) || ExtendsEmoji(c)) return "";
   std::string form = Transliterate(c);
   // iconv writes "?" for what it cannot transliterate; so do we.
   if (form.empty()) return "?";
@@ -165,19 +94,67 @@ bool Typography::Append(const SourceChar& c, int line, std::string* out) {
     return false;
   }
   std::string form = PlainForm(c.code);
-  if (replaced_++ == 0) {
-    first_ = std::to_string(line) + ":" + std::to_string(c.column) + ": " +
-             CodeName(c.code);
-    if (form.empty()) {
-      first_ += " left out";
-    } else {
-      first_ += " as ";
-      for (char f : form)
-        AppendUtf8(cp437_.GlyphFor(static_cast<uint8_t>(f)), &first_);
-    }
-  }
+  Count(c, line, form);
   out->append(form);
   return true;
+}
+
+void Typography::Count(const SourceChar& c, int line, const std::string& form) {
+  if (replaced_++ > 0) return;
+  first_ = std::to_string(line) + ":" + std::to_string(c.column) + ": " +
+           CodeName(c.code);
+  if (form.empty()) {
+    first_ += " left out";
+  } else {
+    first_ += " as ";
+    for (char f : form)
+      AppendUtf8(cp437_.GlyphFor(static_cast<uint8_t>(f)), &first_);
+  }
+}
+
+bool Typography::Kept(char32_t c) const {
+  uint8_t b;
+  return cp437_.ToByte(c, &b) || Cp437Replacement(c).has_value();
+}
+
+void Typography::Prepare(std::vector<SourceChar>* chars, int line,
+                         bool count) {
+  ComposeAccents(chars);
+  // In strict mode an emoji is refused like any character the code page
+  // lacks.
+  if (strict_) return;
+  std::vector<SourceChar>& in = *chars;
+  std::vector<SourceChar> kept;
+  kept.reserve(in.size());
+  for (size_t i = 0; i < in.size();) {
+    if (!IsEmoji(in[i].code) || Kept(in[i].code)) {
+      kept.push_back(in[i++]);
+      continue;
+    }
+    // The whole emoji: its joiners and selectors, what a joiner joins,
+    // the second letter of a flag.
+    size_t j = i + 1;
+    if (utf8proc_get_property(static_cast<utf8proc_int32_t>(in[i].code))
+                ->boundclass == UTF8PROC_BOUNDCLASS_REGIONAL_INDICATOR &&
+        j < in.size() &&
+        utf8proc_get_property(static_cast<utf8proc_int32_t>(in[j].code))
+                ->boundclass == UTF8PROC_BOUNDCLASS_REGIONAL_INDICATOR)
+      ++j;
+    while (j < in.size() && ExtendsEmoji(in[j].code)) {
+      const bool joiner = in[j].code == 0x200D;
+      ++j;
+      if (joiner && j < in.size() && IsEmoji(in[j].code)) ++j;
+    }
+    if (count) Count(in[i], line, "");
+    // One blank goes with it, the one before it, else the one after, so
+    // that "✨ New" and "New ✨" read "New".
+    if (!kept.empty() && kept.back().code == ' ')
+      kept.pop_back();
+    else if (j < in.size() && in[j].code == ' ')
+      ++j;
+    i = j;
+  }
+  in = std::move(kept);
 }
 
 void Typography::ReportReplacements() {

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The typographic replacement step that every source reader shares: a
-// character that code page 437 lacks becomes its nearest plain form
-// (curly quotes straight, "—" as "--", "©" as "(c)", a letter with an
-// accent the code page lacks without it), or "?" when it has none.
+// character that code page 437 lacks becomes its nearest plain form (the
+// table of cp437_replacement.h: curly quotes straight, "—" as "--", "©"
+// as "(c)", "✓" as "√"; else iconv's transliteration: a letter with an
+// accent the code page lacks without it), an emoji is left out, and what
+// has no plain form becomes "?".
 #ifndef QUIRE_BIND_TYPOGRAPHY_H_
 #define QUIRE_BIND_TYPOGRAPHY_H_
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "bind/cp437_text.h"
 #include "bind/source_diagnostics.h"
@@ -29,6 +32,14 @@ class Typography {
   /// (reported; false, nothing appended).
   bool Append(const SourceChar& c, int line, std::string* out);
 
+  /// Readies one line's characters for Append: composes accents written
+  /// apart with their letters (compose_accents.h), then leaves out every
+  /// emoji together with one blank next to it, the one before it, else
+  /// the one after ("🐛 Bug fixes" reads "Bug fixes"). With `count` each
+  /// emoji left out counts as a replacement at `line`. In strict mode
+  /// emoji stay, for Append to refuse.
+  void Prepare(std::vector<SourceChar>* chars, int line, bool count = true);
+
   /// Gives `diag` the one warning that sums up the replacements:
   /// "14 characters replaced (the first at 3:17: U+201C as ")". Nothing
   /// when there were none.
@@ -43,6 +54,10 @@ class Typography {
   int replaced() const { return replaced_; }
 
  private:
+  // Counts `c` at `line`, replaced by `form`, for the summary.
+  void Count(const SourceChar& c, int line, const std::string& form);
+  // True when `c` has a byte of its own or a replacement.
+  bool Kept(char32_t c) const;
   // The transliteration of glibc's iconv, or empty when it has none.
   std::string Transliterate(char32_t c) const;
 
