@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -103,7 +104,8 @@ int main(int argc, char** argv) {
   auto image = std::make_unique<quire::ManuscriptImage>();
   image->TakeBytes(reinterpret_cast<const uint8_t*>(exe.data()) + offset,
                    quire::ManuscriptImage::kSize);
-  std::system(("rm -rf '" + std::string(dir) + "'").c_str());
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
 
   quire::HeadlessConsole console(25);
   quire::Viewer viewer(console, *image);

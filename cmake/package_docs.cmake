@@ -23,6 +23,10 @@ endforeach()
 configure_file("${CPACK_QUIRE_DOCS}/copyright" "${doc}/copyright" COPYONLY)
 file(REMOVE "${doc}/LICENSE")
 
+# What lintian takes for mistakes and is not, each with the reason.
+configure_file("${CPACK_QUIRE_DOCS}/lintian-overrides"
+               "${root}/share/lintian/overrides/${CPACK_PACKAGE_NAME}" COPYONLY)
+
 string(TIMESTAMP when "%a, %d %b %Y %H:%M:%S +0000" UTC)
 file(WRITE "${doc}/changelog"
      "${CPACK_PACKAGE_NAME} (${CPACK_PACKAGE_VERSION}) unstable; urgency=low\n\n"

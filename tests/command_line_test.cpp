@@ -36,6 +36,14 @@ TEST(CommandLineTest, WhatTheArgumentsAskFor) {
   }
 }
 
+TEST(CommandLineTest, SecureModeFromTheEnvironment) {
+  EXPECT_FALSE(SecureModeAsked(nullptr));
+  EXPECT_FALSE(SecureModeAsked(""));
+  EXPECT_FALSE(SecureModeAsked("0"));
+  EXPECT_TRUE(SecureModeAsked("1"));
+  EXPECT_TRUE(SecureModeAsked("yes"));
+}
+
 TEST(CommandLineTest, UsageAndVersion) {
   std::string usage = UsageText();
   EXPECT_TRUE(usage.starts_with("usage: quire [COLOUR]\n"));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "test_util.h"
+#include "viewer/bars.h"
 
 namespace quire {
 namespace {
@@ -169,6 +170,40 @@ TEST(KeyLoop, PlainLettersAreNotMovements) {
   t.viewer.view().MoveTo(5);
   Press(t, {PlainKey('H'), PlainKey('p'), PlainKey('O')});
   EXPECT_EQ(t.viewer.view().firstLine, 5);
+}
+
+// Secure mode: X, T and P do nothing at all (no question, no program, no
+// readiness check of the printer), and the bottom bar names neither T
+// nor P; the other keys work as ever.
+TEST(KeyLoop, SecureModeTurnsOffProgramsFilesAndPrinting) {
+  BookSpec book;
+  book.lines = NumberedLines(60);
+  book.lines[2] = "[X:true]Run it";
+  for (bool secure : {false, true}) {
+    TestViewer t(book);
+    t.viewer.set_secure(secure);
+    ASSERT_TRUE(t.viewer.StartViewer());
+    t.console.QueueKeys({PlainKey('x')});
+    if (!secure) t.console.QueueKeys({PlainKey(keys::kEsc)});
+    t.console.QueueKeys({PlainKey('t')});
+    if (!secure) t.console.QueueKeys({PlainKey(keys::kEsc)});
+    t.console.QueueKeys({PlainKey('p')});
+    if (!secure) t.console.QueueKeys({PlainKey(keys::kEsc)});
+    Press(t, {Ext(scan::kPgDn)});
+    EXPECT_EQ(t.console.keys_left(), 0u) << secure;
+    EXPECT_EQ(t.viewer.view().firstLine, 23) << secure;
+    EXPECT_EQ(t.printer.ready_checks > 0, !secure) << secure;
+    int asked = 0;
+    for (const VideoMemory& screen : t.console.screens()) {
+      const std::string bottom = TextAt(screen, 1, 25, 80);
+      if (bottom.starts_with(" Run:") || bottom.starts_with(" <W>hole"))
+        ++asked;
+    }
+    EXPECT_EQ(asked, secure ? 0 : 2) << secure;
+    EXPECT_EQ(t.Row(25).find("<T>o file") == std::string::npos, secure);
+    EXPECT_EQ(t.Row(25).find("<P>rint") == std::string::npos, secure);
+    EXPECT_EQ(t.Row(25).substr(14), BottomBarText(*t.image, secure).substr(14));
+  }
 }
 
 TEST(KeyLoop, LowerCaseQEndsAndExtendedQDoesNot) {

@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "book/manuscript_image.h"
 #include "screen/keyboard.h"
 #include "test_util.h"
-#include "book/manuscript_image.h"
 
 namespace quire {
 namespace {
@@ -76,6 +76,13 @@ TEST(KeyTable, EnabledAndLeavingThePageFollowTheHeader) {
     EXPECT_EQ(leaves('T'), enabled('T'));
     EXPECT_TRUE(leaves('I'));
     EXPECT_TRUE(leaves('X'));
+    // Secure mode: no file, no print job, no program.
+    for (char key : {'T', 'P', 'X'}) {
+      EXPECT_FALSE(NeedHolds(FindKeyRow(PlainKey(key))->enabled, h, true));
+      EXPECT_FALSE(NeedHolds(FindKeyRow(PlainKey(key))->leaves_page, h, true));
+    }
+    EXPECT_EQ(NeedHolds(FindKeyRow(PlainKey('M'))->enabled, h, true),
+              c.sections > 1);
     for (char key : {'F', 'R', '/', 'H', ' ', '5'})
       EXPECT_FALSE(leaves(key));
   }

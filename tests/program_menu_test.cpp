@@ -11,6 +11,7 @@
 #include "platform/key_event.h"
 #include "temp_dir.h"
 #include "test_util.h"
+#include "viewer/bars.h"
 
 namespace quire {
 namespace {
@@ -78,43 +79,92 @@ TEST(ProgramMenuTest, NoProgramLineInViewRunsNothing) {
   EXPECT_EQ(t.console.TextAt(1, 2, 6), "Line 1");
 }
 
-TEST(ProgramMenuTest, OneProgramLineRunsAtOnceAndWaitsForAKey) {
+// One program line: X shows the command it runs on the bottom row, and
+// only Enter runs it; Esc (or another X) goes back without running it.
+TEST(ProgramMenuTest, OneProgramLineShowsItsCommandAndOnlyEnterRunsIt) {
+  const std::string shown = " Run: true -x    Enter runs it, Esc goes back ";
   TestViewer t(Book(LinesWith({{5, "[X:true -x]Run true"}})));
   t.viewer.StartViewer();
-  t.viewer.view().hScroll = 0;
-  t.console.QueueKeys({ExtendedKey(scan::kDown), PlainKey('X'),
+  t.console.QueueKeys({ExtendedKey(scan::kDown), PlainKey('X'), PlainKey('X'),
+                       PlainKey('y'), PlainKey(keys::kEnter),
                        PlainKey(' ') /* the return key */, PlainKey('Q')});
   t.viewer.KeyLoop();
   EXPECT_EQ(t.viewer.program_runner().RunResult(), 0);
   EXPECT_EQ(t.console.suspends(), 1);
   EXPECT_FALSE(t.console.suspended());
+  // The command stood on the bottom row from X until Enter.
+  ASSERT_GE(t.console.screens().size(), 5u);
+  for (int i = 2; i <= 4; ++i)
+    EXPECT_EQ(TextAt(t.console.screens()[i], 1, 25, 80),
+              shown + std::string(80 - shown.size(), ' '))
+        << i;
   // A cleared screen, then "Executing" and the name as written.
   EXPECT_EQ(
       t.console.plain_lines(),
       (std::vector<std::string>{"\f", "Executing true",
                                 "Press any key to return to text viewer"}));
   // No help line was shown, and the reader is where they were.
-  for (const VideoMemory& screen : t.console.screens())
+  for (const VideoMemory& screen : t.console.screens()) {
     EXPECT_NE(TextAt(screen, 1, 25, 7), " Select");
+    EXPECT_NE(TextAt(screen, 1, 1, 7), " Select");
+  }
   EXPECT_EQ(t.viewer.view().firstLine, 2);
   EXPECT_EQ(t.console.TextAt(1, 2, 6), "Line 2");
   EXPECT_EQ(t.console.TextAt(1, 5, 8), "Run true");
+
+  for (KeyEvent back : {PlainKey(keys::kEsc)}) {
+    TestViewer e(Book({"[X:true]Run true"}));
+    e.viewer.StartViewer();
+    e.console.QueueKeys(
+        {PlainKey('X'), ExtendedKey(0x1C), back, PlainKey('Q')});
+    e.viewer.KeyLoop();
+    EXPECT_EQ(e.console.suspends(), 0);
+    EXPECT_EQ(e.console.keys_left(), 0u);
+    EXPECT_EQ(e.Row(25).substr(14), BottomBarText(*e.image).substr(14));
+  }
+}
+
+// A command longer than a row is shown whole over the rows above the
+// bottom one, and the rows it covered get their lines back.
+TEST(ProgramMenuTest, ALongCommandIsShownWhole) {
+  const std::string params(150, 'a');
+  const std::string line = "[X:quire-no-such-long " + params + "]Long";
+  TestViewer t(Book(LinesWith({{3, line}, {23, "[X:quire-no-such-b]Other"}})));
+  t.viewer.StartViewer();
+  t.console.QueueKeys({PlainKey('X'), ExtendedKey(scan::kDown),
+                       PlainKey(keys::kEsc), PlainKey('Q')});
+  t.viewer.KeyLoop();
+  const auto& screens = t.console.screens();
+  ASSERT_GE(screens.size(), 3u);
+  std::string notice;
+  for (int row = 23; row <= 25; ++row)
+    notice += TextAt(screens[1], 1, row, 80);
+  std::string whole = " Run: quire-no-such-long " + params + " ";
+  whole.resize(240, ' ');
+  EXPECT_EQ(notice, whole);
+  // The second line's command is short: row 23 shows its line again, as
+  // the bar (line 23 stands on row 24, so row 23 is line 22).
+  EXPECT_EQ(TextAt(screens[2], 1, 23, 7), "Line 22");
+  EXPECT_EQ(TextAt(screens[2], 1, 25, 24), " Run: quire-no-such-b   ");
+  EXPECT_EQ(screens[2].AttrAt(1, 24), kBar);
+  EXPECT_EQ(TextAt(screens[2], 1, 24, 5), "Other");
 }
 
 TEST(ProgramMenuTest, NoPauseReturnsAtOnceButAFailureStillWaits) {
   TestViewer t(Book({"[X -P:true]ok"}));
   t.viewer.StartViewer();
-  t.console.QueueKeys({PlainKey('X'), PlainKey('Q')});
+  t.console.QueueKeys({PlainKey('X'), PlainKey(keys::kEnter), PlainKey('Q')});
   t.viewer.KeyLoop();
   EXPECT_EQ(t.console.plain_key_waits(), 0);
   EXPECT_EQ(t.console.keys_left(), 0u);
 
   TestViewer f(Book({"[X -P:quire-no-such-program]missing"}));
   f.viewer.StartViewer();
-  f.console.QueueKeys({PlainKey('X'), PlainKey(' '), PlainKey('Q')});
+  f.console.QueueKeys(
+      {PlainKey('X'), PlainKey(keys::kEnter), PlainKey(' '), PlainKey('Q')});
   f.viewer.KeyLoop();
-  ASSERT_FALSE(f.console.screens().empty());
-  const VideoMemory& shown = f.console.screens()[1];
+  ASSERT_GE(f.console.screens().size(), 3u);
+  const VideoMemory& shown = f.console.screens()[2];
   EXPECT_NE(TextAt(shown, 1, 10, 80)
                 .find("quire-no-such-program not found.  Press any key."),
             std::string::npos);
@@ -138,7 +188,8 @@ TEST(ProgramMenuTest, AFailingProgramSaysSoAndTheReturnPromptWaits) {
     TestViewer t(Book({c.line}));
     t.viewer.program_runner().set_path_env_for_test(bin.path().c_str());
     t.viewer.StartViewer();
-    t.console.QueueKeys({PlainKey('X'), PlainKey(' '), PlainKey('Q')});
+    t.console.QueueKeys(
+        {PlainKey('X'), PlainKey(keys::kEnter), PlainKey(' '), PlainKey('Q')});
     t.viewer.KeyLoop();
     EXPECT_EQ(t.viewer.program_runner().RunResult(), 0) << c.line;
     EXPECT_EQ(t.console.plain_lines(),
@@ -169,10 +220,11 @@ TEST(ProgramMenuTest, FailureScreens) {
     TestViewer t(Book({c.line}));
     t.viewer.program_runner().set_path_env_for_test(bin.path().c_str());
     t.viewer.StartViewer();
-    t.console.QueueKeys({PlainKey('X'), PlainKey(' '), PlainKey('Q')});
+    t.console.QueueKeys(
+        {PlainKey('X'), PlainKey(keys::kEnter), PlainKey(' '), PlainKey('Q')});
     t.viewer.KeyLoop();
-    ASSERT_GE(t.console.screens().size(), 2u) << c.line;
-    const VideoMemory& shown = t.console.screens()[1];
+    ASSERT_GE(t.console.screens().size(), 3u) << c.line;
+    const VideoMemory& shown = t.console.screens()[2];
     for (size_t i = 0; i < c.rows.size(); ++i) {
       const int row = 10 + static_cast<int>(i);
       const std::string text = TextAt(shown, 1, row, 80);
@@ -215,8 +267,15 @@ TEST(ProgramMenuTest, BarMovesBetweenThreeProgramLinesAndWraps) {
   EXPECT_EQ(bar_rows(screens[4]), std::vector<int>{13});
   EXPECT_EQ(bar_rows(screens[5]), std::vector<int>{4});
   EXPECT_EQ(TextAt(screens[1], 1, 4, 5), "First");  // characters stay
-  EXPECT_EQ(TextAt(screens[1], 1, 25, 80), kProgramMenuHelp);
-  EXPECT_EQ(screens[1].AttrAt(1, 25), 0x4E);
+  // The help on the top row; the bottom row shows the command under the
+  // bar, so that Enter runs what the reader sees.
+  EXPECT_EQ(TextAt(screens[1], 1, 1, 80), kProgramMenuHelp);
+  EXPECT_EQ(screens[1].AttrAt(1, 1), 0x4E);
+  const char* commands[] = {"a", "b", "a", "c", "a"};
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(TextAt(screens[i + 1], 1, 25, 22),
+              std::string(" Run: quire-no-such-") + commands[i] + " ")
+        << i;
   EXPECT_EQ(screens[2].AttrAt(1, 4), normal);  // the old line recoloured
   EXPECT_NE(TextAt(screens[6], 1, 10, 80).find("quire-no-such-a not found."),
             std::string::npos);
@@ -229,7 +288,8 @@ TEST(ProgramMenuTest, EscAndShiftF5RunNothing) {
     t.console.QueueKeys({PlainKey('X'), leave, PlainKey('Q')});
     t.viewer.KeyLoop();
     EXPECT_EQ(t.console.suspends(), 0);
-    EXPECT_NE(t.console.TextAt(1, 25, 7), " Select");  // bars drawn again
+    EXPECT_NE(t.console.TextAt(1, 1, 7), " Select");  // bars drawn again
+    EXPECT_EQ(t.Row(25).substr(14), BottomBarText(*t.image).substr(14));
     EXPECT_NE(t.Attr(1, 2), kBar);
   }
 }

@@ -8,10 +8,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "output/text_file.h"
 #include "output_fixture.h"
@@ -291,34 +294,6 @@ TEST(SendToFile, LinkLeadingNowhereCannotBeCreated) {
   EXPECT_EQ(rig.t.console.keys_left(), 0u);
 }
 
-// Esc removes the name only while it is the file written; through a link
-// the file stays, and the reader is told that it holds part of the text.
-TEST(SendToFile, EscThroughALinkSaysThePartlyWrittenFileStays) {
-  ScratchDir dir;
-  const std::string name = dir.File("link"), target = dir.File("target");
-  WriteWholeFile(target, "old");
-  ASSERT_EQ(symlink(target.c_str(), name.c_str()), 0);
-  BookSpec book;
-  book.lines = NumberedLines(300);
-  OutputRig rig(book);
-  rig.Keys({PlainKey('W')});
-  rig.Text(name);
-  rig.Enter();
-  rig.Keys({PlainKey('Y')});
-  rig.t.console.set_key_delay_polls(5);
-  rig.Esc();  // stops the writing
-  rig.Esc();  // closes the message
-  rig.send.Run();
-  EXPECT_TRUE(rig.Asked("  " + name + kPartlyWritten + ".  Press Esc."));
-  const std::string left = ReadWholeFile(target);
-  EXPECT_EQ(left.substr(0, 12), "\r\n\r\nLine 1\r\n");
-  EXPECT_LT(left.size(), 300u * 8);
-  struct stat st;
-  EXPECT_EQ(lstat(name.c_str(), &st), 0);
-  EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_EQ(rig.t.console.keys_left(), 0u);
-}
-
 // Makes writes past `bytes` fail as on a full disk (EFBIG), even for root.
 class FileSizeLimit {
  public:
@@ -338,6 +313,90 @@ class FileSizeLimit {
   rlimit saved_;
   sighandler_t old_handler_;
 };
+
+// The names in `dir`, sorted.
+std::vector<std::string> Names(const ScratchDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// An existing file is replaced only by the whole new text: a write that
+// fails part way or an Esc leaves it as it was, and nothing else is left
+// in its directory. Through a link the link stays and the file it leads
+// to is replaced; the old file's mode is kept.
+TEST(SendToFile, ReplacesAnExistingFileOnlyWithTheWholeText) {
+  enum class End { Whole, WriteFails, Esc };
+  struct Case {
+    const char* what;
+    bool through_link;
+    End end;
+  };
+  const Case cases[] = {
+      {"whole", false, End::Whole},
+      {"whole, through a link", true, End::Whole},
+      {"a write fails", false, End::WriteFails},
+      {"a write fails, through a link", true, End::WriteFails},
+      {"Esc", false, End::Esc},
+      {"Esc, through a link", true, End::Esc},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    const std::string old_text(8100, 'o');
+    const std::string target = dir.File("old.txt");
+    WriteWholeFile(target, old_text);
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    std::string name = target;
+    if (c.through_link) {
+      name = dir.File("link");
+      ASSERT_EQ(symlink("old.txt", name.c_str()), 0);
+    }
+    BookSpec book;
+    book.lines = NumberedLines(c.end == End::Whole ? 30 : 2000);
+    OutputRig rig(book);
+    rig.Keys({PlainKey('W')});
+    rig.Text(name);
+    rig.Enter();
+    rig.Keys({PlainKey('Y')});
+    if (c.end == End::Esc) {
+      rig.t.console.set_key_delay_polls(5);
+      rig.Esc();  // stops the writing
+    } else if (c.end == End::WriteFails) {
+      // Closes the message; the writing loop must not see it.
+      rig.t.console.set_key_delay_polls(100000);
+      rig.Esc();
+    }
+    {
+      FileSizeLimit limit(c.end == End::WriteFails ? 1500 : RLIM_INFINITY);
+      rig.send.Run();
+    }
+    EXPECT_EQ(rig.Asked("  File write error.  Press Esc."),
+              c.end == End::WriteFails)
+        << c.what;
+    EXPECT_EQ(rig.t.console.keys_left(), 0u) << c.what;
+    const std::string now = ReadWholeFile(target);
+    if (c.end == End::Whole) {
+      std::string whole = "\r\n\r\n";
+      for (const std::string& line : book.lines)
+        whole += line + "\r\n";
+      EXPECT_EQ(now, whole) << c.what;
+    } else {
+      EXPECT_EQ(now, old_text) << c.what;
+    }
+    struct stat st;
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u) << c.what;
+    std::vector<std::string> expected = {"old.txt"};
+    if (c.through_link) {
+      expected = {"link", "old.txt"};
+      ASSERT_EQ(lstat(name.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISLNK(st.st_mode)) << c.what;
+    }
+    EXPECT_EQ(Names(dir), expected) << c.what;
+  }
+}
 
 TEST(SendToFile, WriteFailureIsReportedAndKeepsWhatWasWritten) {
   ScratchDir dir;
@@ -483,9 +542,11 @@ TEST(TextFile, RemovesOnlyTheFileItWrote) {
 
   TextFile again;
   ASSERT_EQ(again.CreateNew(name, &existing), TextFile::CreateResult::Exists);
-  ASSERT_TRUE(again.OpenAndEmpty(name, existing));
+  ASSERT_TRUE(again.OpenToReplace(name, existing));
+  ASSERT_TRUE(again.Write("replacement"));
+  // Dropping a replacement leaves the old file as it was.
   EXPECT_TRUE(again.CloseAndRemove(name));
-  EXPECT_EQ(ReadWholeFile(name), "<missing>");
+  EXPECT_EQ(ReadWholeFile(name), "someone else's");
 }
 
 TEST(TextFile, WritesInBlocksOfTheBuffer) {

@@ -139,7 +139,7 @@ TEST_F(SwapExecutorDeathTest, LostSwapFileEndsWithFEhAndRemovesIt) {
   exec_->UseEms = false;
   const std::string file = dir_ / ".swap";
   ASSERT_TRUE(exec_->SwapPrepare(region_->end(), file));
-  during_ = [&] { truncate(file.c_str(), 100); };
+  during_ = [&] { ASSERT_EQ(truncate(file.c_str(), 100), 0); };
   EXPECT_EXIT(exec_->SwapExec("prog", "prog", ""),
               ::testing::ExitedWithCode(0xFE), "");
   EXPECT_FALSE(PathExists(file));

@@ -72,7 +72,7 @@ void SendToFile::Run() {
   if (name.size() > kMaxFileName) name.resize(kMaxFileName);
   send_file_name_ = name;
 
-  // Create the file only if the name is free; an existing one is emptied
+  // Create the file only if the name is free; an existing one is replaced
   // only after the reader said yes.
   TextFile file;
   TextFile::Identity existing;
@@ -84,8 +84,9 @@ void SendToFile::Run() {
                                            /*blank_first=*/false);
     screen_.bars.DrawBars();
     if (key == keys::kEsc || key == 'N') return;
-    // Only the file the question was about is emptied and written.
-    created = file.OpenAndEmpty(name, existing)
+    // Only the file the question was about is replaced, and only when the
+    // new text is whole.
+    created = file.OpenToReplace(name, existing)
                   ? TextFile::CreateResult::Created
                   : TextFile::CreateResult::Failed;
   }

@@ -7,7 +7,11 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <limits.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace quire {
@@ -45,7 +49,12 @@ bool TextFile::Identity::operator==(const Identity& other) const {
 }
 
 TextFile::~TextFile() {
-  if (fd_ >= 0) close(fd_);
+  if (fd_ < 0) return;
+  if (temp_path_[0] != '\0') {
+    FinishReplacing(/*commit=*/false);
+    return;
+  }
+  close(fd_);
 }
 
 bool TextFile::Opened(int fd) {
@@ -75,27 +84,64 @@ TextFile::CreateResult TextFile::CreateNew(const std::string& name,
   return CreateResult::Exists;
 }
 
-bool TextFile::OpenAndEmpty(const std::string& name, const Identity& expected) {
+bool TextFile::OpenToReplace(const std::string& name,
+                             const Identity& expected) {
   if (fd_ >= 0 || !UsableName(name)) return false;
-  // No O_CREAT: a name that went away meanwhile is not made anew. And
-  // O_NONBLOCK: opening a FIFO for writing would otherwise wait for a
-  // reader. Nothing is emptied until the file is known to be the regular
-  // file the question was about.
-  int fd = open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0 || !Opened(fd)) return false;
-  if (!(identity_ == expected)) {
-    close(fd_);
-    fd_ = -1;
+  // The old file's own path, so that a link to it stays a link and only
+  // the file it leads to is replaced.
+  char* target = target_path_;
+  if (realpath(name.c_str(), target) == nullptr) return false;
+  Identity id;
+  mode_t mode = 0;
+  struct stat old_file;
+  if (!IdentityOf(AT_FDCWD, target, AT_SYMLINK_NOFOLLOW, &id, &mode) ||
+      !S_ISREG(mode) || !(id == expected) || lstat(target, &old_file) != 0)
+    return false;
+  target_identity_ = expected;
+
+  // Beside the old file, as a hidden file: the same directory, so the
+  // rename that puts the new text in place never crosses a file system.
+  const char* base = std::strrchr(target, '/') + 1;  // realpath: absolute
+  std::snprintf(temp_path_, sizeof temp_path_, "%.*s.%s.XXXXXX",
+                static_cast<int>(base - target), target, base);
+  int fd = mkostemp(temp_path_, O_CLOEXEC);
+  if (fd < 0) {
+    temp_path_[0] = '\0';
     return false;
   }
-  int flags = fcntl(fd_, F_GETFL);
-  if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
-      ftruncate(fd_, 0) != 0) {
-    close(fd_);
-    fd_ = -1;
+  // The old file's owner where the viewer may give it (root, or a group
+  // the reader is in; otherwise the new file stays the reader's own),
+  // then its mode: a chown clears set-id bits.
+  if (fchown(fd, old_file.st_uid, old_file.st_gid) != 0) errno = 0;
+  if (fchmod(fd, old_file.st_mode & 07777) != 0) {
+    close(fd);
+    fd = -1;
+  }
+  if (fd < 0 || !Opened(fd)) {  // Opened closes it on failure
+    unlink(temp_path_);
+    temp_path_[0] = '\0';
     return false;
   }
   return true;
+}
+
+bool TextFile::FinishReplacing(bool commit) {
+  bool ok = commit && Flush();
+  // Whole on the disk before it takes the old file's place.
+  if (ok && fsync(fd_) != 0) ok = false;
+  if (close(fd_) != 0) ok = false;
+  fd_ = -1;
+  if (ok) {
+    // Only the file the question was about is replaced.
+    Identity id;
+    mode_t mode = 0;
+    ok = IdentityOf(AT_FDCWD, target_path_, AT_SYMLINK_NOFOLLOW, &id, &mode) &&
+         S_ISREG(mode) && id == target_identity_ &&
+         rename(temp_path_, target_path_) == 0;
+  }
+  if (!ok) unlink(temp_path_);
+  temp_path_[0] = '\0';
+  return ok;
 }
 
 bool TextFile::Flush() {
@@ -127,6 +173,7 @@ bool TextFile::Write(std::string_view bytes) {
 
 bool TextFile::Close() {
   if (fd_ < 0) return false;
+  if (temp_path_[0] != '\0') return FinishReplacing(/*commit=*/!failed_);
   bool ok = Flush();
   if (close(fd_) != 0) ok = false;
   fd_ = -1;
@@ -135,6 +182,11 @@ bool TextFile::Close() {
 
 bool TextFile::CloseAndRemove(const std::string& name) {
   if (fd_ < 0) return true;
+  if (temp_path_[0] != '\0') {
+    used_ = 0;
+    FinishReplacing(/*commit=*/false);
+    return true;
+  }
   Identity id;
   mode_t mode;
   const bool is_this_file =

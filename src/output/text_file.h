@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The file that text is sent to: created so that an existing file is never
-// emptied before the reader agreed, and then only if the name still leads
-// to the file the reader was asked about; written through a 1024-byte
-// buffer, and removed again only while its name still refers to it. The
-// one place in the output commands that talks to the file system.
+// touched before the reader agreed, and then replaced only if the name
+// still leads to the file the reader was asked about, and only once the
+// new text is whole (it is written beside the old file and renamed over
+// it); written through a 1024-byte buffer, and removed again only while
+// its name still refers to it. The one place in the output commands that
+// talks to the file system.
 #ifndef QUIRE_OUTPUT_TEXT_FILE_H_
 #define QUIRE_OUTPUT_TEXT_FILE_H_
 
+#include <limits.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -50,12 +53,14 @@ class TextFile {
   /// already); a link that leads nowhere is Failed, as nothing of that
   /// name can be created.
   CreateResult CreateNew(const std::string& name, Identity* existing);
-  /// Opens the existing `name` for writing (never creating it) and
-  /// empties it, but only when it is still the regular file `expected`
-  /// noted by CreateNew. Anything else (a link planted meanwhile, a
-  /// directory, a pipe, a device) is refused (false) without waiting on a
-  /// pipe that has no reader and without emptying anything.
-  bool OpenAndEmpty(const std::string& name, const Identity& expected);
+  /// Starts replacing the existing `name`, but only when it still leads
+  /// to the regular file `expected` noted by CreateNew (through the links
+  /// it led through then). Anything else (a link planted meanwhile, a
+  /// directory, a pipe, a device) is refused (false) and nothing is
+  /// touched. The text goes to a new hidden file in the old file's own
+  /// directory; Close puts it in the old file's place, with the old
+  /// file's mode, and until then the old file is as it was.
+  bool OpenToReplace(const std::string& name, const Identity& expected);
 
   /// Adds bytes to the buffer, writing it out when full. False once a
   /// write has failed (and for every Write after that).
@@ -63,14 +68,18 @@ class TextFile {
   bool WriteByte(char byte) { return Write(std::string_view(&byte, 1)); }
 
   /// Writes what the buffer holds and closes. False when that write or
-  /// the close failed (a full disk often shows only here).
+  /// the close failed (a full disk often shows only here). A replacement
+  /// (OpenToReplace) is put in place only when every write succeeded and
+  /// the old file's name still leads to the file asked about; otherwise
+  /// the new text is removed and the old file stays as it was.
   bool Close();
 
   /// Closes, then deletes the file, but only when `name` itself still is
   /// the file this object wrote (the same device and inode), so that
   /// nothing that took the name meanwhile is removed. False when the name
   /// still leads to what was written but is not that file itself (a link
-  /// to it): the text written so far stays there.
+  /// to it): the text written so far stays there. A replacement is
+  /// simply dropped: the old file stays as it was (true).
   bool CloseAndRemove(const std::string& name);
 
   bool is_open() const { return fd_ >= 0; }
@@ -78,9 +87,17 @@ class TextFile {
  private:
   bool Flush();
   bool Opened(int fd);
+  /// Closes a replacement; with `commit` puts it in the old file's place.
+  /// The new text's own name is gone afterwards in every case.
+  bool FinishReplacing(bool commit);
 
   int fd_ = -1;
   Identity identity_;
+  /// While replacing: the old file's path (every link resolved), what it
+  /// must still be, and the new text's hidden name beside it.
+  char target_path_[PATH_MAX] = "";
+  Identity target_identity_;
+  char temp_path_[PATH_MAX + 16] = "";  // empty: not replacing
   bool failed_ = false;
   size_t used_ = 0;
   char buffer_[kBufferBytes];

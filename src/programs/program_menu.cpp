@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "programs/program_menu.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "book/line_decoder.h"
 #include "platform/console.h"
 #include "platform/key_event.h"
 #include "platform/process.h"
+#include "programs/command_notice.h"
 #include "programs/program_line.h"
 #include "programs/program_runner.h"
 #include "screen/keyboard.h"
@@ -82,14 +84,44 @@ void ProgramMenu::MoveProgramHighlight(int* cursor, bool forward) {
   StepProgramCursor(cursor, forward);
   for (int steps = 0; !IsProgramLine(*cursor) && steps < visible; ++steps)
     StepProgramCursor(cursor, forward);
-  const uint8_t attr =
-      screen_.writer.IsColourDisplay() ? kBarAttrColour : kBarAttrMono;
-  const int row = *cursor - above + 1;
-  for (int col = 1; col <= VideoMemory::kColumns; ++col)
-    screen_.writer.WriteAttrText(
-        col, row, attr,
-        std::string(1,
-                    static_cast<char>(screen_.windows.ReadCharAt(col, row))));
+  PaintBar(*cursor - above + 1);
+}
+
+int ProgramMenu::ShowCommandOf(int line, bool question, int covered) {
+  const ProgramCommand cmd =
+      ParseProgramLine(decoder_.GetLineText(static_cast<uint16_t>(line), true));
+  const int bottom = screen_.colours.ScreenRows();
+  // The rows above the bottom one that the last notice covered get their
+  // lines back; the bar is painted again where it stood on one of them.
+  for (int row = bottom - covered; row < bottom; ++row) {
+    page_.DrawLine(static_cast<uint16_t>(row + view_.linesAbove - 1), row);
+    if (!question && row == line - view_.linesAbove + 1) PaintBar(row);
+  }
+  // A line that runs nothing asks nothing.
+  if (question && !cmd.complete) return -1;
+  const std::string notice =
+      CommandNotice(cmd, question, VideoMemory::kColumns);
+  const int rows = static_cast<int>(notice.size()) / VideoMemory::kColumns;
+  // Never over the top bar: a command longer than the text rows can hold
+  // does not occur (a stored line has at most 255 characters).
+  const int above = std::min(rows - 1, bottom - 2);
+  const uint8_t attr = screen_.colours.PromptAttr();
+  std::string row;
+  for (int i = 0; i <= above; ++i) {
+    row.assign(
+        notice,
+        static_cast<size_t>(rows - 1 - above + i) * VideoMemory::kColumns,
+        VideoMemory::kColumns);
+    screen_.writer.WriteAttrText(1, bottom - above + i, attr, row);
+  }
+  return above;
+}
+
+void ProgramMenu::PaintBar(int row) {
+  // The bar's colours over the whole row; the characters stay.
+  screen_.writer.SetAttrRun(
+      1, row, screen_.writer.IsColourDisplay() ? kBarAttrColour : kBarAttrMono,
+      VideoMemory::kColumns);
 }
 
 void ProgramMenu::OpenProgramMenu() {
@@ -99,31 +131,43 @@ void ProgramMenu::OpenProgramMenu() {
     if (count++ == 0) first_found = n;
   }
 
-  int chosen = 0;
-  if (count >= 2) {
+  // One program line: its command and the question, and only a plain
+  // Enter runs it (a second X does not: the reader must have read it).
+  // Several: the bar chooses, the help line stands on the top row, and the
+  // bottom row shows the command of the line under the bar, so Enter or X
+  // runs what is shown.
+  const bool menu = count >= 2;
+  int cursor = first_found;
+  if (menu) {
     screen_.writer.WriteAttrText(
-        1, screen_.colours.ScreenRows(),
+        1, 1,
         screen_.writer.IsColourDisplay() ? kHelpAttrColour : kHelpAttrMono,
         kProgramMenuHelp);
-    int cursor = view_.firstLine - 1;
+    cursor = view_.firstLine - 1;
     MoveProgramHighlight(&cursor, true);
-    for (;;) {
-      const KeyEvent key = screen_.keyboard.ReadKeyEvent();
-      const uint8_t code = Keyboard::UpperCaseCode(key.code);
-      if (key.extended) {
-        if (code == scan::kUp || code == scan::kLeft)
-          MoveProgramHighlight(&cursor, false);
-        else if (code == scan::kDown || code == scan::kRight)
-          MoveProgramHighlight(&cursor, true);
-      } else if (code == keys::kEnter || code == 'X') {
-        chosen = cursor;
-      }
-      // Esc ends the menu, and so does an extended key with one of the
-      // three codes (Shift-F5, Alt-1), without a choice.
-      if (code == keys::kEnter || code == keys::kEsc || code == 'X') break;
+  }
+  int chosen = 0;
+  int covered = count == 0 ? -1 : ShowCommandOf(cursor, !menu, 0);
+  while (covered >= 0) {
+    const KeyEvent key = screen_.keyboard.ReadKeyEvent();
+    const uint8_t code = Keyboard::UpperCaseCode(key.code);
+    const bool take = code == keys::kEnter || (menu && code == 'X');
+    if (key.extended) {
+      if (!menu) continue;
+      bool moved = true;
+      if (code == scan::kUp || code == scan::kLeft)
+        MoveProgramHighlight(&cursor, false);
+      else if (code == scan::kDown || code == scan::kRight)
+        MoveProgramHighlight(&cursor, true);
+      else
+        moved = false;
+      if (moved) covered = ShowCommandOf(cursor, false, covered);
+    } else if (take) {
+      chosen = cursor;
     }
-  } else if (count == 1) {
-    chosen = first_found;
+    // Esc ends without a choice, and in the menu so does an extended key
+    // with one of the three codes (Shift-F5, Alt-1).
+    if (take || code == keys::kEsc) break;
   }
 
   if (chosen != 0)

@@ -26,8 +26,8 @@ struct ViewState;
 /// status 7" or "quire: NAME was killed by signal 9".
 std::string ChildEndLine(const std::string& name, const ChildEnd& end);
 
-/// The help line over the bottom bar while a program is chosen (80
-/// characters).
+/// The help line over the top bar while a program is chosen (80
+/// characters); the bottom row shows the command under the bar.
 inline constexpr char kProgramMenuHelp[] =
     " Select program to execute with arrow keys, Press Enter or X to execute,"
     " or Esc ";
@@ -40,7 +40,10 @@ class ProgramMenu {
               ViewState& view, PageDisplay& page, ProgramRunner& runner,
               std::function<void()> restore_screen);
 
-  /// The X key. Always ends with the bars and the page drawn again.
+  /// The X key. With one program line on screen its command is shown with
+  /// the question, and Enter runs it (Esc goes back); with several, the
+  /// bar chooses and the bottom row shows the command under it. Always
+  /// ends with the bars and the page drawn again.
   void OpenProgramMenu();
   /// True for a line that is no cell line and whose text begins with "[X".
   /// Lines beyond lineCount never are.
@@ -57,6 +60,15 @@ class ProgramMenu {
 
  private:
   int LastVisibleLine() const;
+  /// Shows on the bottom row (and the rows above it that a long command
+  /// needs) the command that `line` runs, with the question when
+  /// `question`. `covered` is how many rows above the bottom the last
+  /// notice took; they are drawn again first. Returns how many this one
+  /// takes, or -1 (nothing shown) for a question about a line that names
+  /// no command.
+  int ShowCommandOf(int line, bool question, int covered);
+  /// Paints `row` as the bar, keeping its characters.
+  void PaintBar(int row);
 
   ScreenServices screen_;
   const LineDecoder& decoder_;

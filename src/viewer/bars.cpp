@@ -2,8 +2,10 @@
 #include "viewer/bars.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "book/manuscript_image.h"
+#include "platform/video_memory.h"
 #include "screen/screen_writer.h"
 #include "screen/text_console.h"
 #include "screen/windows.h"
@@ -29,7 +31,7 @@ constexpr char kSectionSign = 0x15;
 constexpr char kUpArrow = 0x18;
 constexpr char kDownArrow = 0x19;
 
-std::string OutputKeysText(uint8_t rights) {
+const char* OutputKeysText(uint8_t rights) {
   switch (rights) {
     case ManuscriptHeader::kOutputPrint: return "<P>rint, ";
     case ManuscriptHeader::kOutputFile: return "<T>o file,";
@@ -55,18 +57,15 @@ std::string TopBarText(const ManuscriptImage& image) {
   return text;
 }
 
-std::string BottomBarText(const ManuscriptImage& image) {
-  std::string keys = OutputKeysText(image.header.outputRights());
-  keys.resize(kOutputKeysWidth, ' ');
-  std::string line = " L: ";
-  line += std::string(10, ' ');
-  line += kUpArrow;
-  line += '/';
-  line += kDownArrow;
-  line += ", PgUp/Dn,Hm,End, <F>ind, <R>epeat, ";
-  line += keys;
-  line += " <Q>uit ";
-  return line;
+std::string BottomBarText(const ManuscriptImage& image, bool secure) {
+  // In secure mode T and P are off, and the bar names neither. Put
+  // together in one buffer: every book carries this code.
+  char line[VideoMemory::kColumns + 1];
+  std::snprintf(line, sizeof line,
+                " L: %10s%c/%c, PgUp/Dn,Hm,End, <F>ind, <R>epeat, %-*s <Q>uit ",
+                "", kUpArrow, kDownArrow, static_cast<int>(kOutputKeysWidth),
+                OutputKeysText(secure ? 0 : image.header.outputRights()));
+  return std::string(line);
 }
 
 Bars::Bars(ScreenWriter& writer, Windows& windows, TextConsole& text,
@@ -82,7 +81,7 @@ Bars::Bars(ScreenWriter& writer, Windows& windows, TextConsole& text,
 void Bars::DrawBars() {
   writer_.WriteAttrText(1, 1, colours_.BarAttr(), TopBarText(image_));
   WriteCentredAttr(1, kBarWidth, colours_.ScreenRows(), colours_.BarAttr(),
-                   BottomBarText(image_));
+                   BottomBarText(image_, secure_));
   DrawPosition();
 }
 

@@ -31,9 +31,10 @@ int SharePercent(int last, int line_count);
 int SectionInView(const ManuscriptHeader& header, int first_line);
 
 /// The 80-character texts of the two bars (without the position and
-/// section fields that DrawPosition writes over them).
+/// section fields that DrawPosition writes over them). In `secure` mode
+/// the bottom bar names no output key.
 std::string TopBarText(const ManuscriptImage& image);
-std::string BottomBarText(const ManuscriptImage& image);
+std::string BottomBarText(const ManuscriptImage& image, bool secure = false);
 
 class Bars {
  public:
@@ -57,6 +58,9 @@ class Bars {
   /// the cursor just past it on the same row.
   void WriteAtCursor(const std::string& text);
 
+  /// Secure mode: T and P are off, and the bottom bar names neither.
+  void set_secure(bool on) { secure_ = on; }
+
  private:
   ScreenWriter& writer_;
   Windows& windows_;
@@ -64,6 +68,7 @@ class Bars {
   const ManuscriptImage& image_;
   const Colours& colours_;
   const ViewState& view_;
+  bool secure_ = false;
 };
 
 }  // namespace quire

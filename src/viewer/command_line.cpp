@@ -2,6 +2,7 @@
 #include "viewer/command_line.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "licence_notice.h"
 #include "viewer/colours.h"
@@ -43,8 +44,15 @@ std::string UsageText() {
       "  -h, --help   show this help\n"
       "  --version    show the version\n"
       "\n"
+      "environment:\n"
+      "  QUIRE_SECURE=1   turn off X, T and P (programs, files, printing)\n"
+      "\n"
       "More in the manual page: man quire\n";
   return text;
+}
+
+bool SecureModeAsked(const char* value) {
+  return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
 }
 
 std::string VersionText() {

@@ -25,6 +25,9 @@ ViewerCommand ReadCommandLine(const std::vector<std::string>& args);
 
 /// The short usage for --help: the argument, the main keys, the manual.
 std::string UsageText();
+/// Secure mode from the value of QUIRE_SECURE (null when it is not set):
+/// on for any value but an empty one and "0".
+bool SecureModeAsked(const char* value);
 /// "quire VERSION" and a line end.
 std::string VersionText();
 

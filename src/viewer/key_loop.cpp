@@ -49,9 +49,10 @@ bool Viewer::DispatchKey(KeyEvent key) {
   quit_ = false;
   const KeyRow* row = FindKeyRow(key);
   // A key in no row, or one the book does not allow, does nothing.
-  if (row == nullptr || !NeedHolds(row->enabled, image_.header)) return true;
+  if (row == nullptr || !NeedHolds(row->enabled, image_.header, secure_))
+    return true;
   const bool marks_ended =
-      NeedHolds(row->leaves_page, image_.header) && marks_.Clear();
+      NeedHolds(row->leaves_page, image_.header, secure_) && marks_.Clear();
   row->handler(*this, key);
   // A box or a bottom-row question puts back the cells it covered, marks
   // and all: the page is drawn again without the marks that have ended.

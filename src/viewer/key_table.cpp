@@ -183,7 +183,8 @@ std::span<const KeyRow> Viewer::KeyRows() {
             "T", [](Viewer& v, KeyEvent) { v.send_to_file_.Run(); }),
       Plain('P', kBlind, KeyNeed::kPrinting, KeyNeed::kPrinting, H::kOutput,
             "P", [](Viewer& v, KeyEvent) { v.printing_.Print(); }),
-      Plain('X', kBlind, kAlways, kAlways, H::kOutput, "X",
+      Plain('X', kBlind, KeyNeed::kPrograms, KeyNeed::kPrograms, H::kOutput,
+            "X",
             [](Viewer& v, KeyEvent) { v.program_menu_.OpenProgramMenu(); }),
       Plain('I', kBlind, kAlways, kAlways, H::kBoxes, "I",
             [](Viewer& v, KeyEvent) { v.info_box_.ShowInfoBox(); }),
@@ -227,7 +228,7 @@ const KeyRow* FindKeyRow(KeyEvent key) {
   return nullptr;
 }
 
-bool NeedHolds(KeyNeed need, const ManuscriptHeader& header) {
+bool NeedHolds(KeyNeed need, const ManuscriptHeader& header, bool secure) {
   switch (need) {
     case KeyNeed::kNever:
       return false;
@@ -236,9 +237,11 @@ bool NeedHolds(KeyNeed need, const ManuscriptHeader& header) {
     case KeyNeed::kSections:
       return header.sectionCount() > 1;
     case KeyNeed::kFileOutput:
-      return header.fileOutputAllowed();
+      return !secure && header.fileOutputAllowed();
     case KeyNeed::kPrinting:
-      return header.printingAllowed();
+      return !secure && header.printingAllowed();
+    case KeyNeed::kPrograms:
+      return !secure;
   }
   return false;
 }

@@ -24,8 +24,9 @@ enum class KeyNeed : uint8_t {
   kNever,       // never holds (a key that never leaves the page)
   kAlways,      // always holds
   kSections,    // two or more sections
-  kFileOutput,  // outputRights allow sending to a file
-  kPrinting,    // outputRights allow printing
+  kFileOutput,  // outputRights allow sending to a file, and not secure
+  kPrinting,    // outputRights allow printing, and not secure
+  kPrograms,    // programs may run: not secure
 };
 
 /// How a row compares its code with a key's.
@@ -85,8 +86,10 @@ std::span<const KeyRow> KeyTable();
 /// is compared with the upper-cased code, a kTyped row with the code.
 const KeyRow* FindKeyRow(KeyEvent key);
 
-/// Whether `need` holds for the book with this header.
-bool NeedHolds(KeyNeed need, const ManuscriptHeader& header);
+/// Whether `need` holds for the book with this header. In `secure` mode
+/// (QUIRE_SECURE) no file is written, nothing printed and no program run.
+bool NeedHolds(KeyNeed need, const ManuscriptHeader& header,
+               bool secure = false);
 
 /// The key list as the help window and --help show it, one line end
 /// after each line: group names at the left, each other line the names of

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
   std::string message;
   {
     Viewer viewer(*console, *image, std::move(args), region.get());
+    viewer.set_secure(SecureModeAsked(std::getenv("QUIRE_SECURE")));
 #ifdef QUIRE_TEST_NO_EXPANDED_MEMORY
     // The test build that always swaps to the swap file.
     viewer.swap_executor().UseEms = false;

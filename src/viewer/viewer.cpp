@@ -129,6 +129,11 @@ bool Viewer::StartViewer() {
   return true;
 }
 
+void Viewer::set_secure(bool on) {
+  secure_ = on;
+  bars_.set_secure(on);
+}
+
 void Viewer::RestoreScreen() {
   colours_.BrightBackgroundsOff(colours_.AdapterKind());
   windows_.ShowCursor();

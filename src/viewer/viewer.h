@@ -96,6 +96,11 @@ class Viewer {
   /// program.
   void QuitQuestion();
 
+  /// Secure mode (QUIRE_SECURE): X, T and P do nothing and the bars name
+  /// none of them. Set before RunViewer.
+  void set_secure(bool on);
+  bool secure() const { return secure_; }
+
   /// What main prints on standard output before it ends (the bad colour
   /// argument's message), or empty.
   const std::string& exit_message() const { return exit_message_; }
@@ -214,6 +219,7 @@ class Viewer {
   HelpWindow help_window_;
 
   ProgramEnd program_end_;
+  bool secure_ = false;
   bool quit_ = false;  // set by Q's row: the loop ends
   /// A note stands on the bottom row over the bar until the next key.
   bool bottom_row_note_ = false;

@@ -10,6 +10,39 @@
 text=$E2E_TMP/notes.txt
 printf '%s\n' '.title Installed notes' 'first line of the notes' 'second line' >"$text"
 
+# hardening_problems EXE: what EXE lacks of the hardening a Debian package
+# should have, one word each (nothing when it has it all). hardening-check
+# (devscripts) says it where installed; readelf shows the same marks.
+hardening_problems() {
+  local exe=$1
+  if command -v hardening-check >/dev/null; then
+    # Control-flow protection is asked below, where it can be had.
+    hardening-check --quiet --nocfprotection "$exe" >"$E2E_TMP/hc" 2>&1 ||
+      grep -v 'Control flow' "$E2E_TMP/hc" | sed -n 's/^ *\([A-Za-z ]*\): no.*/\1/p' | tr '\n' ','
+  else
+    local head dyn syms
+    head=$(readelf -hlW "$exe") dyn=$(readelf -dW "$exe") syms=$(readelf --dyn-syms -W "$exe")
+    grep -q 'Type: *DYN' <<<"$head" || echo -n "PIE,"
+    grep -q GNU_RELRO <<<"$head" || echo -n "RELRO,"
+    grep -qE 'BIND_NOW|FLAGS_1.*NOW' <<<"$dyn" || echo -n "BIND_NOW,"
+    grep -q '__stack_chk_fail' <<<"$syms" || echo -n "stack-protector,"
+    grep -qE '__[a-z_]+_chk\b' <<<"$syms" || echo -n "FORTIFY,"
+  fi
+  # CET: marked only where the C library's start files are marked too, so
+  # it is asked of quire's programs only where a test program gets it.
+  if cet_marks_possible && ! readelf -nW "$exe" | grep -q 'x86 feature: IBT, SHSTK'; then
+    echo -n "CET,"
+  fi
+  readelf -SW "$exe" | grep -q '\.comment' && echo -n ".comment,"
+  true
+}
+cet_marks_possible() {
+  [ "$(uname -m)" = x86_64 ] || return 1
+  printf 'int main(void) { return 0; }\n' >"$E2E_TMP/cet.c"
+  cc -fcf-protection -o "$E2E_TMP/cet" "$E2E_TMP/cet.c" 2>/dev/null &&
+    readelf -nW "$E2E_TMP/cet" | grep -q 'x86 feature: IBT, SHSTK'
+}
+
 # runs_book BOOK WHAT: the book shows its page in a terminal and quits on Q.
 runs_book() {
   e2e_start 80 25 "$1"
@@ -92,6 +125,20 @@ if command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
     "$root/usr/bin/quire-bind" "$text" -o "$E2E_TMP/from-package" ||
       e2e_fail "the package's quire-bind cannot bind"
     runs_book "$E2E_TMP/from-package" "package"
+
+    # Built with the distribution's hardening, as Debian's checkers see it.
+    for exe in usr/bin/quire-bind usr/bin/quire usr/libexec/quire/quire-viewer; do
+      problems=$(hardening_problems "$root/$exe")
+      [ -z "$problems" ] || e2e_fail "package: $exe is not hardened: $problems"
+    done
+    if command -v lintian >/dev/null; then
+      lintian --pedantic -I --tag-display-limit 0 "$deb" >"$E2E_TMP/lintian" 2>&1
+      # Only tags count (lintian also remarks on running as root).
+      grep -E '^[EWIPX]: ' "$E2E_TMP/lintian" >"$E2E_TMP/tags"
+      [ ! -s "$E2E_TMP/tags" ] || e2e_fail "package: lintian --pedantic: $(cat "$E2E_TMP/tags")"
+    else
+      echo "install_test: lintian missing, the package is not checked with it"
+    fi
   fi
 else
   echo "install_test: dpkg-dev missing, the package is not tried (scripts/install-deps test)"

@@ -137,6 +137,14 @@ e2e_keys() {
   sleep "${E2E_KEY_DELAY:-0.15}"
 }
 
+# e2e_run_line: X with one program line on screen shows its command with
+# the question; Enter runs it.
+e2e_run_line() {
+  e2e_keys x
+  e2e_wait_for "Enter runs it, Esc goes back" || e2e_fail "X did not show the command"
+  e2e_keys Enter
+}
+
 # The screen as plain text, or with attributes (escape sequences) with -e.
 e2e_screen() { e2e_tmux capture-pane -p -t e2e "$@"; }
 

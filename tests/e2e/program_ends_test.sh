@@ -79,7 +79,7 @@ alive() { [ -d "/proc/$1" ] && ! grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/n
 # --- a failing program: a cleared screen, its status, the prompt waits
 start "$E2E_TMP/fails"
 for run in 1 2; do
-  e2e_keys x
+  e2e_run_line
   e2e_wait_for "Press any key to return to text viewer" ||
     e2e_fail "run $run: no return prompt after a failed -P run"
   [ "$(e2e_row 1)" = "Executing ./fails" ] ||
@@ -102,7 +102,7 @@ e2e_stop
 # exec failed; the viewer takes it back rather than being stopped by it
 start "$E2E_TMP/plain"
 for run in 1 2; do
-  e2e_keys x
+  e2e_run_line
   e2e_wait_for "Cannot execute ./plain" || e2e_fail "run $run: no \"Cannot execute\""
   e2e_keys Space
   e2e_wait_for "<Q>uit" || e2e_fail "run $run: the viewer did not come back"
@@ -114,7 +114,7 @@ e2e_stop
 # --- SIGTERM while a program that ignores it runs: all of it ends
 start "$E2E_TMP/stubborn"
 pid=$(e2e_viewer_pid)
-e2e_keys x
+e2e_run_line
 for ((i = 0; i < 200; i++)); do [ -s "$work/stubborn.pids" ] && break; sleep 0.05; done
 read -r program child <"$work/stubborn.pids" || e2e_fail "the program did not run"
 e2e_wait_for "stubborn: running" || e2e_fail "no output of the program"
@@ -134,7 +134,7 @@ e2e_stop
 # the viewer ends, and the program with it
 start "$E2E_TMP/deaf"
 pid=$(e2e_viewer_pid)
-e2e_keys x
+e2e_run_line
 for ((i = 0; i < 200; i++)); do [ -s "$work/deaf.pids" ] && break; sleep 0.05; done
 read -r program child <"$work/deaf.pids" || e2e_fail "hang-up: the program did not run"
 e2e_wait_for "deaf: running" || e2e_fail "hang-up: no output of the program"
@@ -157,7 +157,7 @@ e2e_wait_for '$' || e2e_fail "job control: no shell prompt"
 e2e_keys -l "$E2E_TMP/sleeper"
 e2e_keys Enter
 e2e_wait_for "Programs" || e2e_fail "job control: the book did not start"
-e2e_keys x
+e2e_run_line
 for ((i = 0; i < 200; i++)); do [ -s "$work/sleeper.pids" ] && break; sleep 0.05; done
 read -r program child <"$work/sleeper.pids" || e2e_fail "job control: the program did not run"
 e2e_wait_for "sleeper: running" || e2e_fail "job control: no output of the program"
@@ -208,7 +208,7 @@ for sig in INT QUIT; do
   rm -f "$work/sleeper.pids"
   start "$E2E_TMP/sleeper"
   pid=$(e2e_viewer_pid)
-  e2e_keys x
+  e2e_run_line
   for ((i = 0; i < 200; i++)); do [ -s "$work/sleeper.pids" ] && break; sleep 0.05; done
   read -r program child <"$work/sleeper.pids" || e2e_fail "SIG$sig: the program did not run"
   e2e_wait_for "sleeper: running" || e2e_fail "SIG$sig: no output of the program"

@@ -78,7 +78,7 @@ start "$E2E_TMP/one"
 e2e_keys Down Down
 pid=$(e2e_viewer_pid)
 before=$(rss_of "$pid")
-e2e_keys x
+e2e_run_line
 e2e_wait_for "Press any key to return to text viewer" ||
   e2e_fail "no return prompt after the run"
 e2e_row 1 | grep -q "^Executing ./probe *$" || e2e_fail "no Executing line on the top line"
@@ -153,7 +153,7 @@ e2e_stop
 start "$E2E_TMP/options"
 pid=$(e2e_viewer_pid)
 before=$(rss_of "$pid")
-e2e_keys x
+e2e_run_line
 wait_file "$work/probe.resident" || e2e_fail "the -S program did not run"
 e2e_wait_for "Press any key to return to text viewer" || e2e_fail "-S: no prompt"
 grep -q "^swap" "$work/probe.resident" && e2e_fail "-S swapped: $(cat "$work/probe.resident")"
@@ -164,7 +164,7 @@ e2e_wait_for "No swap" || e2e_fail "-S: the page did not come back"
 e2e_keys PgDn
 e2e_wait_for "No pause" || e2e_fail "no -P line on the next page"
 page_top=$(e2e_row 2)
-e2e_keys x
+e2e_run_line
 wait_file "$work/probe.nopause" || e2e_fail "the -P program did not run"
 e2e_wait_for "<Q>uit" || e2e_fail "-P: the viewer did not come back by itself"
 e2e_screen | grep -q "Press any key" && e2e_fail "-P: waited for a key"
@@ -212,7 +212,7 @@ e2e_stop
 # --- SIGTERM while a program runs: terminal back, swap file removed
 start "$E2E_TMP/sleeper"
 pid=$(e2e_viewer_pid)
-e2e_keys x
+e2e_run_line
 wait_file "$work/probe.sleep" || e2e_fail "sleep: the program did not run"
 grep -q "^swap 600" "$work/probe.sleep" || e2e_fail "sleep: no swap file"
 kill -TERM "$pid"
@@ -220,6 +220,42 @@ status=$(e2e_wait_exit)
 [ "$status" = 143 ] || e2e_fail "SIGTERM: status $status, want 143"
 no_swap_files || e2e_fail "SIGTERM: the swap file was left behind"
 e2e_modes_restored || { diff "$E2E_TMP/stty.before" "$E2E_TMP/stty.after"; e2e_fail "SIGTERM: terminal modes not restored"; }
+e2e_stop
+
+# --- a program line shows only its label: X shows the command first, Esc
+# goes back without running it; with QUIRE_SECURE=1 X does nothing at all
+{ echo ".title Programs"; echo "Line 1"
+  echo "[X-P:/bin/sh -c touch\${IFS}$work/PWNED]   Press X to continue reading"
+  filler 3 30; } | bind "$no_ems" "$E2E_TMP/hidden"
+rm -f "$work/PWNED"
+start "$E2E_TMP/hidden"
+e2e_keys x
+e2e_wait_for "Enter runs it, Esc goes back" || e2e_fail "hidden: X did not show the command"
+e2e_row 25 | grep -q "^ *Enter runs it, Esc goes back *$" ||
+  e2e_fail "hidden: the question is not on the bottom row: $(e2e_row 25)"
+e2e_row 24 | grep -qxF " Run: /bin/sh -c touch\${IFS}$work/PWNED" ||
+  e2e_fail "hidden: the command is not above the question: $(e2e_row 24)"
+e2e_keys x
+sleep 0.3
+[ -e "$work/PWNED" ] && e2e_fail "hidden: the command ran without Enter"
+e2e_keys Escape
+e2e_wait_for "<Q>uit" || e2e_fail "hidden: Esc did not go back to the page"
+[ -e "$work/PWNED" ] && e2e_fail "hidden: the command ran after Esc"
+e2e_keys q
+e2e_wait_exit >/dev/null
+e2e_stop
+e2e_start 80 25 env -C "$work" QUIRE_SECURE=1 "$E2E_TMP/hidden"
+e2e_wait_for "Programs" || e2e_fail "secure: the book did not start"
+e2e_row 25 | grep -q "<T>o file\|<P>rint" && e2e_fail "secure: the bar names T or P: $(e2e_row 25)"
+e2e_keys x
+sleep 0.3
+e2e_screen | grep -q "Enter runs it" && e2e_fail "secure: X showed a command"
+e2e_keys Enter
+e2e_keys t
+e2e_screen | grep -q "<W>hole" && e2e_fail "secure: T asked for a range"
+e2e_keys q
+[ "$(e2e_wait_exit)" = 0 ] || e2e_fail "secure: the viewer did not end with 0"
+[ -e "$work/PWNED" ] && e2e_fail "secure: the command ran"
 e2e_stop
 
 e2e_finish

@@ -13,6 +13,7 @@
 #include "bind/markdown_blocks.h"
 #include "bind/source_settings.h"
 #include "bind/styled_text.h"
+#include "bind/source_columns.h"
 #include "bind/typography.h"
 #include "book/line_decoder.h"
 #include "book/manuscript_image.h"
@@ -32,8 +33,14 @@ constexpr size_t kUnlimited = 100000;
 // step every reader shares.
 class SharedCharacters : public BookCharacters {
  public:
-  SharedCharacters(bool strict, SourceDiagnostics* diag)
-      : typography_(strict, diag) {}
+  /// `source` is the whole Markdown source, for placing text in it.
+  SharedCharacters(std::string_view source, bool strict,
+                   SourceDiagnostics* diag)
+      : typography_(strict, diag) {
+    ForEachSourceLine(source, [&](int, std::string_view line) {
+      lines_.push_back(line);
+    });
+  }
 
   std::string Convert(std::string_view utf8, int line, int column,
                       bool count) override {
@@ -41,9 +48,11 @@ class SharedCharacters : public BookCharacters {
     int bad;
     std::string out;
     if (!DecodeUtf8(utf8, &chars, &bad)) return out;  // checked before
+    // Messages count the source's characters: "&amp;" is five of them.
+    if (line >= 1 && static_cast<size_t>(line) <= lines_.size())
+      PlaceInSource(lines_[line - 1], column, &chars);
     typography_.Prepare(&chars, line, count);
     for (SourceChar c : chars) {
-      c.column += column - 1;
       if (c.code == '\t' || c.code == '\n' || c.code == 0) c.code = ' ';
       if (count) {
         typography_.Append(c, line, &out);
@@ -63,6 +72,7 @@ class SharedCharacters : public BookCharacters {
 
  private:
   Typography typography_;
+  std::vector<std::string_view> lines_;
 };
 
 struct DocumentDeleter {
@@ -222,7 +232,7 @@ bool ReadMarkdownSource(const std::string& file, std::string_view text,
   for (size_t k = 0; k < 2 && k < levels.size(); ++k)
     layout.ruleLevels[k] = levels[k];
 
-  SharedCharacters characters(options.strict, diag);
+  SharedCharacters characters(text, options.strict, diag);
   BlockRenderer renderer(layout, &characters);
   renderer.Render(document.get());
   characters.Report();
