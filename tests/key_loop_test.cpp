@@ -391,5 +391,42 @@ TEST(KeyLoop, CtrlLRepaintsAndCtrlZSuspends) {
   EXPECT_EQ(t.viewer.view().firstLine, 40);
 }
 
+// +N, +G, +/PATTERN and -s NAME open the page there, never the section
+// menu: a book with three sections opens on the page.
+TEST(StartViewer, OpensWhereTheCommandLineAsks) {
+  struct Case {
+    StartAt start;
+    uint32_t line;
+    const char* text;
+    uint16_t first_line;
+  } cases[] = {
+      {StartAt::kLine, 50, "", 50},  {StartAt::kLine, 999, "", 78},
+      {StartAt::kLine, 1, "", 1},    {StartAt::kEnd, 0, "", 78},
+      {StartAt::kSection, 0, "cha", 40},   // "Chapter" before "Chapel"
+      {StartAt::kSection, 0, "Chapel", 70},
+      {StartAt::kPattern, 0, "Line 6[0-9]", 50},  // line 60 on row 12
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.start)) + " " + c.text);
+    BookSpec book;
+    book.lines = NumberedLines(100);
+    book.sections = {{"Preface", 1}, {"Chapter one", 40}, {"Chapel", 70}};
+    TestViewer t(book);
+    ViewerRequest request;
+    request.start = c.start;
+    request.line = c.line;
+    request.text = c.text;
+    t.viewer.set_start(request);
+    ASSERT_TRUE(t.viewer.StartViewer());
+    EXPECT_EQ(t.viewer.view().firstLine, c.first_line);
+    EXPECT_EQ(Trimmed(t.Row(2)), "Line " + std::to_string(c.first_line));
+    EXPECT_EQ(t.Row(25).substr(0, 4), " L: ");  // the page, not the menu
+    if (c.start == StartAt::kPattern) {
+      EXPECT_TRUE(t.viewer.marks().Active());
+      EXPECT_EQ(t.viewer.pattern_search().LastHitLine(), 60);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quire

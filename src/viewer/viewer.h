@@ -36,6 +36,7 @@
 #include "search/text_search.h"
 #include "viewer/bars.h"
 #include "viewer/colours.h"
+#include "viewer/command_line.h"
 #include "viewer/go_to_line.h"
 #include "viewer/help_window.h"
 #include "viewer/info_box.h"
@@ -68,6 +69,10 @@ class Viewer {
   /// After a bad colour argument the terminal has been given back
   /// (Console::Suspend) and exit_message() holds what main must print.
   int RunViewer();
+
+  /// Where StartViewer opens the book: the start of a command-line request
+  /// (+N, +G, +/PATTERN, -s NAME); kKept opens it as ever.
+  void set_start(const ViewerRequest& request) { start_ = request; }
 
   /// Sets up the display, the colours and the position, then shows the
   /// first screen. Returns false when the colour argument is bad: nothing
@@ -165,6 +170,10 @@ class Viewer {
   /// continues it; the whole screen is drawn again then.
   void StopForShell() { console_.StopForShell(); }
 
+  /// The first screen of a command-line start: the page at the place asked
+  /// for (a pattern's first match marked), never the section menu.
+  void ShowStart();
+
   /// After the terminal changed height: the new row count, both bars and
   /// the page, the position kept.
   void AdoptNewSize();
@@ -221,6 +230,7 @@ class Viewer {
   ProgramEnd program_end_;
   bool secure_ = false;
   bool quit_ = false;  // set by Q's row: the loop ends
+  ViewerRequest start_;
   /// A note stands on the bottom row over the bar until the next key.
   bool bottom_row_note_ = false;
   uint8_t title_width_ = 0;

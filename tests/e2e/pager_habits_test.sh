@@ -131,7 +131,8 @@ prompt_looks() {  # the distinct "FG BG FLAGS" of the prompt's letters
 for no_color in "" 1; do
   e2e_start 80 25 env QUIRE_NO_STATE=1 NO_COLOR=$no_color "$E2E_TMP/runs"
   e2e_wait_for "<Q>uit" || e2e_fail "the program book did not start"
-  e2e_keys Down x
+  e2e_keys Down
+  e2e_run_line
   e2e_wait_for "Press any key to return to text viewer" ||
     e2e_fail "NO_COLOR='$no_color': no return prompt"
   looks=$(prompt_looks)
