@@ -33,3 +33,10 @@ file(WRITE "${doc}/changelog"
      "  * Version ${CPACK_PACKAGE_VERSION}, built from the project's sources.\n\n"
      " -- ${CPACK_DEBIAN_PACKAGE_MAINTAINER}  ${when}\n")
 gzip_in_place("${doc}/changelog")
+
+# Debian's zsh looks for the completions of packages in vendor-completions;
+# site-functions is the local administrator's.
+file(MAKE_DIRECTORY "${root}/share/zsh/vendor-completions")
+file(RENAME "${root}/share/zsh/site-functions/_quire"
+     "${root}/share/zsh/vendor-completions/_quire")
+file(REMOVE_RECURSE "${root}/share/zsh/site-functions")

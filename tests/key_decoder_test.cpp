@@ -173,6 +173,36 @@ TEST(KeyDecoderTest, NulNeverSwallowsTheNextKey) {
   EXPECT_EQ(r.consumed, 1u);
 }
 
+TEST(KeyDecoderTest, CharactersBeyondCodePage437AreTypedAsThemselves) {
+  struct {
+    std::string bytes;
+    char32_t character;
+  } cases[] = {
+      {"\xe2\x82\xac", 0x20AC},       // the euro sign
+      {"\xd0\x96", 0x0416},           // Cyrillic capital zhe
+      {"\xe4\xb8\xad", 0x4E2D},       // a CJK ideograph
+      {"\xf0\x9f\x98\x80", 0x1F600},  // an emoji
+      {"\xcc\x81", 0x0301},           // a combining acute accent
+      {"\x1b[1078u", 0x0436},         // a CSI u report of zhe
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(Hex(c.bytes));
+    DecodeResult r = DecodeKey(c.bytes, KeyDecodeOptions{});
+    EXPECT_EQ(r.status, DecodeStatus::kKey);
+    EXPECT_EQ(r.key, UnicodeKey(c.character));
+    EXPECT_EQ(r.consumed, c.bytes.size());
+  }
+  // Latin-1 input: a letter code page 437 lacks.
+  KeyDecodeOptions latin1;
+  latin1.utf8 = false;
+  EXPECT_EQ(DecodeKey("\xd8", latin1).key, UnicodeKey(0xD8));
+  // C1 controls and unassigned code points are not typed.
+  EXPECT_EQ(DecodeKey("\xc2\x85", KeyDecodeOptions{}).status,
+            DecodeStatus::kIgnored);
+  EXPECT_EQ(DecodeKey("\xcd\xb8", KeyDecodeOptions{}).status,
+            DecodeStatus::kIgnored);  // U+0378, unassigned
+}
+
 TEST(KeyDecoderTest, UnknownAndBrokenInputIsDroppedNotTyped) {
   struct {
     std::string bytes;
@@ -183,7 +213,6 @@ TEST(KeyDecoderTest, UnknownAndBrokenInputIsDroppedNotTyped) {
       {"\x1b[200~", 6},          // paste start
       {"\x1b[1;5X", 6},          // unknown final
       {"\x1b[12\x1b[A", 4},      // cut off by the next sequence
-      {"\xe2\x82\xac", 3},       // the euro sign: no code page 437 byte
       {"\xff", 1},               // not UTF-8
       {"\xc3(", 1},              // broken UTF-8
   };

@@ -319,3 +319,96 @@ TEST(EditWithPrompt, HighlightsWhileEditingThenRestoresTheCallersColour) {
 
 }  // namespace
 }  // namespace quire
+
+namespace quire {
+namespace {
+
+// A field for text of any script: characters beyond code page 437 are typed
+// as themselves, a wide one takes two cells, a field that does not scroll is
+// full when its cells are, a combining mark joins the character before the
+// cursor; the answer is UTF-8. A code page 437 field drops such characters.
+TEST_F(LineEditorTest, FieldsOfAnyScript) {
+  const KeyEvent zhe = UnicodeKey(0x0416), wide = UnicodeKey(0x4E2D);
+  struct Case {
+    const char* what;
+    int width;
+    const char* initial;
+    std::vector<KeyEvent> keys;
+    const char* result;
+    const char* shown;
+    int cursor;
+  } cases[] = {
+      {"typed as themselves",
+       37,
+       "",
+       {zhe, wide, PlainKey(0x82)},
+       "\xd0\x96\xe4\xb8\xad\xc3\xa9",
+       "\xd0\x96\xe4\xb8\xad\xc3\xa9",
+       14},
+      {"a default in UTF-8 is kept and edited",
+       37,
+       "\xe4\xb8\xad\xd0\x96",
+       {ExtendedKey(scan::kEnd), PlainKey('a'), ExtendedKey(scan::kHome),
+        ExtendedKey(scan::kDel)},
+       "\xd0\x96"
+       "a",
+       "\xd0\x96"
+       "a  ",
+       10},
+      {"a full field of cells takes no wide character",
+       4,
+       "",
+       {PlainKey('a'), wide, wide, PlainKey('b')},
+       "a\xe4\xb8\xad"
+       "b",
+       "a\xe4\xb8\xad"
+       "b",
+       13},
+      {"a wide character does not fit the last cell",
+       4,
+       "",
+       {PlainKey('a'), PlainKey('b'), PlainKey('c'), wide},
+       "abc",
+       "abc ",
+       13},
+      {"a mark joins the character before the cursor",
+       37,
+       "",
+       {PlainKey('e'), UnicodeKey(0x0301), PlainKey('x')},
+       "e\xcc\x81x",
+       "e\xcc\x81x  ",
+       12},
+      {"Backspace takes a wide character whole",
+       37,
+       "",
+       {wide, PlainKey('z'), PlainKey(keys::kBackspace),
+        PlainKey(keys::kBackspace)},
+       "",
+       "    ",
+       10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    editor_.set_insert_mode(true);
+    PrepareRow(c.width);
+    for (KeyEvent k : c.keys)
+      console_.QueueKey(k);
+    console_.QueueKey(PlainKey(keys::kEnter));
+    std::string result;
+    editor_.LineEditUtf8(kCol, kRow, c.width, c.initial, &result);
+    EXPECT_EQ(console_.keys_left(), 0u);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(console_.ShownText(kCol, kRow, 4), c.shown);
+    EXPECT_EQ(windows_.CursorColumn(), c.cursor);
+    EXPECT_EQ(console_.TextAt(kCol + c.width, kRow, 3), "...");
+  }
+
+  std::string result;
+  PrepareRow(37);
+  console_.QueueKeys({zhe, PlainKey('a'), PlainKey(keys::kEnter)});
+  editor_.LineEdit(kCol, kRow, 37, "", &result);
+  EXPECT_EQ(result, "a");
+}
+
+}  // namespace
+}  // namespace quire

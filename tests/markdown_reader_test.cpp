@@ -187,7 +187,10 @@ TEST(MarkdownReaderTest, InlineMarkup) {
   } cases[] = {
       {"*em* _em_ **strong** __strong__",
        "<i>em</i> <i>em</i> <b>strong</b> <b>strong</b>"},
-      {"~~gone~~ and `*code* <b>`", "gone and *code* <b>"},
+      // Struck text between "~~" (the line then stored as characters),
+      // inline code in the emphasis colour.
+      {"~~gone~~ and `*code* <b>`", "~~gone~~ and *code* <b>"},
+      {"run `make` now", "run <i>make</i> now"},
       // One highlight: emphasis inside emphasis adds nothing.
       {"**bold *and* still**", "<b>bold and still</b>"},
       {"see [the guide](https://x.org/guide)",
@@ -195,8 +198,19 @@ TEST(MarkdownReaderTest, InlineMarkup) {
       {"<https://x.org> and https://y.org and www.z.org",
        "https://x.org and https://y.org and www.z.org"},
       {"[](https://x.org)", "<https://x.org>"},
-      {"![logo](logo.png) [![CI](b.svg)](https://ci)",
-       "[image: logo] [image: CI] <https://ci>"},
+      // A badge is its description once; a link into the page its text;
+      // an image without a description nothing.
+      {"![logo](logo.png) [![CI](b.svg)](https://ci)", "[image: logo] [CI]"},
+      {"[Install](#install) and ![](x.png).", "Install and ."},
+      // Inline HTML read as HTML.
+      {"<a href=\"https://a.org/?x=1&amp;y\">site</a> <a href=\"#top\">top</a>",
+       "site <https://a.org/?x=1&y> top"},
+      {"<a href=\"https://ci\"><img alt=\"build\" src=\"b.svg\"></a> <img "
+       "src=\"x\">",
+       "[build]"},
+      {"x <b>bold</b> <code>c</code> y", "x <b>bold</b> <i>c</i> y"},
+      {"<del>d</del>, <s>s</s>", "~~d~~, ~~s~~"},
+      {"a <script>alert(1)</script>b <title>t</title>", "a b <title>t</title>"},
       {"a <span class=\"k\">kept</span> <!-- gone --> b", "a kept  b"},
       {"a &amp; b &copy; &mdash;", "a & b (c) --"},
   };
@@ -296,6 +310,48 @@ TEST(MarkdownReaderTest,
   }
 }
 
+TEST(MarkdownReaderTest, HtmlIsReadAsHtml) {
+  const struct {
+    std::string markdown;
+    L lines;
+  } cases[] = {
+      {"<p>JavaScript<br />CSS</p>", {"  JavaScript", "  CSS"}},
+      {"<ul><li>one</li><li>two<ol><li>sub</li></ol></li></ul>",
+       {"  ∙ one", "  ∙ two", "    1. sub"}},
+      {"<p>para A</p><h3>Heading H</h3><p>para B</p>",
+       {"  para A", "", "  <b>Heading H</b>", "  " + Rep("═", 9), "",
+        "  para B"}},
+      {"<div>&amp; &lt;&gt; &quot;x&quot;</div>", {"  & <> \"x\""}},
+      {"<div>if a < b and c > d then</div>", {"  if a < b and c > d then"}},
+      {"<p><a href=\"https://x.org\">site</a> <a href=\"#top\">top</a> "
+       "<img alt=\"logo\" src=\"l.png\"><img src=\"none.png\"></p>",
+       {"  site <https://x.org> top [image: logo]"}},
+      {"<p align=\"center\"><a href=\"https://ci\"><img alt=\"build\" "
+       "src=\"b.svg\"></a></p>",
+       {"  [build]"}},
+      {"<style>p { color: red }</style>\n\n<!-- note -->\n\nafter",
+       {"  after"}},
+      {"<script>\nlet a = 1 < 2;\n</script>\n\nafter", {"  after"}},
+      {"<xmp>\nraw\n</xmp>", {"  <xmp> raw </xmp>"}},
+      {"<table><tr><th>A</th><th>B</th></tr><tr><td>1</td><td>2</td></tr>"
+       "</table>",
+       {"  ┌───┬───┐", "  │ <b>A</b> │ <b>B</b> │", "  ├───┼───┤",
+        "  │ 1 │ 2 │", "  └───┴───┘"}},
+      {"<pre>\n  two  blanks  \nnext\n</pre>", {"    two  blanks  ", "  next"}},
+      {"<blockquote>said<hr>done</blockquote>",
+       {"  │ said", "  │ " + Rep("─", 76), "  │ done"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Lines(c.markdown), c.lines) << c.markdown;
+
+  // Headings in HTML start sections and give the title, as Markdown's do.
+  Stored book = Bind(
+      "<h1 align=\"center\">Tool</h1>\n\ntext\n\n<h2>Use</h2>\n\nmore\n\n"
+      "## Build\n\nlast\n");
+  EXPECT_EQ(book.title, "Tool");
+  EXPECT_EQ(book.sections, (L{"Tool@1", "Use@6", "Build@11"}));
+}
+
 TEST(MarkdownReaderTest, TablesAreDrawnWithBoxCharacters) {
   EXPECT_EQ(Lines("| Left | Centre | Right |\n|:--|:-:|--:|\n"
                   "| *a* | b | **12** |\n| long cell | c | 3 |\n"),
@@ -328,7 +384,7 @@ TEST(MarkdownReaderTest, OneEmptyLineBetweenBlocksAndMargins) {
   EXPECT_EQ(Lines("one\n\n<!-- note -->\n\n<div align=\"center\">\n\n"
                   "two\n\n</div>\n\n<p>three <b>3</b></p>\n",
                   none),
-            (L{"one", "", "two", "", "three 3"}));
+            (L{"one", "", "two", "", "three <b>3</b>"}));
   SourceOptions wide;
   wide.margin = 5;
   Stored book = Bind("---\n", wide);

@@ -309,3 +309,56 @@ TEST(ScreenWriterDisplay, DetectionFollowsTheTerminal) {
 
 }  // namespace
 }  // namespace quire
+
+namespace quire {
+namespace {
+
+// Text of any script: what code page 437 holds is stored as its bytes, so a
+// screen of such text is byte for byte what WriteAttrText writes; other
+// characters keep themselves beside a stand-in byte, wide ones in two cells.
+TEST_F(ScreenWriterTest, Utf8TextInCells) {
+  VideoMemory& v = console_.video();
+  EXPECT_EQ(
+      writer_.WriteAttrUtf8(1, 1, 0x1F, "Caf\xc3\xa9 \xe2\x98\xba\xe2\x95\x94"),
+      7);
+  EXPECT_FALSE(v.HoldsUnicode());
+  EXPECT_EQ(console_.TextAt(1, 1, 7), "Caf\x82 \x01\xC9");
+
+  // Zhe, a wide ideograph, e with a combining acute accent.
+  EXPECT_EQ(writer_.WriteAttrUtf8(1, 2, 0x1F,
+                                  "\xd0\x96\xe4\xb8\xad"
+                                  "e\xcc\x81!"),
+            5);
+  EXPECT_EQ(console_.TextAt(1, 2, 6), "?? e!.");
+  EXPECT_EQ(v.UnicodeAt(1, 2).base, 0x0416u);
+  EXPECT_EQ(v.UnicodeAt(2, 2).base, 0x4E2Du);
+  EXPECT_TRUE(v.UnicodeAt(3, 2).right_half());
+  EXPECT_EQ(v.UnicodeAt(4, 2).marks[0], 0x0301u);
+  EXPECT_TRUE(v.UnicodeAt(5, 2).empty());
+  for (int col = 1; col <= 5; ++col)
+    EXPECT_EQ(v.AttrAt(col, 2), 0x1F);
+  EXPECT_EQ(console_.ShownText(1, 2, 6),
+            "\xd0\x96\xe4\xb8\xad"
+            "e\xcc\x81!.");
+
+  // A character byte written over a cell makes it a code page 437 cell
+  // again; the other half of a wide character then shows as a blank.
+  writer_.WriteAttrText(3, 2, 0x1F, "x");
+  EXPECT_TRUE(v.UnicodeAt(3, 2).empty());
+  EXPECT_EQ(console_.ShownText(1, 2, 4), "\xd0\x96 xe\xcc\x81");
+  writer_.WriteAttrText(1, 2, 0x1F, "a");
+  EXPECT_TRUE(v.UnicodeAt(1, 2).empty());
+
+  // A wide character at column 80 runs on as any run does and is cut:
+  // blanks on both rows. What no terminal shows becomes "?".
+  EXPECT_EQ(writer_.WriteAttrUtf8(80, 3, 0x07, "\xe4\xb8\xad\x07"), 3);
+  EXPECT_EQ(console_.ShownText(80, 3, 1), " ");
+  EXPECT_EQ(console_.ShownText(1, 4, 2), " ?");
+  EXPECT_TRUE(v.UnicodeAt(1, 4).right_half());
+  // Cells past the last row are dropped.
+  writer_.WriteAttrUtf8(80, 25, 0x07, "\xe4\xb8\xad\xe4\xb8\xad");
+  EXPECT_EQ(v.size(), 25u * 160);
+}
+
+}  // namespace
+}  // namespace quire

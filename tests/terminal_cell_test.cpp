@@ -268,3 +268,42 @@ TEST(TerminalCellTest, TypedCharactersFindTheirByte) {
 
 }  // namespace
 }  // namespace quire
+
+namespace quire {
+namespace {
+
+// What the terminal draws for cells beyond code page 437: a wide character
+// whole only where both its cells hold it inside the 80 columns, a half
+// alone as a blank, what no terminal shows as "?".
+TEST(TerminalCellTest, ShownUnicodeCells) {
+  VideoMemory video(3);
+  const auto put = [&](int col, char32_t c) {
+    UnicodeCell u;
+    u.base = c;
+    video.SetUnicode(col, 1, u, '?');
+  };
+  put(1, 0x4E2D);  // whole: 1-2
+  put(2, UnicodeCell::kRightHalf);
+  put(3, 0x4E2D);  // its right half is the "x" of column 4
+  video.SetByte(VideoMemory::CellOffset(4, 1), 'x');
+  put(5, UnicodeCell::kRightHalf);  // after a code page 437 cell
+  put(6, 0x0416);
+  put(7, 0x0378);   // unassigned
+  put(80, 0x4E2D);  // cut by column 80
+  const struct {
+    int col;
+    char32_t shown;  // 0: nothing drawn
+    int width;
+  } cases[] = {{1, 0x4E2D, 2}, {2, 0, 0},   {3, ' ', 1}, {5, ' ', 1},
+               {6, 0x0416, 1}, {7, '?', 1}, {80, ' ', 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.col);
+    const ShownCell shown = ShowUnicodeCell(video, c.col, 1);
+    EXPECT_EQ(shown.width, c.width);
+    EXPECT_EQ(shown.count, c.width == 0 ? 0u : 1u);
+    EXPECT_EQ(shown.chars[0], c.shown);
+  }
+}
+
+}  // namespace
+}  // namespace quire

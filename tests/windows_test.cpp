@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/headless_console.h"
+#include "screen/text_console.h"
 
 namespace quire {
 namespace {
@@ -219,6 +220,36 @@ TEST(WindowsStatic, FilledStringVersusRepeatChar) {
         << c.n;
   }
   EXPECT_EQ(Windows::FilledString(' ', 80), std::string(80, ' '));
+}
+
+}  // namespace
+}  // namespace quire
+
+namespace quire {
+namespace {
+
+// A box over text of other scripts: while it is open the wide characters it
+// cuts show their visible halves as blanks; closing it brings back every
+// cell, characters beyond code page 437 included. Scrolling moves them too.
+TEST_F(WindowsTest, BoxesAndScrollingKeepCharactersBeyondCodePage437) {
+  const std::string row = "\xe4\xb8\xad\xe6\x96\x87\xd0\x96\xe5\xad\x97";
+  for (int r = 5; r <= 7; ++r)
+    writer_.WriteAttrUtf8(9, r, 0x07, row);
+  const std::vector<Cell> before = windows_.SaveCells(1, 1, 80, 25);
+  // The box's left edge, column 10, cuts the first ideograph (9-10); its
+  // right edge, column 13, cuts the last (14-15).
+  ASSERT_TRUE(windows_.OpenBox(10, 5, 14, 7, 15, 1, frame::kSingle));
+  EXPECT_EQ(console_.ShownText(9, 6, 1), " ");
+  windows_.CloseBox();
+  EXPECT_EQ(windows_.SaveCells(1, 1, 80, 25), before);
+  EXPECT_EQ(console_.ShownText(9, 6, 7), row);
+
+  TextConsole text(video());
+  ASSERT_TRUE(text.SetWindow(1, 2, 80, 24));
+  text.HomeCursor();
+  text.DeleteLine();
+  EXPECT_EQ(console_.ShownText(9, 5, 7), row);
+  EXPECT_EQ(windows_.ReadCell(10, 6), before[(6 * 80) + 9]);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/cp437.h"
 
+#include "platform/unicode_text.h"
+
 namespace quire {
 
 namespace {
@@ -66,6 +68,37 @@ uint8_t Cp437ByteForTyped(char32_t glyph) {
   for (int b = 0x80; b < 0x100; ++b)
     if (kGlyphs[b] == glyph) return static_cast<uint8_t>(b);
   return 0;
+}
+
+bool Cp437ByteFor(char32_t glyph, uint8_t* byte) {
+  if (glyph >= 0x20 && glyph < 0x7F) {
+    *byte = static_cast<uint8_t>(glyph);
+    return true;
+  }
+  // No glyph of the table lies above the last card suit: the letters of
+  // most other scripts are settled without a look through the table.
+  if (glyph == 0 || glyph > 0x266B) return false;
+  for (int b = 1; b < 256; ++b)
+    if (kGlyphs[b] == glyph) {
+      *byte = static_cast<uint8_t>(b);
+      return true;
+    }
+  return false;
+}
+
+bool Utf8ToCp437(std::string_view text, std::string* out) {
+  out->clear();
+  bool all = true;
+  size_t pos = 0;
+  char32_t c;
+  uint8_t byte;
+  while (NextCodePoint(text, &pos, &c)) {
+    if (Cp437ByteFor(c, &byte))
+      out->push_back(static_cast<char>(byte));
+    else
+      all = false;
+  }
+  return all;
 }
 
 char Cp437AsciiFallback(uint8_t b) {

@@ -24,6 +24,15 @@ uint8_t Cp437ControlByteFor(char32_t glyph);
 /// 437 has no such character.
 uint8_t Cp437ByteForTyped(char32_t glyph);
 
+/// The byte whose glyph is `glyph`, any of the 256 (a blank is 20h, not
+/// 00h): false when code page 437 has no such character.
+bool Cp437ByteFor(char32_t glyph, uint8_t* byte);
+
+/// UTF-8 `text` in code page 437, each character as the byte that shows
+/// it. Returns false when code page 437 lacks one of them (it is left out
+/// of `*out`): such a text cannot occur in code page 437.
+bool Utf8ToCp437(std::string_view text, std::string* out);
+
 /// A plain ASCII stand-in for byte `b`, for terminals without Unicode:
 /// letters with accents lose them, frames become + - |, shades #.
 char Cp437AsciiFallback(uint8_t b);

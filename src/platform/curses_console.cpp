@@ -283,10 +283,23 @@ int CursesConsole::PairFor(uint8_t attr, unsigned* attrs, bool* blank) {
   return pair;
 }
 
-void CursesConsole::DrawRun(int row, int col, int count, const uint8_t* cells) {
+struct CursesConsole::UnicodeDraw {
+  cchar_t cell[2];
+};
+
+void CursesConsole::DrawRun(int row, int col, int count) {
   cchar_t run[VideoMemory::kColumns];
-  for (int i = 0; i < count; ++i) {
-    uint8_t ch = cells[2 * i], attr = cells[2 * i + 1];
+  int n = 0;
+  for (int c = col; c < col + count; ++c) {
+    const long offset = VideoMemory::CellOffset(c + 1, row + 1);
+    const uint8_t ch = video_.Byte(offset), attr = video_.Byte(offset + 1);
+    if (!video_.UnicodeAt(c + 1, row + 1).empty()) {
+      UnicodeDraw drawn;
+      const int made = DrawUnicodeCell(row, c, attr, &drawn);
+      for (int i = 0; i < made && n < VideoMemory::kColumns; ++i)
+        run[n++] = drawn.cell[i];
+      continue;
+    }
     std::unique_ptr<CellBlock>& block = cell_blocks_[attr];
     if (block == nullptr) block = std::make_unique<CellBlock>();
     if (!block->built[ch]) {
@@ -302,11 +315,60 @@ void CursesConsole::DrawRun(int row, int col, int count, const uint8_t* cells) {
       setcchar(&block->cell[ch], text, static_cast<attr_t>(attrs), 0, &pair);
       block->built[ch] = true;
     }
-    run[i] = block->cell[ch];
+    run[n++] = block->cell[ch];
   }
   // The n-string form neither moves the cursor nor wraps, so the bottom
   // right cell is as safe as any other.
-  mvwadd_wchnstr(stdscr, row, col, run, count);
+  mvwadd_wchnstr(stdscr, row, col, run, n);
+}
+
+int CursesConsole::DrawUnicodeCell(int row, int col, uint8_t attr,
+                                   UnicodeDraw* drawn) {
+  cchar_t* out = drawn->cell;
+  const ShownCell shown = ShowUnicodeCell(video_, col + 1, row + 1);
+  if (shown.width == 0) return 0;  // the wide character on the left
+  unsigned attrs = 0;
+  bool blank = false;
+  int pair = PairFor(attr, &attrs, &blank);
+  wchar_t text[1 + kMaxMarks + 1] = {};
+  for (size_t i = 0; i < shown.count; ++i)
+    text[i] = static_cast<wchar_t>(shown.chars[i]);
+  // Invisible text shows blanks; a locale that cannot show the character,
+  // or counts its columns otherwise than the screen does, gets a question
+  // mark. Either takes one column: a wide character's second one gets a
+  // blank of its own, so the row keeps its columns.
+  wchar_t stand_in = 0;
+  if (blank)
+    stand_in = L' ';
+  else if (text[0] >= 0x80 && (!utf8_ || wcwidth(text[0]) != shown.width))
+    stand_in = L'?';
+  if (stand_in == 0) {
+    if (!utf8_) text[1] = 0;  // marks mean nothing to such a locale
+    setcchar(out, text, static_cast<attr_t>(attrs), 0, &pair);
+    return 1;
+  }
+  const wchar_t one[2] = {stand_in, 0};
+  const wchar_t space[2] = {L' ', 0};
+  setcchar(&out[0], one, static_cast<attr_t>(attrs), 0, &pair);
+  if (shown.width < 2) return 1;
+  setcchar(&out[1], space, static_cast<attr_t>(attrs), 0, &pair);
+  return 2;
+}
+
+void CursesConsole::WidenForHalves(int row, int* first, int* last) const {
+  // A cell written next to a wide character may have cut it in two (or
+  // made it whole again): the neighbours are drawn anew as well. A run
+  // never starts on the right half of a character drawn whole, nor ends
+  // on its left half.
+  *first = std::max(*first - 1, 0);
+  *last = std::min(*last + 1, kMinColumns - 1);
+  if (ShowUnicodeCell(video_, *first + 1, row + 1).width == 0 &&
+      !video_.UnicodeAt(*first + 1, row + 1).empty())
+    --*first;
+  if (*last + 1 < kMinColumns &&
+      !video_.UnicodeAt(*last + 1, row + 1).empty() &&
+      ShowUnicodeCell(video_, *last + 1, row + 1).width == 2)
+    ++*last;
 }
 
 void CursesConsole::DrawNotice() {
@@ -388,15 +450,25 @@ void CursesConsole::Present() {
   if (cells_changed) {
     int rows = std::min(video_.rows(), lines_);
     size_t bytes = static_cast<size_t>(rows) * VideoMemory::kRowBytes;
+    // Cells beyond code page 437 are compared as well once the screen has
+    // held any; until then the bytes say everything.
+    const bool unicode = video_.HoldsUnicode() || !shadow_unicode_.empty();
+    if (unicode) shadow_unicode_.resize(bytes / 2);
+    const auto copy_unicode = [&](int row, int first, int last) {
+      for (int col = first; unicode && col <= last; ++col)
+        shadow_unicode_[static_cast<size_t>(row) * kMinColumns + col] =
+            video_.UnicodeAt(col + 1, row + 1);
+    };
     if (!shadow_valid_) {
       // Whatever lies outside the 80 x rows grid stays blank.
       werase(stdscr);
       for (std::unique_ptr<CellBlock>& block : cell_blocks_)
         if (block != nullptr) block->built.reset();
       shadow_.assign(video_.data(), video_.data() + bytes);
-      for (int row = 0; row < rows; ++row)
-        DrawRun(row, 0, kMinColumns,
-                shadow_.data() + static_cast<size_t>(row) * kRowBytes);
+      for (int row = 0; row < rows; ++row) {
+        copy_unicode(row, 0, kMinColumns - 1);
+        DrawRun(row, 0, kMinColumns);
+      }
     } else {
       // Per row, the span from the first to the last cell that differs
       // from what curses holds; curses then finds rows that moved and
@@ -406,16 +478,24 @@ void CursesConsole::Present() {
         size_t start = static_cast<size_t>(row) * kRowBytes;
         const uint8_t* want = cells + start;
         uint8_t* have = shadow_.data() + start;
+        const auto same = [&](int col) {
+          return want[2 * col] == have[2 * col] &&
+                 want[2 * col + 1] == have[2 * col + 1] &&
+                 (!unicode ||
+                  video_.UnicodeAt(col + 1, row + 1) ==
+                      shadow_unicode_[static_cast<size_t>(row) * kMinColumns +
+                                      col]);
+        };
         int first = 0, last = kMinColumns - 1;
-        while (first <= last && want[2 * first] == have[2 * first] &&
-               want[2 * first + 1] == have[2 * first + 1])
+        while (first <= last && same(first))
           ++first;
         if (first > last) continue;
-        while (want[2 * last] == have[2 * last] &&
-               want[2 * last + 1] == have[2 * last + 1])
+        while (same(last))
           --last;
+        if (unicode) WidenForHalves(row, &first, &last);
         std::copy(want + 2 * first, want + 2 * last + 2, have + 2 * first);
-        DrawRun(row, first, last - first + 1, want + 2 * first);
+        copy_unicode(row, first, last);
+        DrawRun(row, first, last - first + 1);
       }
     }
     shadow_valid_ = true;

@@ -91,9 +91,19 @@ class CursesConsole : public Console {
   /// the pair; `*attrs` gets its renditions (an attr_t), `*blank` whether
   /// it hides its characters.
   int PairFor(uint8_t attr, unsigned* attrs, bool* blank);
-  /// Hands the cells from `col` (0-based) to `col + count - 1` of `row`,
-  /// `count` character and attribute byte pairs at `cells`, to curses.
-  void DrawRun(int row, int col, int count, const uint8_t* cells);
+  /// Hands the cells from `col` (0-based) to `col + count - 1` of `row`
+  /// of the video memory to curses.
+  void DrawRun(int row, int col, int count);
+  /// Up to two ready curses cells (curses_console.cpp).
+  struct UnicodeDraw;
+  /// Builds the curses cells of the cell beyond code page 437 at `col`
+  /// (0-based) of `row` in `*out`: none for the right half of a wide
+  /// character drawn whole, one, or two for a wide character shown as a
+  /// stand-in of one column and a blank. Returns how many.
+  int DrawUnicodeCell(int row, int col, uint8_t attr, UnicodeDraw* out);
+  /// Widens the changed span [*first, *last] (0-based) of `row` by the
+  /// neighbours that a wide character's halves tie to it.
+  void WidenForHalves(int row, int* first, int* last) const;
   void DrawNotice();
   CursorState WantedCursor() const;
   void PlaceCursor(const CursorState& wanted);
@@ -155,6 +165,8 @@ class CursesConsole : public Console {
   // What curses holds: the cells last drawn (rows x 160 bytes) and the
   // facts they were drawn under. A mismatch of the facts redraws all.
   std::vector<uint8_t> shadow_;
+  // Their characters beyond code page 437, once the screen held any.
+  std::vector<UnicodeCell> shadow_unicode_;
   bool shadow_valid_ = false;
   bool drawn_bright_backgrounds_ = false;
   bool drawn_monochrome_ = false;

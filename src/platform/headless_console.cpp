@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/cp437.h"
+#include "platform/terminal_cell.h"
+
 namespace quire {
 
 namespace {
@@ -144,6 +147,21 @@ std::string HeadlessConsole::TextAt(int col, int row, int count) const {
   std::string text;
   for (int i = 0; i < count; ++i)
     text.push_back(static_cast<char>(video_.CharAt(col + i, row)));
+  return text;
+}
+
+std::string HeadlessConsole::ShownText(int col, int row, int count) const {
+  std::string text;
+  for (int c = col; c < col + count; ++c) {
+    if (!video_.UnicodeAt(c, row).empty()) {
+      const ShownCell shown = ShowUnicodeCell(video_, c, row);
+      for (size_t i = 0; i < shown.count; ++i)
+        AppendUtf8(shown.chars[i], &text);
+    } else {
+      const uint8_t b = video_.CharAt(c, row);
+      AppendUtf8(b == 0 ? U' ' : Cp437Glyph(b), &text);
+    }
+  }
   return text;
 }
 

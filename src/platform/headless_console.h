@@ -81,6 +81,10 @@ class HeadlessConsole : public Console {
   std::string RowText(int row) const;
   /// `count` characters of `row` from `col`.
   std::string TextAt(int col, int row, int count) const;
+  /// What a UTF-8 terminal shows of `count` cells of `row` from `col`, in
+  /// UTF-8: a wide character once for its two cells, a half of one that
+  /// lost the other as a blank (see ShowUnicodeCell).
+  std::string ShownText(int col, int row, int count) const;
   int presents() const { return presents_; }
   int beeps() const { return beeps_; }
   long paused_ms() const { return paused_ms_; }

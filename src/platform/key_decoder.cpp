@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/cp437.h"
+#include "platform/unicode_text.h"
 
 namespace quire {
 
@@ -90,6 +91,14 @@ DecodeResult Ignored(size_t consumed) {
 }
 DecodeResult NeedMore() { return DecodeResult{}; }
 
+// A typed printable character: as its code page 437 byte where there is
+// one, else as itself. Controls and what no terminal shows are dropped.
+DecodeResult TypedKey(char32_t c, size_t consumed) {
+  if (uint8_t b = Cp437ByteForTyped(c)) return Key(PlainKey(b), consumed);
+  if (c < 0xA0 || CharWidth(c) < 0) return Ignored(consumed);
+  return Key(UnicodeKey(c), consumed);
+}
+
 DecodeResult NamedKey(Named named, int mods, size_t consumed) {
   if (named == kNoKey) return Ignored(consumed);
   const ScanCodes& codes = kScanCodes[named];
@@ -142,9 +151,7 @@ DecodeResult ModifiedChar(long code, int mods, size_t consumed) {
     case 27: return Key(PlainKey(keys::kEsc), consumed);
     default: break;
   }
-  uint8_t b = Cp437ByteForTyped(static_cast<char32_t>(code));
-  if (b == 0) return Ignored(consumed);
-  return Key(PlainKey(b), consumed);
+  return TypedKey(static_cast<char32_t>(code), consumed);
 }
 
 // The numbered keys of "CSI n ~" (xterm, VT220, rxvt, Linux console). The
@@ -348,10 +355,7 @@ DecodeResult DecodeEscape(std::string_view in, const KeyDecodeOptions& opts) {
 // One character from 80h up: UTF-8, or Latin-1 on other locales.
 DecodeResult DecodeHigh(std::string_view in, const KeyDecodeOptions& opts) {
   uint8_t lead = static_cast<uint8_t>(in[0]);
-  if (!opts.utf8) {
-    uint8_t b = lead >= 0xA0 ? Cp437ByteForTyped(lead) : 0;
-    return b ? Key(PlainKey(b), 1) : Ignored(1);
-  }
+  if (!opts.utf8) return lead >= 0xA0 ? TypedKey(lead, 1) : Ignored(1);
   size_t length;
   char32_t cp;
   if (lead >= 0xC2 && lead <= 0xDF) {
@@ -376,8 +380,7 @@ DecodeResult DecodeHigh(std::string_view in, const KeyDecodeOptions& opts) {
   if (cp < kMinimum[length] || (cp >= 0xD800 && cp <= 0xDFFF) ||
       cp > 0x10FFFF || cp < 0xA0)
     return Ignored(length);
-  uint8_t b = Cp437ByteForTyped(cp);
-  return b ? Key(PlainKey(b), length) : Ignored(length);
+  return TypedKey(cp, length);
 }
 
 }  // namespace

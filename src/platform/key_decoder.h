@@ -37,7 +37,7 @@ struct KeyDecodeOptions {
 /// VT220, rxvt and Linux console sequences for the cursor and editing keys
 /// and F1-F12 with their Shift, Ctrl and Alt forms, Esc-prefixed Alt keys,
 /// control bytes and printable characters (non-ASCII ones as their code
-/// page 437 byte, dropped when there is none).
+/// page 437 byte, or as a UnicodeKey where code page 437 has none).
 DecodeResult DecodeKey(std::string_view input, const KeyDecodeOptions& options);
 
 }  // namespace quire

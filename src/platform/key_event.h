@@ -10,9 +10,16 @@ namespace quire {
 /// A plain key carries its character code; an extended key (one the BIOS
 /// reports as 00h followed by a scan code) carries the scan code. A code is
 /// never meaningful without its extended flag: Up is 72, and so is "H".
+/// A character typed that code page 437 lacks is a plain key of code 0
+/// with the character in `unicode` (0 for every other key).
 struct KeyEvent {
+  KeyEvent() = default;
+  KeyEvent(uint8_t c, bool e, char32_t u = 0)
+      : code(c), extended(e), unicode(u) {}
+
   uint8_t code = 0;
   bool extended = false;
+  char32_t unicode = 0;
 
   bool operator==(const KeyEvent&) const = default;
 };
@@ -54,6 +61,10 @@ constexpr uint8_t kEsc = 27;
 inline KeyEvent PlainKey(uint8_t code) { return KeyEvent{code, false}; }
 inline KeyEvent ExtendedKey(uint8_t scan_code) {
   return KeyEvent{scan_code, true};
+}
+/// A typed character beyond code page 437.
+inline KeyEvent UnicodeKey(char32_t c) {
+  return KeyEvent{0, false, c};
 }
 
 }  // namespace quire

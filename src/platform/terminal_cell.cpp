@@ -157,6 +157,42 @@ CellGlyph GlyphFor(uint8_t b) {
   return CellGlyph{Cp437Glyph(b), AcsFor(b), Cp437AsciiFallback(b)};
 }
 
+namespace {
+
+// A wide character with both its cells: its own and the right half after
+// it, inside the 80 columns.
+bool WholeWide(const VideoMemory& video, int col, int row) {
+  const UnicodeCell& u = video.UnicodeAt(col, row);
+  return !u.empty() && !u.right_half() && CharWidth(u.base) == 2 &&
+         col < VideoMemory::kColumns &&
+         video.UnicodeAt(col + 1, row).right_half();
+}
+
+ShownCell OneChar(char32_t c) {
+  ShownCell shown;
+  shown.chars[0] = c;
+  shown.count = 1;
+  shown.width = 1;
+  return shown;
+}
+
+}  // namespace
+
+ShownCell ShowUnicodeCell(const VideoMemory& video, int col, int row) {
+  const UnicodeCell& u = video.UnicodeAt(col, row);
+  if (u.right_half())
+    return col > 1 && WholeWide(video, col - 1, row) ? ShownCell{}
+                                                     : OneChar(' ');
+  const int width = CharWidth(u.base);
+  if (width == 2 && !WholeWide(video, col, row)) return OneChar(' ');
+  if (width < 1 || width > 2) return OneChar('?');
+  ShownCell shown = OneChar(u.base);
+  shown.width = width;
+  for (char32_t mark : u.marks)
+    if (mark != 0) shown.chars[shown.count++] = mark;
+  return shown;
+}
+
 bool BackgroundIsLight(const char* colorfgbg) {
   if (colorfgbg == nullptr) return false;
   const char* last = std::strrchr(colorfgbg, ';');

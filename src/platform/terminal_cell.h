@@ -5,7 +5,10 @@
 #ifndef QUIRE_PLATFORM_TERMINAL_CELL_H_
 #define QUIRE_PLATFORM_TERMINAL_CELL_H_
 
+#include <cstddef>
 #include <cstdint>
+
+#include "platform/video_memory.h"
 
 namespace quire {
 
@@ -103,6 +106,24 @@ struct CellGlyph {
 };
 
 CellGlyph GlyphFor(uint8_t b);
+
+/// What a terminal draws for a cell that holds a character beyond code
+/// page 437.
+struct ShownCell {
+  /// The character and its marks, `count` of them; none where the wide
+  /// character of the cell on the left covers this one.
+  char32_t chars[1 + kMaxMarks] = {};
+  size_t count = 0;
+  /// Columns the drawn character covers: 2 for a wide one, else 1; 0 when
+  /// nothing is drawn.
+  int width = 0;
+};
+
+/// The cell at (col, row) of `video` as the terminal shows it: a wide
+/// character drawn whole where both its cells hold it, inside columns
+/// 1..80; a half whose other half was written over, or that column 80
+/// cuts, as a blank; a character no terminal shows as "?".
+ShownCell ShowUnicodeCell(const VideoMemory& video, int col, int row);
 
 }  // namespace quire
 

@@ -23,6 +23,7 @@ void VideoMemory::Resize(int rows) {
   size_t old_size = bytes_.size();
   bytes_.resize(static_cast<size_t>(rows) * kRowBytes);
   if (bytes_.size() > old_size) FillBlank(bytes_, old_size);
+  if (!unicode_.empty()) unicode_.resize(bytes_.size() / 2);
   rows_ = rows;
   ++generation_;
 }
@@ -34,9 +35,39 @@ uint8_t VideoMemory::Byte(long offset) const {
 
 void VideoMemory::SetByte(long offset, uint8_t value) {
   if (offset < 0 || offset >= static_cast<long>(bytes_.size())) return;
+  // A character byte written makes the cell a code page 437 cell.
+  if (!unicode_.empty() && offset % 2 == 0 && !unicode_[offset / 2].empty()) {
+    unicode_[offset / 2] = UnicodeCell{};
+    ++generation_;
+  }
   if (bytes_[offset] == value) return;
   bytes_[offset] = value;
   ++generation_;
+}
+
+const UnicodeCell VideoMemory::kNoUnicode;
+
+const UnicodeCell& VideoMemory::UnicodeAtCell(long cell) const {
+  if (cell < 0 || cell >= static_cast<long>(unicode_.size())) return kNoUnicode;
+  return unicode_[cell];
+}
+
+void VideoMemory::SetUnicodeAtCell(long cell, const UnicodeCell& ch,
+                                   uint8_t byte) {
+  if (cell < 0 || cell * 2 >= static_cast<long>(bytes_.size())) return;
+  SetByte(cell * 2, byte);
+  if (ch.empty()) return;
+  if (unicode_.empty()) unicode_.resize(bytes_.size() / 2);
+  if (unicode_[cell] == ch) return;
+  unicode_[cell] = ch;
+  ++generation_;
+}
+
+void VideoMemory::CopyCell(int from_col, int from_row, int to_col, int to_row) {
+  const long from = CellOffset(from_col, from_row);
+  const long to = CellOffset(to_col, to_row);
+  SetUnicode(to_col, to_row, UnicodeAt(from_col, from_row), Byte(from));
+  SetByte(to + 1, Byte(from + 1));
 }
 
 }  // namespace quire

@@ -2,6 +2,15 @@
 // The text screen as a PC adapter holds it: rows of 80 cells, each cell a
 // code page 437 character byte followed by an attribute byte, 160 bytes a
 // row, rows contiguous. The cursor and the mode facts live beside it.
+//
+// A cell may hold any character, not only one of code page 437: such a
+// cell keeps the character itself (a UnicodeCell) beside its bytes, and its
+// character byte is the nearest code page 437 stand-in, so that what reads
+// bytes still reads sense. A wide character takes two cells: its own, and
+// the one right of it, which holds kRightHalf. Writing a character byte
+// makes the cell a code page 437 cell again. Which half of a wide character
+// is left alone when the other is written over is the terminal output's
+// business: it shows such a half as a blank.
 #ifndef QUIRE_PLATFORM_VIDEO_MEMORY_H_
 #define QUIRE_PLATFORM_VIDEO_MEMORY_H_
 
@@ -9,7 +18,24 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/unicode_text.h"
+
 namespace quire {
+
+/// The character of a cell that code page 437 does not hold: a code point,
+/// the combining marks that join it, or kRightHalf. `base` 0: the cell's
+/// character byte is its character.
+struct UnicodeCell {
+  /// `base` of the cell right of a wide character (no code point).
+  static constexpr char32_t kRightHalf = 0x110000;
+
+  char32_t base = 0;
+  char32_t marks[kMaxMarks] = {};
+
+  bool empty() const { return base == 0; }
+  bool right_half() const { return base == kRightHalf; }
+  bool operator==(const UnicodeCell&) const = default;
+};
 
 class VideoMemory {
  public:
@@ -48,6 +74,31 @@ class VideoMemory {
     return Byte(CellOffset(col, row) + 1);
   }
 
+  /// The character of the cell at (col, row) beyond code page 437; empty
+  /// for a code page 437 cell and outside the memory.
+  const UnicodeCell& UnicodeAt(int col, int row) const {
+    return col < 1 || col > kColumns ? kNoUnicode
+                                     : UnicodeAtCell(CellIndex(col, row));
+  }
+  /// Makes (col, row) a cell of `ch` with `byte` as its code page 437
+  /// stand-in; an empty `ch` makes it a plain code page 437 cell of `byte`.
+  /// The attribute stays. Nothing outside the memory is written.
+  void SetUnicode(int col, int row, const UnicodeCell& ch, uint8_t byte) {
+    if (col >= 1 && col <= kColumns)
+      SetUnicodeAtCell(CellIndex(col, row), ch, byte);
+  }
+  /// The same by cell index (CellOffset / 2), counted on from one row into
+  /// the next as display memory runs.
+  static long CellIndex(int col, int row) { return CellOffset(col, row) / 2; }
+  const UnicodeCell& UnicodeAtCell(long cell) const;
+  void SetUnicodeAtCell(long cell, const UnicodeCell& ch, uint8_t byte);
+  /// True once a cell beyond code page 437 was written: until then the
+  /// bytes say everything.
+  bool HoldsUnicode() const { return !unicode_.empty(); }
+  /// Copies the cell at (from_col, from_row) to (to_col, to_row): both
+  /// bytes and its character.
+  void CopyCell(int from_col, int from_row, int to_col, int to_row);
+
   /// Cursor position, 1-based, and shape in scan lines. A start line above
   /// the end line hides the cursor.
   int cursor_column() const { return cursor_column_; }
@@ -80,8 +131,13 @@ class VideoMemory {
   uint64_t generation() const { return generation_; }
 
  private:
+  static const UnicodeCell kNoUnicode;
+
   int rows_;
   std::vector<uint8_t> bytes_;
+  // One entry per cell once a cell beyond code page 437 was written; empty
+  // before, so a screen of code page 437 text costs nothing more.
+  std::vector<UnicodeCell> unicode_;
   int cursor_column_ = 1;
   int cursor_row_ = 1;
   uint8_t cursor_start_ = 6;

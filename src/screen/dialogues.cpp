@@ -26,11 +26,26 @@ Dialogues::Dialogues(ScreenWriter& writer, Windows& windows, TextConsole& text,
 
 std::string Dialogues::AskLine(const std::string& prompt,
                                const std::string& default_text, int capacity) {
+  return Ask(prompt, default_text, false, capacity);
+}
+
+std::string Dialogues::AskLineUtf8(const std::string& prompt,
+                                   const std::string& default_text,
+                                   int capacity) {
+  return Ask(prompt, default_text, true, capacity);
+}
+
+std::string Dialogues::Ask(const std::string& prompt,
+                           const std::string& default_text, bool utf8,
+                           int capacity) {
   text_.set_text_attr(host_.PromptAttr());
   std::string text = default_text;
-  const KeyEvent exit = editor_.EditWithPrompt(
-      1, BottomRow(), kAskLineWidth, (" " + prompt).substr(0, kMaxString),
-      &text, capacity);
+  const std::string shown = (" " + prompt).substr(0, kMaxString);
+  const KeyEvent exit =
+      utf8 ? editor_.EditWithPromptUtf8(1, BottomRow(), kAskLineWidth, shown,
+                                        &text, capacity)
+           : editor_.EditWithPrompt(1, BottomRow(), kAskLineWidth, shown, &text,
+                                    capacity);
   last_exit_key_ = exit.code;
   windows_.HideCursor();
   windows_.MoveCursor(1, 1);

@@ -54,6 +54,10 @@ class Dialogues {
   /// after Esc.
   std::string AskLine(const std::string& prompt,
                       const std::string& default_text, int capacity = 0);
+  /// AskLine for an answer in any script: `default_text` and the answer
+  /// are UTF-8, and every character the terminal sends can be typed.
+  std::string AskLineUtf8(const std::string& prompt,
+                          const std::string& default_text, int capacity = 0);
 
   /// A one-key question. `prompt` ends in the default letter and a blank;
   /// it is written from column 1 of the bottom row in PromptAttr (the row
@@ -76,6 +80,8 @@ class Dialogues {
   void ShowMessage(const std::string& message);
 
  private:
+  std::string Ask(const std::string& prompt, const std::string& default_text,
+                  bool utf8, int capacity);
   int BottomRow() const { return host_.ScreenRows(); }
 
   ScreenWriter& writer_;

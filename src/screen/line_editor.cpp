@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/cp437.h"
+#include "platform/unicode_text.h"
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
 #include "screen/text_console.h"
@@ -47,17 +49,116 @@ void LineEditor::WriteAtCursor(const std::string& text) {
   windows_.MoveCursor(col + static_cast<int>(text.size()), row);
 }
 
+LineEditor::FieldText LineEditor::FromCp437(std::string_view text) {
+  FieldText field;
+  for (char c : text)
+    field.push_back(FieldChar{static_cast<uint8_t>(c), {}});
+  return field;
+}
+
+LineEditor::FieldText LineEditor::FromUtf8(std::string_view text) {
+  FieldText field;
+  size_t pos = 0;
+  TextChar ch;
+  while (NextTextChar(text, &pos, &ch)) {
+    const uint8_t byte = Cp437ByteForTyped(ch.base);
+    if (ch.mark_count == 0 && byte != 0)
+      field.push_back(FieldChar{byte, {}});
+    else if (ch.width < 1)
+      field.push_back(FieldChar{'?', {}});
+    else
+      field.push_back(FieldChar{0, ch});
+  }
+  return field;
+}
+
+std::string LineEditor::ToCp437(const FieldText& text) {
+  std::string out;
+  // Only a field that takes any character holds one beyond code page 437.
+  for (const FieldChar& c : text)
+    out.push_back(static_cast<char>(c.ch.base == 0 ? c.byte : '?'));
+  return out;
+}
+
+std::string LineEditor::ToUtf8(const FieldText& text) {
+  std::string out;
+  for (const FieldChar& c : text) {
+    if (c.ch.base == 0)
+      AppendUtf8(c.byte == 0 ? U' ' : Cp437Glyph(c.byte), &out);
+    else
+      AppendTextChar(c.ch, &out);
+  }
+  return out;
+}
+
+void LineEditor::WriteField(int col, int row, int cells, const FieldText& text,
+                            size_t from) {
+  const uint8_t attr = text_.text_attr();
+  int used = 0;
+  for (size_t i = from; i < text.size(); ++i) {
+    const FieldChar& c = text[i];
+    if (used + c.width() > cells) break;  // cut by the field's end: blanks
+    if (c.ch.base == 0) {
+      writer_.WriteAttrText(col + used, row, attr, std::string(1, c.byte));
+    } else {
+      std::string utf8;
+      AppendTextChar(c.ch, &utf8);
+      writer_.WriteAttrUtf8(col + used, row, attr, utf8);
+    }
+    used += c.width();
+  }
+  writer_.WriteAttrText(col + used, row, attr, Blanks(cells - used));
+}
+
 KeyEvent LineEditor::LineEdit(int col, int row, int width,
                               const std::string& initial, std::string* result,
                               int capacity) {
+  return EditString(col, row, width, {}, initial, result, false, capacity);
+}
+
+KeyEvent LineEditor::LineEditUtf8(int col, int row, int width,
+                                  const std::string& initial,
+                                  std::string* result, int capacity) {
+  return EditString(col, row, width, {}, initial, result, true, capacity);
+}
+
+KeyEvent LineEditor::EditWithPrompt(int col, int row, int width,
+                                    const std::string& prompt,
+                                    std::string* text, int capacity) {
+  return EditString(col, row, width, &prompt, *text, text, false, capacity);
+}
+
+KeyEvent LineEditor::EditWithPromptUtf8(int col, int row, int width,
+                                        const std::string& prompt,
+                                        std::string* text, int capacity) {
+  return EditString(col, row, width, &prompt, *text, text, true, capacity);
+}
+
+KeyEvent LineEditor::EditString(int col, int row, int width,
+                                const std::string* prompt,
+                                const std::string& initial, std::string* result,
+                                bool utf8, int capacity) {
+  FieldText field = utf8 ? FromUtf8(initial) : FromCp437(initial);
+  const KeyEvent exit =
+      prompt == nullptr
+          ? Edit(col, row, width, field, utf8, capacity, &field)
+          : EditPrompted(col, row, width, *prompt, &field, utf8, capacity);
+  *result = utf8 ? ToUtf8(field) : ToCp437(field);
+  return exit;
+}
+
+KeyEvent LineEditor::Edit(int col, int row, int width, const FieldText& initial,
+                          bool any_char, int capacity, FieldText* result) {
   width = std::clamp(width, 1, 255);
   capacity = capacity <= 0 ? width : std::clamp(capacity, width, 255);
   // Only a field that holds more than it shows scrolls sideways.
   const bool scrolls = capacity > width;
   // A default longer than the field is cut to it: the editor's text never
   // exceeds the field, and Esc brings back what the field could show.
-  const std::string original = initial.substr(0, capacity);
-  std::string text = original;
+  const FieldText original(
+      initial.begin(),
+      initial.begin() + std::min<size_t>(initial.size(), capacity));
+  FieldText text = original;
   bool first_key = !std::exchange(keep_initial_text_, false);
 
   if (monochrome_display_)
@@ -65,9 +166,28 @@ KeyEvent LineEditor::LineEdit(int col, int row, int width,
   else
     windows_.SetCursorShape(kColourCursorStart, kColourCursorEnd);
   // Position: 1-based index of the character under the cursor. Offset:
-  // characters scrolled out of the field on the left.
+  // characters scrolled out of the field on the left. Cells: what the
+  // characters from index a to b (not included) take.
   int pos = static_cast<int>(text.size()) + 1;
   int offset = 0;
+  const auto cells = [&](int a, int b) {
+    int n = 0;
+    for (int i = a; i < b && i < static_cast<int>(text.size()); ++i)
+      n += text[i].width();
+    return n;
+  };
+  // Whether the cursor has a cell of the field at position p: a field that
+  // scrolls has one for every character it holds, one that does not for
+  // the characters its cells show.
+  const auto has_cell = [&](int p) {
+    return scrolls ? p <= capacity : cells(0, p - 1) + 1 <= width;
+  };
+  // Whether `c` may take the place of `replaced` cells in the text.
+  const auto fits = [&](const FieldChar& c, int replaced) {
+    return scrolls ||
+           cells(0, static_cast<int>(text.size())) - replaced + c.width() <=
+               width;
+  };
 
   // Shows the text from `offset` in the field, blanks after it, with the
   // cursor on `pos`. A scrolling field first moves `offset` so that the
@@ -75,22 +195,32 @@ KeyEvent LineEditor::LineEdit(int col, int row, int width,
   auto show = [&] {
     const int len = static_cast<int>(text.size());
     if (scrolls) {
-      offset = std::max(0, std::min(offset, len + 1 - width));
+      offset = std::min(offset, len);
+      while (offset > 0 && cells(offset - 1, len) + 1 <= width)
+        --offset;
       if (pos - 1 < offset) offset = pos - 1;
-      if (pos - 1 - offset > width - 1) offset = pos - width;
+      const int at_cursor = pos <= len ? text[pos - 1].width() : 1;
+      while (offset < pos - 1 && cells(offset, pos - 1) + at_cursor > width)
+        ++offset;
     }
-    const std::string shown =
-        text.substr(std::min(offset, len), static_cast<size_t>(width));
-    windows_.MoveCursor(col, row);
-    WriteAtCursor(shown + Blanks(width - static_cast<int>(shown.size())));
-    windows_.MoveCursor(col + pos - 1 - offset, row);
+    WriteField(col, row, width, text, static_cast<size_t>(offset));
+    windows_.MoveCursor(col + cells(offset, pos - 1), row);
   };
   show();
 
   KeyEvent key;
   do {
     key = keyboard_.ReadKeyEvent();
-    const bool typable = !key.extended && IsEditableChar(key.code);
+    FieldChar typed;
+    bool typable = false;
+    if (!key.extended && key.unicode == 0 && IsEditableChar(key.code)) {
+      typed.byte = key.code;
+      typable = true;
+    } else if (!key.extended && key.unicode != 0 && any_char) {
+      typed.ch.base = key.unicode;
+      typed.ch.width = CharWidth(key.unicode);
+      typable = typed.ch.width >= 0;
+    }
 
     if (first_key && typable) {
       text.clear();
@@ -100,30 +230,43 @@ KeyEvent LineEditor::LineEdit(int col, int row, int width,
     }
     first_key = false;
 
+    if (typable && typed.width() == 0) {
+      // A combining mark joins the character before the cursor.
+      if (pos > 1) {
+        TextChar& before = text[pos - 2].ch;
+        if (before.base == 0) before.base = Cp437Glyph(text[pos - 2].byte);
+        if (before.mark_count < kMaxMarks)
+          before.marks[before.mark_count++] = typed.ch.base;
+        show();
+      }
+      continue;
+    }
     if (typable) {
       // Past a full field (a default as long as the field, kept by a first
       // key that typed nothing) there is no cell to type into.
-      if (pos > capacity) continue;
-      const char ch = static_cast<char>(key.code);
+      if (!has_cell(pos)) continue;
+      const int len = static_cast<int>(text.size());
       if (insert_mode_) {
-        if (static_cast<int>(text.size()) >= capacity) continue;  // full
-        text.insert(text.begin() + (pos - 1), ch);
-      } else if (pos <= static_cast<int>(text.size())) {
-        text[pos - 1] = ch;
+        if (len >= capacity || !fits(typed, 0)) continue;  // full
+        text.insert(text.begin() + (pos - 1), typed);
+      } else if (pos <= len) {
+        if (!fits(typed, text[pos - 1].width())) continue;
+        text[pos - 1] = typed;
       } else {
-        text.push_back(ch);
+        if (!fits(typed, 0)) continue;
+        text.push_back(typed);
       }
       // On the last cell the cursor stays on it.
-      if (pos < capacity) ++pos;
+      if (has_cell(pos + 1)) ++pos;
       show();
       continue;  // a typed character never ends the field
     }
 
-    if (!key.extended) {
+    if (!key.extended && key.unicode == 0) {
       if (key.code == keys::kBackspace) {
         if (pos > 1) {
           --pos;
-          text.erase(pos - 1, 1);
+          text.erase(text.begin() + (pos - 1));
           show();
         }
       } else if (key.code == keys::kEsc) {
@@ -137,11 +280,12 @@ KeyEvent LineEditor::LineEdit(int col, int row, int width,
       }
       continue;
     }
+    if (!key.extended) continue;  // a character this field does not take
 
     const int len = static_cast<int>(text.size());
     switch (key.code) {
       case scan::kDel:
-        if (pos <= len) text.erase(pos - 1, 1);
+        if (pos <= len) text.erase(text.begin() + (pos - 1));
         break;
       case scan::kIns:
         insert_mode_ = !insert_mode_;
@@ -150,13 +294,13 @@ KeyEvent LineEditor::LineEdit(int col, int row, int width,
         if (pos != 1) --pos;
         break;
       case scan::kRight:
-        if (pos < capacity && pos < len + 1) ++pos;
+        if (pos < len + 1 && has_cell(pos + 1)) ++pos;
         break;
       case scan::kHome:
         pos = 1;
         break;
       case scan::kEnd:
-        pos = len < capacity ? len + 1 : len;
+        pos = has_cell(len + 1) ? len + 1 : len;
         break;
       default:
         break;
@@ -168,9 +312,9 @@ KeyEvent LineEditor::LineEdit(int col, int row, int width,
   return key;
 }
 
-KeyEvent LineEditor::EditWithPrompt(int col, int row, int width,
-                                    const std::string& prompt,
-                                    std::string* text, int capacity) {
+KeyEvent LineEditor::EditPrompted(int col, int row, int width,
+                                  const std::string& prompt, FieldText* text,
+                                  bool any_char, int capacity) {
   windows_.MoveCursor(col, row);
   const uint8_t saved_attr = text_.text_attr();
   // Bright white on the caller's background, the blink bit cleared.
@@ -179,17 +323,18 @@ KeyEvent LineEditor::EditWithPrompt(int col, int row, int width,
   text_.set_text_attr(monochrome_display_ ? kMonoFieldAttr : kColourFieldAttr);
   WriteAtCursor(Blanks(width));
 
-  std::string edited;
-  const KeyEvent exit = LineEdit(col + static_cast<int>(prompt.size()), row,
-                                 width, *text, &edited, capacity);
+  FieldText edited;
+  const int field_col = col + static_cast<int>(prompt.size());
+  const KeyEvent exit =
+      Edit(field_col, row, width, *text, any_char, capacity, &edited);
   *text = edited;
 
   // The answer in the caller's colour, as far as the field shows it.
   text_.set_text_attr(saved_attr);
   windows_.MoveCursor(col, row);
-  const std::string shown = edited.substr(0, static_cast<size_t>(width));
-  WriteAtCursor(prompt + shown +
-                Blanks(width - static_cast<int>(shown.size())));
+  WriteAtCursor(prompt);
+  WriteField(field_col, row, width, edited, 0);
+  windows_.MoveCursor(field_col + width, row);
   return exit;
 }
 

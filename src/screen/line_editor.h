@@ -8,8 +8,11 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/key_event.h"
+#include "platform/unicode_text.h"
 
 namespace quire {
 
@@ -62,6 +65,13 @@ class LineEditor {
   /// so.
   KeyEvent LineEdit(int col, int row, int width, const std::string& initial,
                     std::string* result, int capacity = 0);
+  /// LineEdit for text of any script: `initial` and `*result` are UTF-8,
+  /// and every character the terminal sends can be typed, a character code
+  /// page 437 lacks as well. A wide character takes two cells of the field
+  /// (a field that does not scroll holds as many characters as its cells
+  /// take), and a combining mark joins the character before the cursor.
+  KeyEvent LineEditUtf8(int col, int row, int width, const std::string& initial,
+                        std::string* result, int capacity = 0);
 
   /// Writes `prompt` at (col, row) in bright white on the current
   /// background, then the field in the field colour, and edits `*text`
@@ -72,8 +82,43 @@ class LineEditor {
   KeyEvent EditWithPrompt(int col, int row, int width,
                           const std::string& prompt, std::string* text,
                           int capacity = 0);
+  /// EditWithPrompt over LineEditUtf8: `*text` is UTF-8; the prompt is
+  /// code page 437.
+  KeyEvent EditWithPromptUtf8(int col, int row, int width,
+                              const std::string& prompt, std::string* text,
+                              int capacity = 0);
 
  private:
+  /// One character of a field: a code page 437 byte, or a character
+  /// beyond it with its marks, in UTF-8.
+  struct FieldChar {
+    uint8_t byte = 0;  // when `ch.base` is 0
+    TextChar ch;       // its width: the cells it takes
+    int width() const { return ch.base == 0 ? 1 : ch.width; }
+  };
+  using FieldText = std::vector<FieldChar>;
+
+  static FieldText FromCp437(std::string_view text);
+  static FieldText FromUtf8(std::string_view text);
+  static std::string ToCp437(const FieldText& text);
+  static std::string ToUtf8(const FieldText& text);
+
+  /// LineEdit (no `prompt`) or EditWithPrompt on a string in code page
+  /// 437 or, with `utf8`, in UTF-8 (any character can then be typed).
+  KeyEvent EditString(int col, int row, int width, const std::string* prompt,
+                      const std::string& initial, std::string* result,
+                      bool utf8, int capacity);
+  /// The editor itself; `any_char` lets characters beyond code page 437
+  /// be typed.
+  KeyEvent Edit(int col, int row, int width, const FieldText& initial,
+                bool any_char, int capacity, FieldText* result);
+  KeyEvent EditPrompted(int col, int row, int width, const std::string& prompt,
+                        FieldText* text, bool any_char, int capacity);
+  /// Writes the characters of `text` from index `from` into `cells` cells
+  /// from (col, row) in the current text attribute, blanks after them (and
+  /// for a wide character the field's end cuts).
+  void WriteField(int col, int row, int cells, const FieldText& text,
+                  size_t from);
   /// Writes `text` at the cursor in the current text attribute and moves
   /// the cursor just after it.
   void WriteAtCursor(const std::string& text);

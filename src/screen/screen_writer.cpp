@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "platform/cp437.h"
+#include "platform/unicode_text.h"
+
 namespace quire {
 
 namespace {
@@ -63,6 +66,51 @@ void ScreenWriter::SetAttrRun(int col, int row, uint8_t attr, uint16_t count) {
   Span span = CellsInside(video_, offset, count);
   for (size_t i = span.first; i < span.end; ++i)
     video_.SetByte(offset + static_cast<long>(i) * 2 + 1, attr);
+}
+
+int ScreenWriter::WriteAttrUtf8(int col, int row, uint8_t attr,
+                                std::string_view text) {
+  // Cells are counted as a run of WriteAttrText counts them: from the
+  // first, on into the next rows.
+  const long first = VideoMemory::CellIndex(col, row);
+  long cell = first;
+  const auto put = [&](const UnicodeCell& ch, uint8_t byte) {
+    if (cell - first < static_cast<long>(kMaxText)) {
+      video_.SetUnicodeAtCell(cell, ch, byte);
+      video_.SetByte(cell * 2 + 1, attr);
+    }
+    ++cell;
+  };
+  size_t pos = 0;
+  TextChar ch;
+  while (NextTextChar(text, &pos, &ch)) {
+    uint8_t byte = 0;
+    const bool cp437 = Cp437ByteFor(ch.base, &byte);
+    if (ch.mark_count == 0 && cp437) {
+      put(UnicodeCell{}, byte);
+      continue;
+    }
+    if (ch.width < 1) {
+      put(UnicodeCell{}, '?');
+      continue;
+    }
+    UnicodeCell u;
+    u.base = ch.base;
+    for (size_t i = 0; i < ch.mark_count; ++i)
+      u.marks[i] = ch.marks[i];
+    put(u, cp437 ? byte : '?');
+    if (ch.width == 2) {
+      UnicodeCell right;
+      right.base = UnicodeCell::kRightHalf;
+      put(right, ' ');
+    }
+  }
+  return static_cast<int>(cell - first);
+}
+
+void ScreenWriter::WriteCell(int col, int row, const Cell& cell) {
+  video_.SetUnicode(col, row, cell.unicode, cell.ch);
+  video_.SetByte(VideoMemory::CellOffset(col, row) + 1, cell.attr);
 }
 
 uint8_t ScreenWriter::ComposeAttr(int fore, int back) {

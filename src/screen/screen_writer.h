@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/video_memory.h"
 
@@ -20,6 +21,21 @@ struct FrameChars {
   uint8_t bottom_right;
   uint8_t horizontal;
   uint8_t vertical;
+};
+
+/// One screen cell: a code page 437 character and its attribute, and the
+/// character itself where code page 437 lacks it (`ch` is then its
+/// stand-in).
+struct Cell {
+  Cell() = default;
+  Cell(uint8_t c, uint8_t a, const UnicodeCell& u = UnicodeCell{})
+      : ch(c), attr(a), unicode(u) {}
+
+  uint8_t ch = 0;
+  uint8_t attr = 0;
+  UnicodeCell unicode;
+
+  bool operator==(const Cell&) const = default;
 };
 
 /// Frame style numbers with a look of their own. Any other style number
@@ -56,6 +72,15 @@ class ScreenWriter {
   void WriteTextKeepAttr(int col, int row, const std::string& text);
   /// Sets the attribute of `count` consecutive cells; characters stay.
   void SetAttrRun(int col, int row, uint8_t attr, uint16_t count);
+  /// Writes UTF-8 `text` with attribute `attr`, each character in as many
+  /// cells as it takes: a character code page 437 holds as its byte, any
+  /// other as itself, a wide one in two cells, combining marks with the
+  /// character before them, and one no terminal shows as "?". A wide
+  /// character that a row end cuts goes on as a run does, and so shows as
+  /// a blank on both rows. Returns the number of cells the text took.
+  int WriteAttrUtf8(int col, int row, uint8_t attr, std::string_view text);
+  /// Writes one cell as ReadCell gave it.
+  void WriteCell(int col, int row, const Cell& cell);
 
   // Composite operations. Fore and back are colour numbers 0..15 (taken as
   // bytes); rectangles are inclusive.

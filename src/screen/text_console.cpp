@@ -40,12 +40,8 @@ void TextConsole::HomeCursor() {
 }
 
 void TextConsole::CopyRow(int from_row, int to_row) {
-  for (int col = left_; col <= right_; ++col) {
-    long from = VideoMemory::CellOffset(col, from_row);
-    long to = VideoMemory::CellOffset(col, to_row);
-    video_.SetByte(to, video_.Byte(from));
-    video_.SetByte(to + 1, video_.Byte(from + 1));
-  }
+  for (int col = left_; col <= right_; ++col)
+    video_.CopyCell(col, from_row, col, to_row);
 }
 
 void TextConsole::BlankRow(int row) {

@@ -58,6 +58,35 @@ void Windows::RestoreRect(int x1, int y1, int x2, int y2,
   }
 }
 
+std::vector<Cell> Windows::SaveCells(int x1, int y1, int x2, int y2) const {
+  std::vector<Cell> cells;
+  const int width = x2 - x1 + 1;
+  if (width <= 0 || y2 < y1) return cells;
+  cells.reserve(static_cast<size_t>(width) * (y2 - y1 + 1));
+  // Each row is one run of cells from (x1, r), on into the next row as
+  // display memory runs; outside the memory cells read as zeros.
+  for (int row = y1; row <= y2; ++row)
+    for (long cell = VideoMemory::CellIndex(x1, row), end = cell + width;
+         cell < end; ++cell)
+      cells.emplace_back(video_.Byte(cell * 2), video_.Byte(cell * 2 + 1),
+                         video_.UnicodeAtCell(cell));
+  return cells;
+}
+
+void Windows::RestoreCells(int x1, int y1, int x2, int y2,
+                           const std::vector<Cell>& cells) {
+  const int width = x2 - x1 + 1;
+  if (width <= 0 || y2 < y1) return;
+  size_t at = 0;
+  for (int row = y1; row <= y2; ++row)
+    for (long cell = VideoMemory::CellIndex(x1, row), end = cell + width;
+         cell < end && at < cells.size(); ++cell, ++at) {
+      // Cells outside the memory are dropped.
+      video_.SetUnicodeAtCell(cell, cells[at].unicode, cells[at].ch);
+      video_.SetByte(cell * 2 + 1, cells[at].attr);
+    }
+}
+
 void Windows::FillRect(int x1, int y1, int x2, int y2, int fore, int back,
                        uint8_t ch) {
   writer_.RecolourRect(x1, y1, x2, y2, fore, back);
@@ -68,7 +97,8 @@ void Windows::FillRect(int x1, int y1, int x2, int y2, int fore, int back,
 
 Cell Windows::ReadCell(int col, int row) const {
   long offset = VideoMemory::CellOffset(col, row);
-  return Cell{video_.Byte(offset), video_.Byte(offset + 1)};
+  return Cell{video_.Byte(offset), video_.Byte(offset + 1),
+              video_.UnicodeAt(col, row)};
 }
 
 void Windows::MoveCursor(int col, int row) {
@@ -112,7 +142,7 @@ bool Windows::OpenBox(int x1, int y1, int x2, int y2, int fore, int back,
   // under the boxes already open.
   if (open_count_ >= slots_.size()) return false;
   auto area = std::make_unique<SavedArea>();
-  area->buffer = SaveRect(x1, y1, x2, y2);
+  area->cells = SaveCells(x1, y1, x2, y2);
   area->x1 = x1;
   area->y1 = y1;
   area->x2 = x2;
@@ -126,7 +156,7 @@ bool Windows::OpenBox(int x1, int y1, int x2, int y2, int fore, int back,
 void Windows::CloseBox() {
   if (open_count_ == 0) return;
   std::unique_ptr<SavedArea> area = std::move(slots_[--open_count_]);
-  RestoreRect(area->x1, area->y1, area->x2, area->y2, area->buffer);
+  RestoreCells(area->x1, area->y1, area->x2, area->y2, area->cells);
   PlaceCursor(area->cursor.column, area->cursor.row);
   SetCursorShape(area->cursor.start_line, area->cursor.end_line);
 }

@@ -15,14 +15,6 @@
 
 namespace quire {
 
-/// One screen cell: a code page 437 character and its attribute.
-struct Cell {
-  uint8_t ch = 0;
-  uint8_t attr = 0;
-
-  bool operator==(const Cell&) const = default;
-};
-
 /// The cursor as the adapter holds it: 1-based position and shape in scan
 /// lines (each kept to its low four bits; start above end hides it).
 struct CursorState {
@@ -36,7 +28,7 @@ struct CursorState {
 
 /// What lay under an open box, and the cursor when it was opened.
 struct SavedArea {
-  std::vector<uint8_t> buffer;  // cells row after row: char, attr, ...
+  std::vector<Cell> cells;  // row after row, each row from x1
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   CursorState cursor;
 };
@@ -68,10 +60,17 @@ class Windows {
   /// the cells it holds.
   void RestoreRect(int x1, int y1, int x2, int y2,
                    const std::vector<uint8_t>& buffer);
+  /// The same two with whole cells, characters beyond code page 437
+  /// included: what a box saves and puts back.
+  std::vector<Cell> SaveCells(int x1, int y1, int x2, int y2) const;
+  void RestoreCells(int x1, int y1, int x2, int y2,
+                    const std::vector<Cell>& cells);
   /// Every cell of the rectangle gets `ch` in ComposeAttr(fore, back). A
   /// width above 80 writes one `ch` per row, as RepeatChar does.
   void FillRect(int x1, int y1, int x2, int y2, int fore, int back, uint8_t ch);
   /// The cell at (col, row); outside the video memory both bytes are 0.
+  /// ReadCharAt gives the code page 437 byte (a stand-in for a character
+  /// beyond it).
   Cell ReadCell(int col, int row) const;
   uint8_t ReadCharAt(int col, int row) const { return ReadCell(col, row).ch; }
 

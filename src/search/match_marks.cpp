@@ -48,11 +48,10 @@ void MatchMarks::PaintLine(uint16_t n, int row) {
     const uint8_t attr = n == hit_line_ && m == hit_
                              ? search_.SearchHighlightAttr()
                              : mark_attr_;
-    for (int col : search_.HighlightColumns(n, line_, m.pos + 1, m.length)) {
-      const uint8_t ch = windows_.ReadCharAt(col, row);
-      writer_.WriteAttrText(col, row, attr,
-                            std::string(1, static_cast<char>(ch)));
-    }
+    // The characters shown stay (whatever their script); only their
+    // colour changes.
+    for (int col : search_.HighlightColumns(n, line_, m.pos + 1, m.length))
+      writer_.SetAttrRun(col, row, attr, 1);
   }
 }
 

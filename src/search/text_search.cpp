@@ -9,6 +9,7 @@
 #include "book/manuscript_image.h"
 #include "book/phrase_table.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "screen/dialogues.h"
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
@@ -51,6 +52,7 @@ TextSearch::TextSearch(const ScreenServices& screen,
 void TextSearch::InitSearch(bool colour_display) {
   search_text_.clear();
   search_pattern_.clear();
+  findable_ = true;
   global_search_ = true;
   repeat_on_enter_ = false;
   resume_line_ = 0;
@@ -66,14 +68,19 @@ void TextSearch::FindText(bool repeat) {
   screen_.dialogues.set_last_exit_key(0);
   if (!repeat) {
     // The text. A cancelled prompt returns the old text, so it stays.
-    search_text_ = screen_.dialogues.AskLine(kTextToFindPrompt, search_text_)
-                       .substr(0, kMaxSearchText);
+    // The field holds any character, and fewer than 80 of them.
+    search_text_ =
+        screen_.dialogues.AskLineUtf8(kTextToFindPrompt, search_text_);
     repeat_on_enter_ = screen_.dialogues.LastExitKey() != Dialogues::kCancelled;
     if (!repeat_on_enter_) {
       screen_.bars.DrawBars();
       return;
     }
-    search_pattern_ = Keyboard::UpperCaseText(search_text_);
+    // The book's text is code page 437: a text with a character it lacks
+    // is in no line.
+    std::string text;
+    findable_ = Utf8ToCp437(search_text_, &text);
+    search_pattern_ = Keyboard::UpperCaseText(text.substr(0, kMaxSearchText));
 
     // The scope, over the left part of the bars.
     const std::string prompt =
@@ -147,6 +154,8 @@ TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat, uint16_t* hit_line,
       decoder_.SelectTextBlock(1), phrase_coded,
       DecodedCharSieve::RarestChar(search_pattern_, phrase_coded));
 
+  // No line holds a character code page 437 lacks.
+  if (!findable_) return ScanEnd::Miss;
   // Line numbers are counted in int: a range that ends at 65535 must not
   // wrap around.
   for (int n = from; n <= last; ++n) {
@@ -183,13 +192,12 @@ void TextSearch::ShowHit(uint16_t n, const std::string& line, size_t pos) {
     row = n + 1;
   }
   BringMatchIntoView(decoder_, image_, page_, n, line, pos,
-                     search_text_.size());
+                     search_pattern_.size());
   page_.DrawPage();
-  for (int col : HighlightColumns(n, line, pos, search_text_.size())) {
-    const uint8_t ch = screen_.windows.ReadCharAt(col, row);
-    screen_.writer.WriteAttrText(col, row, highlight_attr_,
-                                 std::string(1, static_cast<char>(ch)));
-  }
+  // The characters shown stay (whatever their script); only their colour
+  // changes.
+  for (int col : HighlightColumns(n, line, pos, search_pattern_.size()))
+    screen_.writer.SetAttrRun(col, row, highlight_attr_, 1);
 }
 
 std::vector<int> TextSearch::HighlightColumns(uint16_t n,

@@ -74,7 +74,9 @@ class TextSearch {
   std::vector<int> HighlightColumns(uint16_t n, const std::string& line,
                                     size_t pos, size_t length) const;
 
-  // The search state.
+  // The search state. SearchText is the text as typed, in UTF-8;
+  // SearchPattern the text upper-cased in the book's code page 437, what
+  // the lines are matched with (as long as the text is, in bytes).
   const std::string& SearchText() const { return search_text_; }
   const std::string& SearchPattern() const { return search_pattern_; }
   bool GlobalSearch() const { return global_search_; }
@@ -112,6 +114,8 @@ class TextSearch {
 
   std::string search_text_;
   std::string search_pattern_;
+  // False when the text holds a character code page 437 lacks.
+  bool findable_ = true;
   bool global_search_ = true;
   bool repeat_on_enter_ = false;
   SearchRange range_;

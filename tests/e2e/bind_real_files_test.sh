@@ -135,6 +135,27 @@ else
   note "no man or no ls page: skipped"
 fi
 
+# The same page with man's own formatting (bold and underline struck over
+# with backspaces), read without --plain: the source chooses plain text,
+# the overstrike becomes emphasis and no backspace reaches the book.
+if command -v man > /dev/null && MAN_KEEP_FORMATTING=1 MANWIDTH=80 man ls \
+    > "$tmp/ls-bold.txt" 2> /dev/null && grep -q $'\b' "$tmp/ls-bold.txt"; then
+  "$bind" --viewer "$viewer" - -o "$tmp/ls-bold.book" < "$tmp/ls-bold.txt" \
+      2> "$tmp/ls-bold.err" || e2e_fail "man's formatting: $(cat "$tmp/ls-bold.err")"
+  grep -q 'backspace' "$tmp/ls-bold.err" \
+      && e2e_fail "man's formatting warned: $(cat "$tmp/ls-bold.err")"
+  "$bind" --dump "$tmp/ls-bold.book" | grep -qx '<b>NAME</b>' \
+      || e2e_fail "man's formatting: NAME is not bold in the dump"
+  e2e_start 80 25 "$tmp/ls-bold.book"
+  e2e_wait_for "<Q>uit" || e2e_fail "man's formatting: no bottom bar"
+  e2e_row 4 | grep -q '^NAME *$' || e2e_fail "man's formatting: row 4 is '$(e2e_row 4)'"
+  e2e_screen | grep -q 'ls - list directory contents' \
+      || e2e_fail "man's formatting: name line"
+  e2e_stop
+else
+  note "no man page with man's formatting: skipped"
+fi
+
 # Colour output made here: git log with a 331-character subject, grep with
 # its ESC[K after every colour change.
 if command -v git > /dev/null; then

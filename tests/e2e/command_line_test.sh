@@ -93,10 +93,11 @@ if [ -f "$gpl" ]; then
   [ "${PIPESTATUS[0]}" = 0 ] || e2e_fail "pipe closed at once: exit status"
   [ ! -s "$E2E_TMP/err" ] || e2e_fail "pipe closed at once: stderr: $(cat "$E2E_TMP/err")"
   # A book is a stripped viewer: no debug information, no build paths,
-  # and at most 410 KB whatever the text (400 KB, and the 7 KB that the
-  # distribution's hardening costs).
+  # and at most 420 KB whatever the text (400 KB, the 7 KB that the
+  # distribution's hardening costs, and the 12 KB of the screen's cells of
+  # every script, their terminal output and the line editor that takes them).
   size=$(stat -c %s "$E2E_TMP/gpl")
-  [ "$size" -le 410000 ] || e2e_fail "the GPL-3 book has $size bytes, more than 410 KB"
+  [ "$size" -le 420000 ] || e2e_fail "the GPL-3 book has $size bytes, more than 420 KB"
   file "$E2E_TMP/gpl" | grep -q ', stripped' || e2e_fail "the book is not stripped"
   grep -qF "$QUIRE_SOURCE" "$E2E_TMP/gpl" && e2e_fail "the book holds the checkout's path"
 fi

@@ -61,6 +61,8 @@ cat >"$E2E_TMP/want" <<'EOS'
 ./bin/quire
 ./bin/quire-bind
 ./libexec/quire/quire-viewer
+./share/bash-completion/completions/quire
+./share/bash-completion/completions/quire-bind
 ./share/doc/quire/LICENSE
 ./share/doc/quire/NEWS.md
 ./share/doc/quire/README.md
@@ -69,6 +71,7 @@ cat >"$E2E_TMP/want" <<'EOS'
 ./share/doc/quire/manual.txt
 ./share/man/man1/quire-bind.1
 ./share/man/man1/quire.1
+./share/zsh/site-functions/_quire
 EOS
 diff "$E2E_TMP/want" "$E2E_TMP/files" >/dev/null ||
   e2e_fail "install tree: $(diff "$E2E_TMP/want" "$E2E_TMP/files")"
@@ -113,7 +116,8 @@ if command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
     # What a Debian system expects: gzipped man pages, a copyright file and
     # a changelog, and a description whose text does not repeat its summary.
     for f in man/man1/quire.1.gz man/man1/quire-bind.1.gz doc/quire/copyright \
-      doc/quire/changelog.gz; do
+      doc/quire/changelog.gz bash-completion/completions/quire \
+      bash-completion/completions/quire-bind zsh/vendor-completions/_quire; do
       [ -f "$root/usr/share/$f" ] || e2e_fail "package: no $f"
     done
     [ ! -e "$root/usr/share/doc/quire/LICENSE" ] || e2e_fail "package: LICENSE beside copyright"

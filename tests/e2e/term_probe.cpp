@@ -11,6 +11,8 @@
 //   Ctrl-U  move rows 2..24 up one  Ctrl-B  toggle bright backgrounds
 //   Ctrl-P  pause 1.5 seconds, then show "pause over"
 //   Ctrl-X  let an exception escape (std::out_of_range)
+//   Ctrl-W  draw text of other scripts on rows 20 and 21, with wide
+//           characters that column 80 or a character written over cuts
 // An exit clean-up writes LOG.cleanup, so a test sees that it ran.
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "platform/curses_console.h"
+#include "screen/screen_writer.h"
 
 namespace quire {
 namespace {
@@ -62,6 +65,23 @@ void DrawScene(VideoMemory& video, int keys_seen, const std::string& note) {
   Write(video, 1, 22, 0x07, "keys=" + std::to_string(keys_seen));
   Write(video, 1, 23, 0x07, note);
   Write(video, 1, video.rows(), 0x70, "probe ready");
+}
+
+// Rows 20 and 21: characters beyond code page 437. Row 20 ends in a wide
+// character that column 80 cuts (its right half runs on to column 1 of
+// row 21); on row 21 the right half of the first wide character is written
+// over, and a wide character fills columns 79 and 80.
+void DrawScripts(VideoMemory& video) {
+  ScreenWriter writer(video);
+  writer.WriteAttrText(1, 20, 0x07, std::string(160, ' '));
+  writer.WriteAttrUtf8(1, 20, 0x07,
+                       "\u0416\u0451\u043B\u0442\u044B\u0439 \u4E2D\u6587 "
+                       "e\u0301 \U0001F600 \u2713 \u03A9\u03C9 "
+                       "\u0627\u0644\u0639");
+  writer.WriteAttrUtf8(80, 20, 0x1F, "\u4E2D");
+  writer.WriteAttrUtf8(2, 21, 0x07, "\u4E2D\u6587\u5B57");
+  writer.WriteAttrText(3, 21, 0x07, "x");
+  writer.WriteAttrUtf8(79, 21, 0x07, "\u5B57");
 }
 
 // Rows 2..24 one up, a new row 24: what the viewer does for one line down.
@@ -137,6 +157,9 @@ int Run(const char* log_path) {
         case 0x02:
           video.set_bright_backgrounds(!video.bright_backgrounds());
           break;
+        case 0x17:
+          DrawScripts(video);
+          continue;
         default:
           break;
       }

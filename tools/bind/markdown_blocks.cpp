@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "bind/book_marks.h"
+#include "bind/html_blocks.h"
 #include "bind/line_wrap.h"
 #include "bind/markdown_table.h"
 #include "bind/styled_text.h"
@@ -32,31 +33,6 @@ bool IsType(cmark_node* node, const char* name) {
 void TrimRight(std::string* s) {
   while (!s->empty() && s->back() == ' ')
     s->pop_back();
-}
-
-// Raw HTML without its comments and tags: the text a browser would show
-// of it, near enough for a README's centred logo or badge block.
-std::string HtmlText(std::string_view html) {
-  std::string out;
-  for (size_t i = 0; i < html.size();) {
-    if (html.substr(i, 4) == "<!--") {
-      size_t end = html.find("-->", i + 4);
-      i = end == std::string_view::npos ? html.size() : end + 3;
-    } else if (html[i] == '<') {
-      size_t end = html.find('>', i);
-      i = end == std::string_view::npos ? html.size() : end + 1;
-    } else {
-      char c = html[i++];
-      out.push_back(c == '\n' || c == '\t' ? ' ' : c);
-    }
-  }
-  // Blanks collapsed, as HTML shows them.
-  std::string collapsed;
-  for (char c : out)
-    if (c != ' ' || (!collapsed.empty() && collapsed.back() != ' '))
-      collapsed.push_back(c);
-  TrimRight(&collapsed);
-  return collapsed;
 }
 
 // A code line cut into pieces of at most `width` columns, every character
@@ -109,12 +85,7 @@ void BlockRenderer::Block(cmark_node* node, bool tight) {
       HtmlBlock(node);
       break;
     case CMARK_NODE_THEMATIC_BREAK:
-      // Across the text, and never wider than the screen.
-      Emit(std::string(
-               std::min(Room(), kScreenColumns -
-                                    std::min(kScreenColumns, layout_.margin)),
-               kThinRule),
-           sourceLine);
+      Rule(sourceLine);
       break;
     case CMARK_NODE_BLOCK_QUOTE:
       if (containers_.size() >= kMaxBlockNesting) {
@@ -181,9 +152,12 @@ void BlockRenderer::Paragraph(const std::string& styled, int sourceLine) {
 }
 
 void BlockRenderer::Heading(cmark_node* node) {
-  int level = cmark_node_get_heading_level(node);
-  int sourceLine = cmark_node_get_start_line(node);
-  std::string styled = inline_.Render(node, true);
+  HeadingLines(cmark_node_get_heading_level(node), inline_.Render(node, true),
+               inline_.Title(node), cmark_node_get_start_line(node));
+}
+
+void BlockRenderer::HeadingLines(int level, const std::string& styled,
+                                 const std::string& title, int sourceLine) {
   size_t widest = 0, first = 0;
   bool any = false;
   for (const std::string& line : WrapStyled(styled, Room())) {
@@ -192,11 +166,29 @@ void BlockRenderer::Heading(cmark_node* node) {
     any = true;
     widest = std::max(widest, StyledWidth(line));
   }
-  headings_.push_back({level, inline_.Title(node), first, sourceLine});
+  headings_.push_back({level, title, first, sourceLine});
   if (widest > 0 && level == layout_.ruleLevels[0])
     Emit(std::string(widest, kDoubleRule), sourceLine);
   else if (widest > 0 && level == layout_.ruleLevels[1])
     Emit(std::string(widest, kThinRule), sourceLine);
+}
+
+void BlockRenderer::Rule(int sourceLine) {
+  // Across the text, and never wider than the screen.
+  Emit(std::string(std::min(Room(), kScreenColumns - std::min(kScreenColumns,
+                                                              layout_.margin)),
+                   kThinRule),
+       sourceLine);
+}
+
+void BlockRenderer::CodeLine(const std::string& text, int sourceLine) {
+  for (const std::string& piece : WrapCode(text, Room())) {
+    size_t at = Emit(piece, sourceLine, /*keepBlanks=*/true);
+    if (piece.starts_with(kContinuationMark)) {
+      lines_[at].continues = true;
+      lines_[at].resumeAt = lines_[at].text.size() - piece.size() + 1;
+    }
+  }
 }
 
 void BlockRenderer::CodeBlock(cmark_node* node) {
@@ -211,7 +203,6 @@ void BlockRenderer::CodeBlock(cmark_node* node) {
   if (cmark_node_get_fenced(node, &fenceLength, &fenceOffset, &fence)) ++line;
   containers_.push_back(
       {std::string(kCodeIndent, ' '), std::string(kCodeIndent, ' ')});
-  size_t room = Room();
   for (size_t start = 0; start <= code.size(); ++line) {
     size_t end = code.find('\n', start);
     if (end == std::string_view::npos) end = code.size();
@@ -226,13 +217,7 @@ void BlockRenderer::CodeBlock(cmark_node* node) {
       text.append(kTabStop - text.size() % kTabStop, ' ');
       rest.remove_prefix(tab + 1);
     }
-    for (const std::string& piece : WrapCode(text, room)) {
-      size_t at = Emit(piece, line, /*keepBlanks=*/true);
-      if (piece.starts_with(kContinuationMark)) {
-        lines_[at].continues = true;
-        lines_[at].resumeAt = lines_[at].text.size() - piece.size() + 1;
-      }
-    }
+    CodeLine(text, line);
     start = end + 1;
   }
   containers_.pop_back();
@@ -240,10 +225,35 @@ void BlockRenderer::CodeBlock(cmark_node* node) {
 
 void BlockRenderer::HtmlBlock(cmark_node* node) {
   const char* literal = cmark_node_get_literal(node);
-  std::string text = HtmlText(literal ? literal : "");
-  if (text.empty()) return;
   int line = cmark_node_get_start_line(node);
-  Paragraph(characters_->Convert(text, line, 1), line);
+  bool first = true;
+  for (HtmlPiece& piece :
+       LayOutHtml(literal ? literal : "", line, characters_)) {
+    // One block: its pieces follow each other, parted only where the HTML
+    // puts a margin.
+    if (!first) blankDue_ = piece.blankBefore;
+    first = false;
+    containers_.push_back({piece.first, piece.rest});
+    switch (piece.kind) {
+      case HtmlPiece::Kind::Text:
+        Paragraph(piece.text, line);
+        break;
+      case HtmlPiece::Kind::Heading:
+        HeadingLines(piece.level, piece.text, piece.title, line);
+        break;
+      case HtmlPiece::Kind::Code:
+        CodeLine(piece.text, line);
+        break;
+      case HtmlPiece::Kind::Rule:
+        Rule(line);
+        break;
+      case HtmlPiece::Kind::Table:
+        for (const std::string& text : LayOutTable(piece.table, Room()))
+          Emit(text, line);
+        break;
+    }
+    containers_.pop_back();
+  }
 }
 
 // The marker in front of the first line of list item `item`, numbered

@@ -72,6 +72,12 @@ class BlockRenderer {
   void Block(cmark_node* node, bool tight);
   void Paragraph(const std::string& styled, int sourceLine);
   void Heading(cmark_node* node);
+  /// A heading's lines (and rule), recorded for the sections.
+  void HeadingLines(int level, const std::string& styled,
+                    const std::string& title, int sourceLine);
+  void Rule(int sourceLine);
+  /// One line of code, wrapped keeping every character.
+  void CodeLine(const std::string& text, int sourceLine);
   void CodeBlock(cmark_node* node);
   void HtmlBlock(cmark_node* node);
   void List(cmark_node* node);

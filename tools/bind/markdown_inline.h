@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct cmark_node;
 
@@ -58,6 +59,8 @@ class InlineRenderer {
   void Children(cmark_node* parent, std::string* out);
   void Node(cmark_node* node, std::string* out);
   void FlatText(cmark_node* parent, std::string* out);
+  /// An inline HTML tag: its effect on the text around it.
+  void Html(cmark_node* node, std::string_view tag, std::string* out);
   void Text(cmark_node* node, std::string_view utf8, std::string* out);
   void Open(uint8_t on, std::string* out);
   void Close(std::string* out);
@@ -67,6 +70,14 @@ class InlineRenderer {
   int depth_ = 0;        // emphasis nesting
   uint8_t closing_ = 0;  // the switch that ends the outermost emphasis
   int nesting_ = 0;      // inline nodes open around the one rendered
+  int inLink_ = 0;       // links open around it
+  int hidden_ = 0;       // inside a <script> or <style> of the paragraph
+  struct HtmlLink {
+    std::string href;
+    size_t at;              // where its text starts in the output
+    size_t imageChars = 0;  // how much of that its images wrote
+  };
+  std::vector<HtmlLink> links_;
   int deepLine_ = 0;
 };
 

@@ -10,6 +10,7 @@
 
 #include "bind/character_line.h"
 #include "bind/cp437_text.h"
+#include "bind/html_blocks.h"
 #include "bind/markdown_blocks.h"
 #include "bind/source_settings.h"
 #include "bind/styled_text.h"
@@ -101,8 +102,13 @@ std::vector<int> HeadingLevels(cmark_node* document) {
   cmark_iter* it = cmark_iter_new(document);
   for (cmark_event_type ev; (ev = cmark_iter_next(it)) != CMARK_EVENT_DONE;) {
     cmark_node* n = cmark_iter_get_node(it);
-    if (ev == CMARK_EVENT_ENTER && cmark_node_get_type(n) == CMARK_NODE_HEADING)
+    if (ev != CMARK_EVENT_ENTER) continue;
+    if (cmark_node_get_type(n) == CMARK_NODE_HEADING)
       levels.insert(cmark_node_get_heading_level(n));
+    if (cmark_node_get_type(n) == CMARK_NODE_HTML_BLOCK)
+      for (int level : HtmlHeadingLevels(
+               cmark_node_get_literal(n) ? cmark_node_get_literal(n) : ""))
+        levels.insert(level);
   }
   cmark_iter_free(it);
   return {levels.begin(), levels.end()};
