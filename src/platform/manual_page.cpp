@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "platform/manual_page.h"
 
+#include <limits.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
-#include <vector>
 
 #ifndef QUIRE_INSTALL_PREFIX
 #define QUIRE_INSTALL_PREFIX "/usr/local"
@@ -15,20 +16,28 @@ namespace quire {
 
 namespace {
 
-bool PageIn(const std::string& folder, const std::string& name) {
+bool PageIn(std::string_view folder, const std::string& name) {
   static constexpr const char* kEndings[] = {"", ".gz", ".bz2", ".xz", ".zst"};
   for (const char* ending : kEndings) {
+    char path[PATH_MAX];
+    const int n = std::snprintf(path, sizeof path, "%.*s/man1/%s.1%s",
+                                static_cast<int>(folder.size()), folder.data(),
+                                name.c_str(), ending);
     struct stat st;
-    const std::string path = folder + "/man1/" + name + ".1" + ending;
-    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return true;
+    if (n > 0 && n < static_cast<int>(sizeof path) && stat(path, &st) == 0 &&
+        S_ISREG(st.st_mode))
+      return true;
   }
   return false;
 }
 
 bool InSystemFolders(const std::string& name) {
-  return PageIn(QUIRE_INSTALL_PREFIX "/share/man", name) ||
-         PageIn("/usr/local/share/man", name) ||
-         PageIn("/usr/share/man", name) || PageIn("/usr/local/man", name);
+  static constexpr const char* kFolders[] = {
+      QUIRE_INSTALL_PREFIX "/share/man", "/usr/local/share/man",
+      "/usr/share/man", "/usr/local/man"};
+  for (const char* folder : kFolders)
+    if (PageIn(folder, name)) return true;
+  return false;
 }
 
 }  // namespace
@@ -41,7 +50,7 @@ bool ManualPageInstalled(const std::string& name) {
   std::string_view rest = manpath;
   for (;;) {
     const size_t colon = rest.find(':');
-    const std::string folder(rest.substr(0, colon));
+    const std::string_view folder = rest.substr(0, colon);
     if (folder.empty() ? InSystemFolders(name) : PageIn(folder, name))
       return true;
     if (colon == std::string_view::npos) return false;

@@ -114,11 +114,12 @@ bool ReadWords(const std::vector<std::string>& words,
                ViewerRequest* request) {
   const std::string see = " (see " + program + " --help)";
   const std::string_view me = program;
-  std::vector<std::string> copies(words);
-  std::string name = program;
-  std::vector<char*> argv = {name.data()};
-  for (std::string& w : copies)
-    argv.push_back(w.data());
+  // getopt_long takes char*, but with "-" leading its options it reads the
+  // words in their order and moves none of them, so the words themselves
+  // are handed over.
+  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+  for (const std::string& w : words)
+    argv.push_back(const_cast<char*>(w.c_str()));
   argv.push_back(nullptr);
   const int argc = static_cast<int>(argv.size()) - 1;
 

@@ -96,6 +96,41 @@ e2e_keys q
 [ "$(e2e_wait_exit 5)" = 0 ] || e2e_fail "exit status"
 e2e_stop
 
+# --- the command line's starts: +N, +/PATTERN (the match marked), +G, and
+# -s in a book with sections, which opens on the page, not on the menu
+e2e_start 80 25 env QUIRE_NO_STATE=1 "$book" +150
+e2e_wait_for "<Q>uit" || e2e_fail "+150 did not start"
+top_is 150 "+150"
+e2e_keys q
+e2e_stop
+e2e_start 80 25 env QUIRE_NO_STATE=1 "$book" +/SYNOP
+e2e_wait_for "<Q>uit" || e2e_fail "+/SYNOP did not start"
+top_is 240 "+/SYNOP"
+e2e_row_is 12 "Line 250 SYNOPSIS"
+[ "$(e2e_cells 12 | awk '$3 == 6' | wc -l)" = 5 ] ||
+  e2e_fail "+/SYNOP: the match is not marked"
+e2e_keys q
+e2e_stop
+e2e_start 80 25 env QUIRE_NO_STATE=1 QUIRE=+G "$book"
+e2e_wait_for "<Q>uit" || e2e_fail "QUIRE=+G did not start"
+top_is 278 "QUIRE=+G"
+e2e_keys q
+e2e_stop
+{
+  echo ".title Parts"
+  for part in Preface Install Usage; do
+    echo ".section $part"
+    for i in $(seq 1 40); do echo "$part line $i"; done
+  done
+} >"$E2E_TMP/parts.txt"
+e2e_bind "$E2E_TMP/parts.txt" "$E2E_TMP/parts"
+e2e_start 80 25 env QUIRE_NO_STATE=1 "$E2E_TMP/parts" -s inst
+e2e_wait_for "<Q>uit" || e2e_fail "-s did not open the page"
+e2e_row 2 | grep -q "^Install line 1 *$" || e2e_fail "-s inst: row 2 '$(e2e_row 2)'"
+e2e_row 1 | grep -q "Install" || e2e_fail "-s inst: the top bar names another section"
+e2e_keys q
+e2e_stop
+
 # --- Ctrl-Z in an interactive shell: the shell's prompt, then fg brings
 # the page back as it was
 e2e_start 80 25 env QUIRE_NO_STATE=1 PS1='shell$ ' bash --norc --noprofile -i
