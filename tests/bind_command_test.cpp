@@ -23,6 +23,7 @@
 
 #include "bind/book_file.h"
 #include "book/manuscript_image.h"
+#include "platform/message_charset.h"
 #include "temp_dir.h"
 
 namespace quire {
@@ -158,8 +159,7 @@ TEST(BindCommand, HelpAndVersionFailWhenTheirTextCannotBeWritten) {
   for (const char* option : {"--help", "-h", "--version"}) {
     std::ostream nowhere(nullptr);  // every write fails
     std::ostringstream err;
-    EXPECT_EQ(RunBindCommand({option}, "/nowhere/quire-bind", nowhere, err),
-              1)
+    EXPECT_EQ(RunBindCommand({option}, "/nowhere/quire-bind", nowhere, err), 1)
         << option;
     EXPECT_TRUE(err.str().starts_with("quire-bind: cannot write the "))
         << err.str();
@@ -197,7 +197,9 @@ TEST(BindCommand, EveryMistakeInOneRun) {
   EXPECT_NE(err.find(":23:1: unknown directive \".bogus19\""),
             std::string::npos);
   EXPECT_EQ(err.find(".bogus20"), std::string::npos);
-  EXPECT_TRUE(err.ends_with("quire-bind: \u2026and 5 more\n")) << err;
+  EXPECT_TRUE(err.ends_with(std::string("quire-bind: ") + MessageEllipsis() +
+                            "and 5 more\n"))
+      << err;
   EXPECT_EQ(Files(dir.path()), 1);  // no book
 
   // Warnings alone still bind.
@@ -240,7 +242,8 @@ TEST(BindCommand, InputsThatNeverEndOrComeLate) {
   writer.join();
   EXPECT_EQ(c.Run({"--dump", dir / "fromfifo"}), 0);
   const std::string dumped = c.out.str();
-  EXPECT_EQ(std::count(dumped.begin(), dumped.end(), '\n'), 1001);
+  // The title, the six lines of the information box, the 1000 lines.
+  EXPECT_EQ(std::count(dumped.begin(), dumped.end(), '\n'), 1007);
 
   // "-" is standard input.
   int pipe_fds[2];
@@ -255,7 +258,11 @@ TEST(BindCommand, InputsThatNeverEndOrComeLate) {
   close(saved);
   ASSERT_EQ(status, 0) << c.err.str();
   EXPECT_EQ(c.Run({"--dump", dir / "fromstdin"}), 0);
-  EXPECT_EQ(c.out.str(), ".title stdin\nfrom stdin \\~\n");
+  EXPECT_EQ(c.out.str(),
+            ".title stdin\n.info stdin\n.info \n"
+            ".info Bound from stdin by quire-bind.\n"
+            ".info 1 line, no sections.\n.info \n.info Press H for the keys.\n"
+            "from stdin \\~\n");
 }
 
 // Whether `dir`'s file system has files without a name (O_TMPFILE).

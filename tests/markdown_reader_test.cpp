@@ -120,20 +120,34 @@ TEST(MarkdownReaderTest, HeadingsStartSectionsAtTheTwoHighestLevelsUsed) {
                "  <b>From source</b>", "  ───────────", "", "  more", "",
                "      ## not a heading", "", "  <b>Deeper</b>", "", "  end"}));
   EXPECT_EQ(book.sections, (L{"Install@1", "From source@6"}));
-  // No level-1 heading: the file name is the title.
-  EXPECT_EQ(book.title, "notes");
+  // No level-1 heading: the first heading is the title.
+  EXPECT_EQ(book.title, "Install");
   EXPECT_EQ(book.diagnostics, "");
 }
 
 TEST(MarkdownReaderTest, TextBeforeTheFirstHeadingIsASectionOfItsOwn) {
   // Badges and an opening paragraph are not part of the first heading's
   // section: the book's title names them.
-  EXPECT_EQ(Bind("An opening.\n\n## Install\n\ntext\n").sections,
-            (L{"notes@1", "Install@3"}));
   EXPECT_EQ(Bind("# Tool\n\nAbout it.\n\n## Use\n").sections,
             (L{"Tool@1", "Use@6"}));
-  // Nothing but blank lines before it: no section for them.
-  EXPECT_EQ(Bind("\n\n## Install\n\ntext\n").sections, (L{"Install@1"}));
+  // A title heading alone at its level counts not, when the level under
+  // it has two or more: the badges above it and the title are one section.
+  EXPECT_EQ(
+      Bind("[![b](x.svg)](https://ci)\n\n# Lint\n\n## A\n\n## B\n").sections,
+      (L{"Lint@1", "A@6", "B@9"}));
+  // A first section named as the book is not repeated: it starts at the
+  // top. Nothing but blank lines before it: no section for them either.
+  EXPECT_EQ(Bind("An opening.\n\n## Install\n\ntext\n\n## Use\n").sections,
+            (L{"Install@1", "Use@8"}));
+  EXPECT_EQ(Bind("\n\n## Install\n\ntext\n\n## Use\n").sections,
+            (L{"Install@1", "Use@6"}));
+  // Exactly one section is none: the menu would never open.
+  EXPECT_EQ(Bind("An opening.\n\n## Install\n\ntext\n").sections, L{});
+  // The title: the first level-1 heading, else the first heading, else
+  // the file's name without its extension.
+  EXPECT_EQ(Bind("## Second\n\n# First\n").title, "First");
+  EXPECT_EQ(Bind("### Only\n").title, "Only");
+  EXPECT_EQ(Bind("no heading\n").title, "notes");
 }
 
 TEST(MarkdownReaderTest, TitleAndSectionLevelOptions) {
@@ -148,7 +162,7 @@ TEST(MarkdownReaderTest, TitleAndSectionLevelOptions) {
   EXPECT_EQ(book.sections[3], "Four@9");
   SourceOptions one;
   one.sectionLevel = 1;
-  EXPECT_EQ(Bind(md, one).sections.size(), 1u);
+  EXPECT_EQ(Bind(md, one).sections.size(), 0u);  // one is none
   // A section's title is its heading's text alone.
   Stored linked = Bind("# x\n\n## See [*the* guide](https://x.org)\n");
   EXPECT_EQ(linked.sections[1], "See the guide@4");
@@ -157,6 +171,28 @@ TEST(MarkdownReaderTest, TitleAndSectionLevelOptions) {
   Stored cut = Bind("# x\n\n## " + std::string(45, 'w') + "\n");
   EXPECT_EQ(cut.sections[1], std::string(40, 'w') + "@4");
   EXPECT_EQ(cut.lines[3], "  <b>" + std::string(45, 'w') + "</b>");
+}
+
+TEST(MarkdownReaderTest, AMenuOfManyHeadingsStaysUsefulAndInsideItsColumns) {
+  // One title and 60 headings under it: the first 56 of those, not the
+  // title alone.
+  std::string md = "# Title\n\n";
+  for (int i = 1; i <= 60; ++i)
+    md += "## Part " + std::to_string(i) + "\n\n";
+  Stored many = Bind(md);
+  ASSERT_EQ(many.sections.size(), 56u);
+  EXPECT_EQ(many.sections[0], "Part 1@4");
+  EXPECT_EQ(many.sections[55], "Part 56@169");
+  EXPECT_NE(many.diagnostics.find("only the first 56 of level 2"),
+            std::string::npos)
+      << many.diagnostics;
+  // Two columns hold titles of 38: longer ones are cut, so that none runs
+  // into the next column or the frame.
+  md.clear();
+  for (int i = 1; i <= 20; ++i)
+    md += "# " + std::string(40, static_cast<char>('a' + i)) + "\n\n";
+  for (const std::string& section : Bind(md).sections)
+    EXPECT_EQ(section.find('@'), 38u) << section;
 }
 
 TEST(MarkdownReaderTest, MoreHeadingsThanSectionsDropTheDeeperLevelFirst) {

@@ -340,3 +340,32 @@ TEST(PatternSearch, AHitBeyondColumn80ComesIntoView) {
 
 }  // namespace
 }  // namespace quire
+
+namespace quire {
+namespace {
+
+// A pattern typed with a character code page 437 lacks, in a book of code
+// page 437 text: matched on the characters the bytes show, the hit shown
+// at the bytes' columns. F with such a text finds nothing.
+TEST(PatternSearch, TypedCharactersBeyondCodePage437) {
+  Pager p(NumberedBook(300, {{40, "Line 40: caf\x82 \x90t\x82"}}));
+  ASSERT_TRUE(p.viewer.StartViewer());
+  std::vector<KeyEvent> keys = {
+      PlainKey('/'),      PlainKey('['), PlainKey('^'),
+      UnicodeKey(0x0416), PlainKey(']'), PlainKey('t'),
+      PlainKey('\\'),     PlainKey('w'), Enter()};
+  Press(p, keys);
+  EXPECT_EQ(p.viewer.view().firstLine, 30);
+  EXPECT_EQ(p.ColumnsIn(12, p.HitAttr()), Span(15, 17));
+  EXPECT_EQ(p.viewer.pattern_search().PatternText(), "[^\xd0\x96]t\\w");
+
+  const size_t notices = p.console.notices.size();
+  Press(p, {PlainKey('F'), UnicodeKey(0x0416), Enter(), Enter()});
+  ASSERT_EQ(p.console.notices.size(), notices + 1);
+  EXPECT_NE(p.console.notices.back().find("- Global search unsuccessful -"),
+            std::string::npos);
+  EXPECT_EQ(p.viewer.search().SearchText(), "\xd0\x96");
+}
+
+}  // namespace
+}  // namespace quire

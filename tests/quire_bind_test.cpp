@@ -207,7 +207,10 @@ TEST(QuireBindTest, PlainTextBindsWithDefaults) {
   EXPECT_EQ(h.menuStyle(), 0);
   EXPECT_EQ(h.sectionCount(), 0);
   EXPECT_EQ(h.bannerLineCount(), 0);
-  EXPECT_EQ(h.infoLineCount(), 0);
+  // Bound without --info: the box says what the book is.
+  EXPECT_EQ(h.infoLineCount(), 6);
+  EXPECT_EQ(h.infoLine(4), "3 lines, no sections.");
+  EXPECT_EQ(h.infoLine(6), "Press H for the keys.");
   EXPECT_EQ(h.outputRights(), H::kOutputBoth);
   EXPECT_EQ(h.Byte(0), 1);
   EXPECT_EQ(h.Word(H::kReserved2Offset), 3);  // copy of lineCount

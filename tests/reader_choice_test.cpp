@@ -115,7 +115,9 @@ TEST(ReaderChoice, PlainTextChosenForTheSourceNamesALaterDirective) {
                              "markup\n");
   ASSERT_EQ(b.Bind("late.txt", "Notes\n.section One\ntext\n", {"--plain"}), 0);
   EXPECT_EQ(b.err.str(), "");
-  ASSERT_EQ(b.Bind("late.txt", "Notes\n.section One\ntext\n", {"--markup"}), 0);
+  ASSERT_EQ(b.Bind("late.txt", "Notes\n.section One\ntext\n.section Two\nmore\n",
+                   {"--markup"}),
+            0);
   EXPECT_NE(b.Dump().find(".section One\n"), std::string::npos);
 }
 

@@ -51,7 +51,7 @@ TEST_F(SourceSettingsTest, MarkdownTakesItsSettingsFromTheCommandLine) {
                          "--menu-style=12", "--output=print", "--info=one",
                          "--info=two", "--margin=4"}),
             ".title Guide -- one\n.colours 5\n.menu-style 12\n.output print\n"
-            ".banner Guide -- one\n.info one\n.info two\n.section Heading\n"
+            ".banner Guide -- one\n.info one\n.info two\n"
             "    <b>Heading</b>\n    \xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2"
             "\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\n\n    Text.\n");
   // --markdown reads any file as Markdown; the section level is checked.
@@ -69,13 +69,18 @@ TEST_F(SourceSettingsTest, InAMarkupSourceTheDirectiveWins) {
             ".title Own\n.margin 3\n.output none\n.info mine\ntext\n");
   // Plain text has no directives: the command line says it all.
   EXPECT_EQ(BindAndDump({"--plain", src, "--title=Plain", "--colours=2"}),
-            ".title Plain\n.colours 2\n..title Own\n..info mine\n"
-            "..output none\ntext\n");
+            ".title Plain\n.colours 2\n.info Plain\n.info \n"
+            ".info Bound from own.txt by quire-bind.\n"
+            ".info 4 lines, no sections.\n.info \n.info Press H for the keys.\n"
+            "..title Own\n..info mine\n..output none\ntext\n");
   // A plain book with a margin wraps where the screen ends, at 80 minus
   // the margin, as it does without one.
   std::string wide = dir_.Write("wide.txt", std::string(69, 'w') + " end\n");
   EXPECT_EQ(BindAndDump({"--plain", wide, "--margin=10"}),
-            ".title wide\n.margin 10\n" + std::string(69, 'w') + " \n»end\n");
+            ".title wide\n.margin 10\n.info wide\n.info \n"
+            ".info Bound from wide.txt by quire-bind.\n"
+            ".info 2 lines, no sections.\n.info \n.info Press H for the keys.\n" +
+                std::string(69, 'w') + " \n»end\n");
 }
 
 TEST_F(SourceSettingsTest, OutputNamesTheBookUnlessItNamesTheRights) {

@@ -3,6 +3,7 @@
 
 #include <locale.h>
 #include <wchar.h>
+#include <wctype.h>
 
 #include <cstdint>
 
@@ -12,11 +13,12 @@ namespace quire {
 
 namespace {
 
-// The C library's UTF-8 locale of its own, opened once. The table is the
+// The C library's UTF-8 locale of its own, opened once, for the column
+// widths and the letters' case. The width table is the
 // one the terminal library counts a cell's columns by (it asks the same
 // function under the user's locale, whose UTF-8 table is the same one), so
 // the model of the screen and curses never disagree about a character.
-locale_t WidthLocale() {
+locale_t TextLocale() {
   static const locale_t locale = [] {
     for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
       if (locale_t l = newlocale(LC_CTYPE_MASK, name, nullptr)) return l;
@@ -26,7 +28,7 @@ locale_t WidthLocale() {
 }
 
 int LibraryWidth(char32_t c) {
-  const locale_t locale = WidthLocale();
+  const locale_t locale = TextLocale();
   // Without any UTF-8 locale there is no table: every printable character
   // counts as one column, which is what a terminal without one shows.
   if (locale == nullptr) return c < 0x20 || (c >= 0x7F && c < 0xA0) ? -1 : 1;
@@ -74,6 +76,12 @@ int CharWidth(char32_t c) {
   if (c >= 0x20 && c < 0x7F) return 1;
   if (c < 0x20 || c == 0x7F) return -1;
   return LibraryWidth(c);
+}
+
+bool IsUpperCase(char32_t c) {
+  if (c < 0x80) return c >= 'A' && c <= 'Z';
+  const locale_t locale = TextLocale();
+  return locale != nullptr && iswupper_l(static_cast<wint_t>(c), locale);
 }
 
 bool NextTextChar(std::string_view text, size_t* pos, TextChar* ch) {

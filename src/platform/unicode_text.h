@@ -29,6 +29,9 @@ bool NextCodePoint(std::string_view text, size_t* pos, char32_t* c);
 /// unassigned code points, surrogates).
 int CharWidth(char32_t c);
 
+/// True for an upper-case (or title-case) letter of any script.
+bool IsUpperCase(char32_t c);
+
 /// The marks a cell keeps with its character; further ones are dropped.
 constexpr size_t kMaxMarks = 3;
 

@@ -8,6 +8,7 @@
 
 #include "book/line_decoder.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "screen/dialogues.h"
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
@@ -62,7 +63,7 @@ int PatternSearch::BottomRow() const {
 
 void PatternSearch::Find(bool backward) {
   Dialogues& dialogues = screen_.dialogues;
-  const std::string text = dialogues.AskLine(kPatternPrompt, pattern_text_);
+  const std::string text = dialogues.AskLineUtf8(kPatternPrompt, pattern_text_);
   if (dialogues.LastExitKey() == Dialogues::kCancelled) return;
   pattern_text_ = text;
   // The same pattern again goes on from its last hit, as n does; any
@@ -78,7 +79,14 @@ bool PatternSearch::TakePattern(const std::string& text) {
   std::shared_ptr<const RegexPattern> compiled;
   if (!text.empty()) {
     std::string err;
-    compiled = RegexPattern::Compile(text, &err);
+    // The book's text is code page 437: a pattern of its characters is
+    // matched on its bytes; one with a character it lacks (which may still
+    // match, as in [^...]) in UTF mode on the characters the bytes show.
+    std::string cp437;
+    compiled =
+        Utf8ToCp437(text, &cp437)
+            ? RegexPattern::Compile(cp437, &err)
+            : RegexPattern::Compile(text, &err, PatternCoding::kUtf8OnCp437);
     if (!compiled) {
       screen_.dialogues.ShowMessage(BadPatternMessage(err));
       return false;

@@ -4,7 +4,11 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <algorithm>
 #include <cstdint>
+
+#include "platform/cp437.h"
+#include "platform/unicode_text.h"
 
 namespace quire {
 
@@ -34,12 +38,30 @@ bool HoldsUpperCase(std::string_view pattern) {
   return false;
 }
 
+bool HoldsUpperCaseUtf8(std::string_view pattern) {
+  size_t pos = 0;
+  char32_t c;
+  while (NextCodePoint(pattern, &pos, &c)) {
+    if (c == '\\') {
+      NextCodePoint(pattern, &pos, &c);  // a class or an assertion
+      continue;
+    }
+    if (IsUpperCase(c)) return true;
+  }
+  return false;
+}
+
 std::unique_ptr<RegexPattern> RegexPattern::Compile(std::string_view pattern,
-                                                    std::string* err) {
-  const bool ignore_case = !HoldsUpperCase(pattern);
-  // No UTF mode: every byte is one character, and the built-in character
-  // tables give case only to a-z and A-Z.
-  const uint32_t options = ignore_case ? PCRE2_CASELESS : 0;
+                                                    std::string* err,
+                                                    PatternCoding coding) {
+  const bool utf8 = coding != PatternCoding::kCp437;
+  const bool ignore_case =
+      utf8 ? !HoldsUpperCaseUtf8(pattern) : !HoldsUpperCase(pattern);
+  // Without UTF mode every byte is one character, and the built-in
+  // character tables give case only to a-z and A-Z. In UTF mode the
+  // characters and their properties are Unicode's.
+  uint32_t options = ignore_case ? PCRE2_CASELESS : 0;
+  if (utf8) options |= PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
   int code = 0;
   PCRE2_SIZE offset = 0;
   pcre2_code* compiled =
@@ -55,14 +77,16 @@ std::unique_ptr<RegexPattern> RegexPattern::Compile(std::string_view pattern,
   }
   // Machine code where the platform allows it; the interpreter otherwise.
   pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE);
-  return std::unique_ptr<RegexPattern>(new RegexPattern(compiled, ignore_case));
+  return std::unique_ptr<RegexPattern>(new RegexPattern(
+      compiled, ignore_case, coding == PatternCoding::kUtf8OnCp437));
 }
 
-RegexPattern::RegexPattern(pcre2_code* code, bool ignore_case)
+RegexPattern::RegexPattern(pcre2_code* code, bool ignore_case, bool cp437_lines)
     : code_(code),
       context_(pcre2_match_context_create(nullptr)),
       data_(pcre2_match_data_create_from_pattern(code, nullptr)),
-      ignore_case_(ignore_case) {
+      ignore_case_(ignore_case),
+      cp437_lines_(cp437_lines) {
   if (context_ != nullptr) {
     pcre2_set_match_limit(context_, kMatchLimit);
     pcre2_set_depth_limit(context_, kDepthLimit);
@@ -82,6 +106,32 @@ bool RegexPattern::FindIn(std::string_view line, size_t from,
 
 MatchOutcome RegexPattern::Match(std::string_view line, size_t from,
                                  LineMatch* match) const {
+  if (!cp437_lines_) return MatchBytes(line, from, match);
+  if (from > line.size()) return MatchOutcome::NotFound;
+  // The line as the characters it shows, and back to its bytes.
+  utf8_.clear();
+  starts_.clear();
+  for (char byte : line) {
+    starts_.push_back(static_cast<uint32_t>(utf8_.size()));
+    const uint8_t b = static_cast<uint8_t>(byte);
+    AppendUtf8(b == 0 ? U' ' : Cp437Glyph(b), &utf8_);
+  }
+  starts_.push_back(static_cast<uint32_t>(utf8_.size()));
+  LineMatch m;
+  const MatchOutcome outcome = MatchBytes(utf8_, starts_[from], &m);
+  if (outcome != MatchOutcome::Found) return outcome;
+  const auto byte_at = [&](size_t offset) {
+    return static_cast<size_t>(
+        std::lower_bound(starts_.begin(), starts_.end(), offset) -
+        starts_.begin());
+  };
+  const size_t start = byte_at(m.pos);
+  *match = LineMatch{start, byte_at(m.pos + m.length) - start};
+  return outcome;
+}
+
+MatchOutcome RegexPattern::MatchBytes(std::string_view line, size_t from,
+                                      LineMatch* match) const {
   if (from > line.size()) return MatchOutcome::NotFound;
   // Without its context the match would run without the work limit.
   if (data_ == nullptr || context_ == nullptr) return MatchOutcome::Failed;

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 // A pattern of the / and ? searches: a regular expression in the syntax of
-// PCRE2 (a superset of the POSIX extended one), matched on the bytes of a
-// line's code page 437 text, whatever the terminal's locale. Case is
-// ignored unless the pattern holds an upper-case letter.
+// PCRE2 (a superset of the POSIX extended one). A pattern of code page 437
+// characters is matched on the bytes of a line's code page 437 text,
+// whatever the terminal's locale; a pattern in UTF-8 runs in the library's
+// UTF mode with Unicode properties (\w, \b and [[:alpha:]] know every
+// script, letters of every script have a case), on UTF-8 lines or on code
+// page 437 lines read as the characters they show. Case is ignored unless
+// the pattern holds an upper-case letter.
 #ifndef QUIRE_SEARCH_REGEX_PATTERN_H_
 #define QUIRE_SEARCH_REGEX_PATTERN_H_
 
@@ -10,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "search/line_matcher.h"
 
@@ -23,6 +28,15 @@ namespace quire {
 /// capitals of code page 437 such as 8Eh) that is not the letter of an
 /// escape such as \S or \W.
 bool HoldsUpperCase(std::string_view pattern);
+/// The same for a UTF-8 pattern: an upper-case letter of any script.
+bool HoldsUpperCaseUtf8(std::string_view pattern);
+
+/// What a pattern is written in and what lines it is matched on.
+enum class PatternCoding {
+  kCp437,        ///< code page 437 bytes, on code page 437 lines
+  kUtf8,         ///< UTF-8, on UTF-8 lines
+  kUtf8OnCp437,  ///< UTF-8, on code page 437 lines (positions in their bytes)
+};
 
 /// What matching one line came to.
 enum class MatchOutcome {
@@ -41,8 +55,11 @@ class RegexPattern : public LineMatcher {
   /// HoldsUpperCase) a-z and A-Z match each other; no other byte has a
   /// case. Returns nullptr and sets `*err` to the library's reason
   /// ("missing closing parenthesis") when the pattern does not compile.
-  static std::unique_ptr<RegexPattern> Compile(std::string_view pattern,
-                                               std::string* err);
+  /// A UTF-8 `coding` compiles in UTF mode with Unicode properties, its
+  /// case from HoldsUpperCaseUtf8.
+  static std::unique_ptr<RegexPattern> Compile(
+      std::string_view pattern, std::string* err,
+      PatternCoding coding = PatternCoding::kCp437);
   ~RegexPattern() override;
   RegexPattern(const RegexPattern&) = delete;
   RegexPattern& operator=(const RegexPattern&) = delete;
@@ -63,13 +80,20 @@ class RegexPattern : public LineMatcher {
   static constexpr uint32_t kDepthLimit = 10'000;
 
  private:
-  RegexPattern(pcre2_real_code_8* code, bool ignore_case);
+  RegexPattern(pcre2_real_code_8* code, bool ignore_case, bool cp437_lines);
+  MatchOutcome MatchBytes(std::string_view line, size_t from,
+                          LineMatch* match) const;
 
   pcre2_real_code_8* code_;
   pcre2_real_match_context_8* context_;
   // Match results; reused for every line (the search is single-threaded).
   pcre2_real_match_data_8* data_;
   bool ignore_case_;
+  // A UTF-8 pattern on code page 437 lines: each line is matched as UTF-8,
+  // and where each of its bytes starts there (one more for the end).
+  bool cp437_lines_;
+  mutable std::string utf8_;
+  mutable std::vector<uint32_t> starts_;
 };
 
 }  // namespace quire

@@ -93,11 +93,12 @@ if [ -f "$gpl" ]; then
   [ "${PIPESTATUS[0]}" = 0 ] || e2e_fail "pipe closed at once: exit status"
   [ ! -s "$E2E_TMP/err" ] || e2e_fail "pipe closed at once: stderr: $(cat "$E2E_TMP/err")"
   # A book is a stripped viewer: no debug information, no build paths,
-  # and at most 420 KB whatever the text (400 KB, the 7 KB that the
-  # distribution's hardening costs, and the 12 KB of the screen's cells of
-  # every script, their terminal output and the line editor that takes them).
+  # and at most 430 KB whatever the text (400 KB, the 7 KB that the
+  # distribution's hardening costs, the 12 KB of the screen's cells of every
+  # script, their terminal output and the line editor that takes them, and
+  # the 8 KB of the pattern library's UTF mode with Unicode properties).
   size=$(stat -c %s "$E2E_TMP/gpl")
-  [ "$size" -le 420000 ] || e2e_fail "the GPL-3 book has $size bytes, more than 420 KB"
+  [ "$size" -le 430000 ] || e2e_fail "the GPL-3 book has $size bytes, more than 430 KB"
   file "$E2E_TMP/gpl" | grep -q ', stripped' || e2e_fail "the book is not stripped"
   grep -qF "$QUIRE_SOURCE" "$E2E_TMP/gpl" && e2e_fail "the book holds the checkout's path"
 fi

@@ -14,6 +14,15 @@ fail() { echo "FAIL: $*" >&2; failed=1; }
 "$bind" --version | grep -q '^quire-bind ' || fail "--version"
 "$bind" --version | grep -qx 'MIT License' || fail "--version names no licence"
 "$bind" --help | grep -q -- '--dump' || fail "--help"
+
+# More mistakes than are shown end in "...and N more": "…" only where the
+# locale writes UTF-8.
+for i in $(seq 25); do echo ".bogus$i"; done | sed '1i .title Many mistakes' >"$tmp/many.txt"
+for case in "C.UTF-8|…and 5 more" "C|...and 5 more" "POSIX|...and 5 more"; do
+  locale=${case%%|*} want=${case#*|}
+  last=$(LC_ALL=$locale "$bind" --check "$tmp/many.txt" 2>&1 | tail -1)
+  [ "$last" = "quire-bind: $want" ] || fail "LC_ALL=$locale: the last line is '$last'"
+done
 # Text that cannot be written is a failure, as for any output.
 if [ -w /dev/full ]; then
   for option in --help --version; do

@@ -12,9 +12,9 @@
 #include "bind/cp437_text.h"
 #include "bind/html_blocks.h"
 #include "bind/markdown_blocks.h"
+#include "bind/source_columns.h"
 #include "bind/source_settings.h"
 #include "bind/styled_text.h"
-#include "bind/source_columns.h"
 #include "bind/typography.h"
 #include "book/line_decoder.h"
 #include "book/manuscript_image.h"
@@ -38,9 +38,8 @@ class SharedCharacters : public BookCharacters {
   SharedCharacters(std::string_view source, bool strict,
                    SourceDiagnostics* diag)
       : typography_(strict, diag) {
-    ForEachSourceLine(source, [&](int, std::string_view line) {
-      lines_.push_back(line);
-    });
+    ForEachSourceLine(
+        source, [&](int, std::string_view line) { lines_.push_back(line); });
   }
 
   std::string Convert(std::string_view utf8, int line, int column,
@@ -137,19 +136,41 @@ std::string LevelsText(int from, int to) {
 void MakeSections(const std::vector<RenderedHeading>& headings,
                   const std::vector<int>& used, int sectionLevel,
                   BookSource* book, SourceDiagnostics* diag) {
+  auto countAt = [&](int level) {
+    size_t n = 0;
+    for (const RenderedHeading& h : headings)
+      if (h.level == level && !h.title.empty()) ++n;
+    return n;
+  };
+  // A level of one heading (a document's title) is not one of the two when
+  // a deeper level has two or more: the menu shows the deeper structure.
+  auto alone = [&](int level) {
+    if (countAt(level) != 1) return false;
+    for (int deeper : used)
+      if (deeper > level && countAt(deeper) >= 2) return true;
+    return false;
+  };
   std::vector<int> levels;
-  for (int level : used)
-    if (sectionLevel > 0 ? level <= sectionLevel : levels.size() < 2)
-      levels.push_back(level);
+  for (int level : used) {
+    if (sectionLevel > 0 ? level > sectionLevel : levels.size() == 2) continue;
+    if (sectionLevel > 0 || !alone(level)) levels.push_back(level);
+  }
   if (levels.empty()) return;
+  // Headings above the levels chosen start no section.
+  const int highest = levels.front();
+  auto starts = [&](const RenderedHeading& h, int deepest) {
+    return h.level >= highest && h.level <= deepest && !h.title.empty();
+  };
   auto count = [&](int deepest) {
     size_t n = 0;
     for (const RenderedHeading& h : headings)
-      if (h.level <= deepest && !h.title.empty()) ++n;
+      if (starts(h, deepest)) ++n;
     return n;
   };
   const int sectionLevelAsked = levels.back();
   size_t asked = count(sectionLevelAsked);
+  // Too many: the deeper level goes; when even the highest level has more
+  // than a book holds, its first ones start sections.
   while (levels.size() > 1 && count(levels.back()) > kSections)
     levels.pop_back();
   int deepest = levels.back();
@@ -161,7 +182,7 @@ void MakeSections(const std::vector<RenderedHeading>& headings,
   bool warned = asked <= kSections;
   size_t made = 0;
   for (const RenderedHeading& h : headings) {
-    if (h.level > sectionLevelAsked || h.title.empty()) continue;
+    if (!starts(h, sectionLevelAsked)) continue;
     if (h.level <= deepest && made < kSections) {
       ++made;
       continue;
@@ -176,7 +197,7 @@ void MakeSections(const std::vector<RenderedHeading>& headings,
     warned = true;
   }
   for (const RenderedHeading& h : headings) {
-    if (h.level > deepest || h.title.empty()) continue;
+    if (!starts(h, deepest)) continue;
     if (book->sections.size() == kSections) break;
     BookSection section;
     section.title = h.title.substr(0, H::kSectionTitleMax);
@@ -199,6 +220,13 @@ void AddOpeningSection(BookSource* book) {
                         : line.text.find_first_not_of(' ') != std::string::npos;
   }
   if (!text) return;
+  // The first section already says the book's title (the title heading
+  // under a logo or badges): it starts at the top instead.
+  if (book->sections.front().title ==
+      book->title.substr(0, H::kSectionTitleMax)) {
+    book->sections.front().firstLine = 1;
+    return;
+  }
   BookSection opening;
   opening.title = book->title.substr(0, H::kSectionTitleMax);
   opening.firstLine = 1;
@@ -273,13 +301,15 @@ bool ReadMarkdownSource(const std::string& file, std::string_view text,
     line.resumeAt = rendered.resumeAt;
     book->lines.push_back(std::move(line));
   }
-  if (!book->titleSet)
-    for (const RenderedHeading& h : renderer.headings())
-      if (h.level == 1 && !h.title.empty()) {
+  // The title: the first level-1 heading, else the first heading.
+  for (bool anyLevel : {false, true})
+    for (const RenderedHeading& h : renderer.headings()) {
+      if (book->titleSet) break;
+      if ((anyLevel || h.level == 1) && !h.title.empty()) {
         book->title = h.title.substr(0, H::kTitleMax);
         book->titleSet = true;
-        break;
       }
+    }
   if (!book->titleSet) book->title = DefaultTitle(file);
   book->titleSet = true;
   book->banner = {book->title};

@@ -3,6 +3,8 @@
 
 #include <sstream>
 
+#include "platform/message_charset.h"
+
 namespace quire {
 
 std::string SourceDiagnostics::Place(int line, int column) const {
@@ -34,9 +36,10 @@ void SourceDiagnostics::Write(std::ostream& out) const {
     if (++shown <= kMaxShown) out << "quire-bind: " << m.text << "\n";
   }
   if (errors > kMaxShown)
-    out << "quire-bind: \u2026and " << errors - kMaxShown << " more\n";
+    out << "quire-bind: " << MessageEllipsis() << "and " << errors - kMaxShown
+        << " more\n";
   if (warnings > kMaxShown)
-    out << "quire-bind: \u2026and " << warnings - kMaxShown
+    out << "quire-bind: " << MessageEllipsis() << "and " << warnings - kMaxShown
         << " more warnings\n";
 }
 

@@ -32,7 +32,7 @@ class SourceDiagnostics {
 
   /// Every message in the order found, each line starting "quire-bind: ",
   /// with at most kMaxShown errors and kMaxShown warnings followed by
-  /// "…and N more".
+  /// "…and N more" ("...and N more" where the locale is not UTF-8).
   void Write(std::ostream& out) const;
   /// The messages as Write gives them (tests).
   std::string Text() const;

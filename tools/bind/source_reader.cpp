@@ -2,6 +2,7 @@
 #include "bind/source_reader.h"
 
 #include "bind/character_line.h"
+#include "bind/book_menu.h"
 #include "bind/line_wrap.h"
 #include "bind/typography.h"
 #include "book/line_decoder.h"
@@ -123,6 +124,8 @@ void FinishBookSource(const SourceOptions& options, int defaultWrap,
                              : ""));
   }
   if (!book->titleSet) book->title = DefaultTitle(book->file);
+  FitSections(book);
+  DefaultInformation(book);
 }
 
 }  // namespace quire
