@@ -93,12 +93,14 @@ if [ -f "$gpl" ]; then
   [ "${PIPESTATUS[0]}" = 0 ] || e2e_fail "pipe closed at once: exit status"
   [ ! -s "$E2E_TMP/err" ] || e2e_fail "pipe closed at once: stderr: $(cat "$E2E_TMP/err")"
   # A book is a stripped viewer: no debug information, no build paths,
-  # and at most 430 KB whatever the text (400 KB, the 7 KB that the
+  # and at most 440 KB whatever the text (400 KB, the 7 KB that the
   # distribution's hardening costs, the 12 KB of the screen's cells of every
-  # script, their terminal output and the line editor that takes them, and
-  # the 8 KB of the pattern library's UTF mode with Unicode properties).
+  # script, their terminal output and the line editor that takes them, the
+  # 8 KB of the pattern library's UTF mode with Unicode properties, and the
+  # 12 KB of the pager's keys, its command line (options, starts and their
+  # messages) and the return prompt through the terminal's description).
   size=$(stat -c %s "$E2E_TMP/gpl")
-  [ "$size" -le 430000 ] || e2e_fail "the GPL-3 book has $size bytes, more than 430 KB"
+  [ "$size" -le 440000 ] || e2e_fail "the GPL-3 book has $size bytes, more than 440 KB"
   file "$E2E_TMP/gpl" | grep -q ', stripped' || e2e_fail "the book is not stripped"
   grep -qF "$QUIRE_SOURCE" "$E2E_TMP/gpl" && e2e_fail "the book holds the checkout's path"
 fi
