@@ -35,18 +35,24 @@ std::unique_ptr<CupsLibrary> LoadCupsLibrary(const char* soname,
       Bind(handle, "httpSetTimeout", &lib->httpSetTimeout, err) &&
       Bind(handle, "httpGetFd", &lib->httpGetFd, err) &&
       Bind(handle, "httpClose", &lib->httpClose, err) &&
+      Bind(handle, "httpError", &lib->httpError, err) &&
       Bind(handle, "cupsServer", &lib->cupsServer, err) &&
       Bind(handle, "ippPort", &lib->ippPort, err) &&
       Bind(handle, "cupsEncryption", &lib->cupsEncryption, err) &&
       Bind(handle, "cupsGetNamedDest", &lib->cupsGetNamedDest, err) &&
       Bind(handle, "cupsFreeDests", &lib->cupsFreeDests, err) &&
       Bind(handle, "cupsGetOption", &lib->cupsGetOption, err) &&
+      Bind(handle, "cupsLastError", &lib->cupsLastError, err) &&
       Bind(handle, "cupsLastErrorString", &lib->cupsLastErrorString, err) &&
+      Bind(handle, "cupsGetJobs2", &lib->cupsGetJobs2, err) &&
+      Bind(handle, "cupsFreeJobs", &lib->cupsFreeJobs, err) &&
       Bind(handle, "cupsCreateJob", &lib->cupsCreateJob, err) &&
       Bind(handle, "cupsCancelJob2", &lib->cupsCancelJob2, err) &&
       Bind(handle, "cupsStartDocument", &lib->cupsStartDocument, err) &&
       Bind(handle, "cupsWriteRequestData", &lib->cupsWriteRequestData, err) &&
-      Bind(handle, "cupsFinishDocument", &lib->cupsFinishDocument, err);
+      Bind(handle, "cupsGetResponse", &lib->cupsGetResponse, err) &&
+      Bind(handle, "ippGetStatusCode", &lib->ippGetStatusCode, err) &&
+      Bind(handle, "ippDelete", &lib->ippDelete, err);
   if (!ok) return nullptr;
   return lib;
 }

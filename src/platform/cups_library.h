@@ -20,18 +20,24 @@ struct CupsLibrary {
   decltype(&::httpSetTimeout) httpSetTimeout;
   decltype(&::httpGetFd) httpGetFd;
   decltype(&::httpClose) httpClose;
+  decltype(&::httpError) httpError;
   decltype(&::cupsServer) cupsServer;
   decltype(&::ippPort) ippPort;
   decltype(&::cupsEncryption) cupsEncryption;
   decltype(&::cupsGetNamedDest) cupsGetNamedDest;
   decltype(&::cupsFreeDests) cupsFreeDests;
   decltype(&::cupsGetOption) cupsGetOption;
+  decltype(&::cupsLastError) cupsLastError;
   decltype(&::cupsLastErrorString) cupsLastErrorString;
+  decltype(&::cupsGetJobs2) cupsGetJobs2;
+  decltype(&::cupsFreeJobs) cupsFreeJobs;
   decltype(&::cupsCreateJob) cupsCreateJob;
   decltype(&::cupsCancelJob2) cupsCancelJob2;
   decltype(&::cupsStartDocument) cupsStartDocument;
   decltype(&::cupsWriteRequestData) cupsWriteRequestData;
-  decltype(&::cupsFinishDocument) cupsFinishDocument;
+  decltype(&::cupsGetResponse) cupsGetResponse;
+  decltype(&::ippGetStatusCode) ippGetStatusCode;
+  decltype(&::ippDelete) ippDelete;
 };
 
 /// The shared object of the library's version 2 interface, which the

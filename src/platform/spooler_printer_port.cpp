@@ -1,98 +1,67 @@
 // SPDX-License-Identifier: MIT
 #include "platform/spooler_printer_port.h"
 
-#include <fcntl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <utility>
 
+#include "platform/bounded_child.h"
 #include "platform/cups_library.h"
 
 namespace quire {
 
 namespace {
 
-// Every exchange with the spooler has an overall deadline, kept through
-// the library's timeout callback, which it calls whenever nothing moved
-// for kWaitSeconds: a spooler (or anything at its address) that answers a
-// byte at a time must not hold the viewer without end. The readiness test
-// gets kReadySeconds in all, the connection included.
+// Every exchange with the spooler runs in a child process of its own
+// (bounded_child.h), which is killed when its time is up: a spooler, or
+// anything at its address, that answers a byte at a time, never answers,
+// or keeps the library busy with retries of its own, cannot hold the
+// viewer past the deadline. The readiness test gets kReadyMs in all.
 constexpr int kReadyConnectMs = 300;
-constexpr double kReadySeconds = 2.0;
+constexpr int kReadyMs = 2000;
 // A job gets longer for its connection, and each of its steps (finding the
 // destination, creating the job, each block of its bytes, finishing it)
-// kJobStepSeconds.
+// kJobStepMs; a slow spooler that keeps taking the blocks is never cut off.
 constexpr int kJobConnectMs = 2000;
-constexpr double kJobStepSeconds = 3.0;
-// Cancelling a job that failed half way is one more short step.
-constexpr double kCancelSeconds = 1.0;
-constexpr double kWaitSeconds = 0.02;
-// Bytes per write of the job's document.
-constexpr size_t kChunkBytes = 64 * 1024;
+constexpr int kJobStepMs = 3000;
+// Cancelling a job left behind: a short connection, and a few seconds in
+// all for the process that does it while the reader goes on.
+constexpr int kCancelConnectMs = 300;
+constexpr int kCancelMs = 5000;
+// Bytes per write of the job's document: small enough that each is soon
+// done on a slow connection.
+constexpr size_t kChunkBytes = 16 * 1024;
 
 constexpr const char* kNoAnswer =
     "Print job failed: the print spooler did not answer in time";
+constexpr const char* kHungUp =
+    "Print job failed: the spooler hung up during the document";
+constexpr const char* kNoSense =
+    "Print job failed: the spooler's answer made no sense";
+constexpr const char* kNotTaken =
+    "Print job failed: the spooler did not take the document";
 
-using Clock = std::chrono::steady_clock;
-
-/// What the timeout callback weighs: the end of the current step, and the
-/// reader's wish to stop.
-struct Deadline {
-  Clock::time_point until;
-  std::function<bool()> cancelled;
-  bool timed_out = false;
-  bool was_cancelled = false;
-
-  void Step(double seconds) {
-    until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                               std::chrono::duration<double>(seconds));
-  }
-};
-
-// Called by libcups when nothing moved for kWaitSeconds: 1 waits on, 0
-// gives up (the call under way then fails).
-int OnQuietConnection(http_t*, void* data) {
-  Deadline* deadline = static_cast<Deadline*>(data);
-  if (deadline->cancelled && deadline->cancelled()) {
-    deadline->was_cancelled = true;
-    return 0;
-  }
-  if (Clock::now() >= deadline->until) {
-    deadline->timed_out = true;
-    return 0;
-  }
-  return 1;
-}
+// What the job's child writes: first, once it is about to ask for the job
+// (the spooler may then hold a job of that name), kJobMayExist; then kOk,
+// or the message for the reader.
+constexpr char kJobMayExist = '\x02';
+constexpr std::string_view kOk = "OK";
 
 // A connection to the spooler of the client settings (CUPS_SERVER,
-// client.conf, the local socket), or null. Closed with httpClose.
-http_t* ConnectSpooler(const CupsLibrary& cups, int connect_ms,
-                       Deadline* deadline) {
-  http_t* http =
-      cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC,
-                        cups.cupsEncryption(), 1, connect_ms, nullptr);
-  if (http == nullptr) return nullptr;
-  cups.httpSetTimeout(http, kWaitSeconds, OnQuietConnection, deadline);
-  // A program started from the viewer must not inherit the connection.
-  int fd = cups.httpGetFd(http);
-  if (fd >= 0) fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
-  return http;
-}
-
+// client.conf, the local socket), or null; closed with it. No timeout of
+// the library's own: the process it runs in is the bound.
 class Connection {
  public:
-  /// Connects within `connect_ms`; the first step's deadline is `seconds`
-  /// from now, the connection included.
-  Connection(const CupsLibrary& cups, int connect_ms, double seconds,
-             std::function<bool()> cancelled = nullptr)
-      : cups_(cups) {
-    deadline_.cancelled = std::move(cancelled);
-    deadline_.Step(seconds);
-    http_ = ConnectSpooler(cups, connect_ms, &deadline_);
+  Connection(const CupsLibrary& cups, int connect_ms) : cups_(cups) {
+    http_ =
+        cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC,
+                          cups.cupsEncryption(), 1, connect_ms, nullptr);
   }
   ~Connection() {
     if (dest_ != nullptr) cups_.cupsFreeDests(1, dest_);
@@ -105,21 +74,13 @@ class Connection {
   /// The default destination as the spooler and the environment choose
   /// it, or null.
   cups_dest_t* DefaultDest() {
-    if (http_ != nullptr && dest_ == nullptr && !stopped())
+    if (http_ != nullptr && dest_ == nullptr)
       dest_ = cups_.cupsGetNamedDest(http_, nullptr, nullptr);
     return dest_;
   }
 
-  /// Starts the next step, with `seconds` for it.
-  void Step(double seconds) { deadline_.Step(seconds); }
-  bool timed_out() const { return deadline_.timed_out; }
-  bool cancelled() const { return deadline_.was_cancelled; }
-  /// Either: the connection is of no further use.
-  bool stopped() const { return timed_out() || cancelled(); }
-
  private:
   const CupsLibrary& cups_;
-  Deadline deadline_;
   http_t* http_ = nullptr;
   cups_dest_t* dest_ = nullptr;
 };
@@ -128,9 +89,130 @@ bool HasPrefix(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
 }
 
-std::string LastSpoolerError(const CupsLibrary& cups) {
+// The spooler's own reason for a refusal, when it gave one.
+std::string SpoolerReason(const CupsLibrary& cups, const char* otherwise) {
+  if (cups.cupsLastError() <= IPP_STATUS_OK_CONFLICTING) return otherwise;
   const char* text = cups.cupsLastErrorString();
-  return text != nullptr && *text != '\0' ? text : "no reason given";
+  return text != nullptr && *text != '\0' ? text : otherwise;
+}
+
+// Cancels every job of this user that is still to print and is named
+// `name` (each job's name is made unique for this).
+void CancelJobsNamed(const CupsLibrary& cups, const std::string& name) {
+  Connection spooler(cups, kCancelConnectMs);
+  if (spooler.http() == nullptr) return;
+  cups_job_t* jobs = nullptr;
+  const int count = cups.cupsGetJobs2(spooler.http(), &jobs, nullptr, 1,
+                                      CUPS_WHICHJOBS_ACTIVE);
+  for (int i = 0; i < count; ++i) {
+    if (jobs[i].title != nullptr && name == jobs[i].title)
+      cups.cupsCancelJob2(spooler.http(), jobs[i].dest, jobs[i].id, 0);
+  }
+  if (jobs != nullptr) cups.cupsFreeJobs(count, jobs);
+}
+
+// The readiness test, in the child: "1" or "0".
+void AskReadiness(const std::string& soname, int fd) {
+  std::string err;
+  std::unique_ptr<CupsLibrary> cups = LoadCupsLibrary(soname.c_str(), &err);
+  DestinationState state;
+  if (cups != nullptr) {
+    Connection spooler(*cups, kReadyConnectMs);
+    if (cups_dest_t* dest = spooler.DefaultDest()) {
+      state.exists = true;
+      const char* value = cups->cupsGetOption("printer-state",
+                                              dest->num_options, dest->options);
+      state.state = value != nullptr ? std::atoi(value) : 0;
+      value = cups->cupsGetOption("printer-is-accepting-jobs",
+                                  dest->num_options, dest->options);
+      state.accepting = value != nullptr && std::strcmp(value, "true") == 0;
+      value = cups->cupsGetOption("printer-state-reasons", dest->num_options,
+                                  dest->options);
+      if (value != nullptr) state.reasons = SplitReasons(value);
+    }
+  }
+  WriteToParent(fd, DestinationReady(state) ? "1" : "0");
+}
+
+// The job, in the child: every step done is reported as progress; the end
+// is kOk or the reader's message.
+void SendJob(const std::string& soname, const std::string& name,
+             const std::string& bytes, int fd) {
+  auto progress = [fd] {
+    WriteToParent(fd, std::string_view(&kChildProgress, 1));
+  };
+  std::string err;
+  std::unique_ptr<CupsLibrary> loaded = LoadCupsLibrary(soname.c_str(), &err);
+  if (loaded == nullptr) {
+    WriteToParent(fd, err);
+    return;
+  }
+  const CupsLibrary& cups = *loaded;
+  Connection spooler(cups, kJobConnectMs);
+  if (spooler.http() == nullptr) {
+    WriteToParent(fd, "Cannot reach the print spooler");
+    return;
+  }
+  progress();
+  cups_dest_t* dest = spooler.DefaultDest();
+  if (dest == nullptr) {
+    WriteToParent(fd, "No default printer");
+    return;
+  }
+  progress();
+  http_t* http = spooler.http();
+  WriteToParent(fd, std::string_view(&kJobMayExist, 1));
+  const int job =
+      cups.cupsCreateJob(http, dest->name, name.c_str(), 0, nullptr);
+  if (job == 0) {
+    // A job the spooler created though its answer was lost goes too.
+    const std::string why = SpoolerReason(cups, "no reason given");
+    CancelJobsNamed(cups, name);
+    WriteToParent(fd, "Print job refused: " + why);
+    return;
+  }
+  progress();
+  // From here on a failure cancels the job, so that no half-sent job waits
+  // in the queue; over a fresh connection, as this one may be broken.
+  auto fail = [&](const std::string& message) {
+    Connection canceller(cups, kCancelConnectMs);
+    if (canceller.http() != nullptr)
+      cups.cupsCancelJob2(canceller.http(), dest->name, job, 0);
+    WriteToParent(fd, message);
+  };
+  if (cups.cupsStartDocument(http, dest->name, job, name.c_str(),
+                             CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE)
+    return fail(SpoolerReason(cups, kNotTaken));
+  for (size_t at = 0; at < bytes.size(); at += kChunkBytes) {
+    const size_t n = std::min(kChunkBytes, bytes.size() - at);
+    if (cups.cupsWriteRequestData(http, bytes.data() + at, n) !=
+        HTTP_STATUS_CONTINUE)
+      return fail(kHungUp);
+    progress();
+  }
+  // The answer to the document is read here rather than by the library's
+  // finishing call, which takes no answer at all, or one it cannot read,
+  // for the last good one ("successful-ok").
+  const std::string resource = std::string("/printers/") + dest->name;
+  ipp_t* answer = cups.cupsGetResponse(http, resource.c_str());
+  if (answer == nullptr) {
+    const int error = cups.httpError(http);
+    return fail(error == EPIPE || error == ECONNRESET || error == ENOTCONN
+                    ? kHungUp
+                    : kNoSense);
+  }
+  const ipp_status_t status = cups.ippGetStatusCode(answer);
+  cups.ippDelete(answer);
+  if (status > IPP_STATUS_OK_CONFLICTING)
+    return fail("Print job failed: " + SpoolerReason(cups, "no reason given"));
+  WriteToParent(fd, kOk);
+}
+
+// A name no other job of the spooler has: the title and, in brackets,
+// this process and the number of its job.
+std::string UniqueJobName(const std::string& title, unsigned number) {
+  return (title.empty() ? std::string("quire") : title) + " [quire " +
+         std::to_string(getpid()) + "-" + std::to_string(number) + "]";
 }
 
 }  // namespace
@@ -163,34 +245,12 @@ SpoolerPrinterPort::SpoolerPrinterPort(std::string library_soname)
     : library_soname_(std::move(library_soname)) {}
 SpoolerPrinterPort::~SpoolerPrinterPort() = default;
 
-// A library that could not be loaded is tried again at the next use: it may
-// have been installed meanwhile.
-const CupsLibrary* SpoolerPrinterPort::Library(std::string* err) {
-  if (cups_ == nullptr) cups_ = LoadCupsLibrary(library_soname_.c_str(), err);
-  return cups_.get();
-}
-
 bool SpoolerPrinterPort::PrinterReady() {
-  std::string err;
-  const CupsLibrary* cups = Library(&err);
-  if (cups == nullptr) return false;
-  Connection spooler(*cups, kReadyConnectMs, kReadySeconds);
-  cups_dest_t* dest = spooler.DefaultDest();
-  DestinationState state;
-  // An answer cut short by the deadline is no answer.
-  if (dest != nullptr && !spooler.stopped()) {
-    state.exists = true;
-    const char* value =
-        cups->cupsGetOption("printer-state", dest->num_options, dest->options);
-    state.state = value != nullptr ? std::atoi(value) : 0;
-    value = cups->cupsGetOption("printer-is-accepting-jobs", dest->num_options,
-                                dest->options);
-    state.accepting = value != nullptr && std::strcmp(value, "true") == 0;
-    value = cups->cupsGetOption("printer-state-reasons", dest->num_options,
-                                dest->options);
-    if (value != nullptr) state.reasons = SplitReasons(value);
-  }
-  return DestinationReady(state);
+  std::string answer;
+  const ChildEnd end =
+      RunBoundedChild([this](int fd) { AskReadiness(library_soname_, fd); },
+                      kReadyMs, nullptr, &answer);
+  return end == ChildEnd::Done && answer == "1";
 }
 
 void SpoolerPrinterPort::BeginJob(std::string_view title) {
@@ -211,69 +271,44 @@ bool SpoolerPrinterPort::EndJob(std::string* err) {
     return false;
   }
   open_ = false;
-  std::string bytes = std::move(bytes_);
+  const std::string bytes = std::move(bytes_);
   bytes_.clear();
+  const std::string name = UniqueJobName(title_, ++jobs_);
 
-  const CupsLibrary* cups = Library(err);
-  if (cups == nullptr) return false;
-  Connection spooler(*cups, kJobConnectMs, kJobStepSeconds, cancelled_);
-  // A step that the deadline or the reader ended: no message for the
-  // reader's own Esc, the step's own for the deadline.
-  auto stopped = [&](const std::string& failure) {
-    if (spooler.cancelled())
-      err->clear();
-    else
-      *err = spooler.timed_out() ? kNoAnswer : failure;
-    return false;
-  };
-  if (spooler.http() == nullptr) {
-    *err = "Cannot reach the print spooler";
-    return false;
+  std::string answer;
+  const ChildEnd end = RunBoundedChild(
+      [&](int fd) { SendJob(library_soname_, name, bytes, fd); }, kJobStepMs,
+      cancelled_, &answer);
+  const bool may_exist = !answer.empty() && answer.front() == kJobMayExist;
+  if (may_exist) answer.erase(0, 1);
+  if (end == ChildEnd::Done && answer == kOk) return true;
+  // Stopped half way (the deadline, the reader's Esc): a job the spooler
+  // may hold of it is cancelled by its name, by a process of its own
+  // that the reader does not wait for.
+  if (end != ChildEnd::Done && may_exist) {
+    RunDetachedChild(
+        [&] {
+          std::string why;
+          if (auto cups = LoadCupsLibrary(library_soname_.c_str(), &why))
+            CancelJobsNamed(*cups, name);
+        },
+        kCancelMs);
   }
-  cups_dest_t* dest = spooler.DefaultDest();
-  if (dest == nullptr || spooler.stopped())
-    return stopped("No default printer");
-  http_t* http = spooler.http();
-  const char* title = title_.empty() ? "quire" : title_.c_str();
-  spooler.Step(kJobStepSeconds);
-  int job = cups->cupsCreateJob(http, dest->name, title, 0, nullptr);
-  if (job == 0) return stopped("Print job refused: " + LastSpoolerError(*cups));
-  // From here on a failure cancels the job, so that no half-sent job
-  // waits in the queue. The connection may be of no use by then: the
-  // cancel goes over a fresh one, with a short deadline of its own.
-  const std::string dest_name = dest->name;
-  auto fail = [&](const std::string& why) {
-    const std::string failure = "Print job failed: " + why;
-    stopped(failure);
-    if (!spooler.stopped()) {
-      spooler.Step(kCancelSeconds);
-      cups->cupsCancelJob2(http, dest_name.c_str(), job, 0);
-    } else {
-      Connection canceller(*cups, kReadyConnectMs, kCancelSeconds);
-      if (canceller.http() != nullptr)
-        cups->cupsCancelJob2(canceller.http(), dest_name.c_str(), job, 0);
-    }
-    return false;
-  };
-  if (spooler.stopped()) return fail(LastSpoolerError(*cups));
-  spooler.Step(kJobStepSeconds);
-  if (cups->cupsStartDocument(http, dest->name, job, title, CUPS_FORMAT_RAW,
-                              1) != HTTP_STATUS_CONTINUE ||
-      spooler.stopped())
-    return fail(LastSpoolerError(*cups));
-  for (size_t at = 0; at < bytes.size(); at += kChunkBytes) {
-    size_t n = std::min(kChunkBytes, bytes.size() - at);
-    spooler.Step(kJobStepSeconds);
-    if (cups->cupsWriteRequestData(http, bytes.data() + at, n) !=
-            HTTP_STATUS_CONTINUE ||
-        spooler.stopped())
-      return fail(LastSpoolerError(*cups));
+  switch (end) {
+    case ChildEnd::Done:
+      *err = answer.empty() ? "Print job failed: no reason given" : answer;
+      break;
+    case ChildEnd::TimedOut:
+      *err = kNoAnswer;
+      break;
+    case ChildEnd::Cancelled:
+      err->clear();  // the reader's own Esc: nothing to tell
+      break;
+    case ChildEnd::Failed:
+      *err = "Print job failed: the print spooler's client ended on its own";
+      break;
   }
-  spooler.Step(kJobStepSeconds);
-  if (cups->cupsFinishDocument(http, dest->name) > IPP_STATUS_OK_CONFLICTING ||
-      spooler.stopped())
-    return fail(LastSpoolerError(*cups));
-  return true;
+  return false;
 }
 
 void SpoolerPrinterPort::SetCancelTest(std::function<bool()> cancelled) {

@@ -17,8 +17,6 @@
 
 namespace quire {
 
-struct CupsLibrary;
-
 /// What the spooler says about a destination, as far as readiness goes.
 struct DestinationState {
   bool exists = false;
@@ -48,21 +46,20 @@ class SpoolerPrinterPort : public PrinterPort {
   bool PrinterReady() override;
   void BeginJob(std::string_view title) override;
   bool Write(std::string_view bytes) override;
-  /// Submits the gathered bytes. The spooler prints a job only once it is
-  /// complete, so gathering costs the printer nothing. Each step of the
-  /// exchange has a deadline of a few seconds; a job that fails or is
-  /// cancelled after it was created is cancelled at the spooler too.
+  /// Submits the gathered bytes, as a job named by the title and a mark
+  /// that makes the name unique. The spooler prints a job only once it is
+  /// complete, so gathering costs the printer nothing. The exchange runs
+  /// in a child process with a deadline of a few seconds for each step
+  /// (the cancel test is asked all the while); a job that fails or is
+  /// cancelled after it may have been created is cancelled at the spooler
+  /// too, by its name when its number never came back.
   bool EndJob(std::string* err) override;
-  /// Asked whenever the spooler keeps the job waiting a moment.
+  /// Asked at least every 40 ms while a job is handed over.
   void SetCancelTest(std::function<bool()> cancelled) override;
 
  private:
-  /// The spooler's library, loaded on first use; nullptr with `*err` when
-  /// it cannot be.
-  const CupsLibrary* Library(std::string* err);
-
   std::string library_soname_;
-  std::unique_ptr<CupsLibrary> cups_;
+  unsigned jobs_ = 0;
   std::string title_;
   std::string bytes_;
   bool open_ = false;

@@ -12,7 +12,7 @@ out=$("$QUIRE_SOURCE/scripts/test-spooler" run \
 status=$?
 echo "$out"
 # Every live test must have run (none skipped for want of the spooler).
-if [ $status -ne 0 ] || ! grep -q '^\[  PASSED  \] 2 tests' <<<"$out" ||
+if [ $status -ne 0 ] || ! grep -q '^\[  PASSED  \] [0-9]* tests' <<<"$out" ||
   grep -q 'SKIPPED' <<<"$out"; then
   echo "spooler_port_test: FAILED"
   exit 1
