@@ -346,6 +346,28 @@ TEST(MarkdownReaderTest,
   }
 }
 
+TEST(MarkdownReaderTest, AlertsFootnotesAndBadgeLines) {
+  const struct {
+    std::string markdown;
+    L lines;
+  } cases[] = {
+      {"> [!NOTE]\n> Useful.\n", {"  │ <b>Note</b>", "  │ Useful."}},
+      {"> [!caution]\n>\n> Careful.\n",
+       {"  │ <b>Caution</b>", "  │ Careful."}},
+      {"> [!NOTE] not alone\n", {"  │ [!NOTE] not alone"}},
+      // The notes at the end of the section that cites them.
+      {"# A\n\nSee[^x] and[^y].\n\n# B\n\nend\n\n[^y]: Second.\n[^x]: First.\n",
+       {"  <b>A</b>", "  ═", "", "  See[1] and[2].", "", "  [1] First.", "",
+        "  [2] Second.", "", "  <b>B</b>", "  ═", "", "  end"}},
+      // Lines and paragraphs of nothing but badges make one line.
+      {"[![a](a.svg)](https://a)  \n[![b](b.svg)](https://b)\n\n"
+       "[![c](c.svg)](https://c)\n\ntext\n",
+       {"  [a] [b] [c]", "", "  text"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Lines(c.markdown), c.lines) << c.markdown;
+}
+
 TEST(MarkdownReaderTest, HtmlIsReadAsHtml) {
   const struct {
     std::string markdown;
