@@ -93,8 +93,9 @@ TEST(SendToFile, WritesTheLinesAsTheFileFormatSays) {
   const std::string writing = rig.BottomRows().back();
   EXPECT_EQ(writing.substr(0, notice.size()), notice);
   EXPECT_EQ(writing.substr(notice.size()),
-            BottomBarText(*rig.t.image).substr(notice.size()));
-  EXPECT_EQ(rig.t.Row(25).substr(14), BottomBarText(*rig.t.image).substr(14));
+            BottomBarText(*rig.t.held->image).substr(notice.size()));
+  EXPECT_EQ(rig.t.Row(25).substr(14),
+            BottomBarText(*rig.t.held->image).substr(14));
 }
 
 TEST(SendToFile, OneLineRangeGivesThreeLines) {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "output/send_to_file.h"
 
+#include "book/book_image.h"
 #include "book/line_decoder.h"
-#include "book/manuscript_image.h"
 #include "output/output_range.h"
 #include "output/text_file.h"
 #include "platform/console.h"
@@ -50,9 +50,9 @@ std::string FileLineBytes(std::string_view margin, std::string_view line,
   return out;
 }
 
-SendToFile::SendToFile(const ScreenServices& screen,
-                       const ManuscriptImage& image, const LineDecoder& decoder,
-                       PageDisplay& page, OutputRange& range)
+SendToFile::SendToFile(const ScreenServices& screen, const BookImage& image,
+                       const LineDecoder& decoder, PageDisplay& page,
+                       OutputRange& range)
     : screen_(screen),
       image_(image),
       decoder_(decoder),
@@ -117,8 +117,8 @@ void SendToFile::Run() {
   const SearchRange& range = range_.range();
   const std::string& margin = page_.MarginText();
   std::string text;
-  for (int n = range.SearchFirstLine; n <= range.SearchLastLine; ++n) {
-    uint16_t line = static_cast<uint16_t>(n);
+  for (LineNumber n = range.SearchFirstLine; n <= range.SearchLastLine; ++n) {
+    LineNumber line = static_cast<LineNumber>(n);
     decoder_.GetLineText(line, /*keepMarks=*/true, &text);
     if (ScreenOnlyLine(decoder_, line, text)) continue;
     bool write_error =

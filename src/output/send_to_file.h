@@ -14,7 +14,7 @@
 namespace quire {
 
 class LineDecoder;
-struct ManuscriptImage;
+class BookImage;
 class OutputRange;
 class PageDisplay;
 
@@ -48,7 +48,7 @@ class SendToFile {
   static constexpr size_t kMaxFileName = 255;
 
   /// Everything passed in must outlive this.
-  SendToFile(const ScreenServices& screen, const ManuscriptImage& image,
+  SendToFile(const ScreenServices& screen, const BookImage& image,
              const LineDecoder& decoder, PageDisplay& page, OutputRange& range);
 
   /// The whole command: the range, the name, the overwrite question, the
@@ -60,7 +60,7 @@ class SendToFile {
 
  private:
   ScreenServices screen_;
-  const ManuscriptImage& image_;
+  const BookImage& image_;
   const LineDecoder& decoder_;
   PageDisplay& page_;
   OutputRange& range_;

@@ -45,10 +45,9 @@ std::string BadPatternMessage(const std::string& reason) {
 }  // namespace
 
 PatternSearch::PatternSearch(const ScreenServices& screen,
-                             const ManuscriptImage& image,
-                             const LineDecoder& decoder, ViewState& view,
-                             PageDisplay& page, TextSearch& text_search,
-                             MatchMarks& marks)
+                             const BookImage& image, const LineDecoder& decoder,
+                             ViewState& view, PageDisplay& page,
+                             TextSearch& text_search, MatchMarks& marks)
     : screen_(screen),
       image_(image),
       decoder_(decoder),
@@ -122,26 +121,27 @@ void PatternSearch::Run(bool new_search, bool backward, Start start) {
   }
 
   const int rows = screen_.colours.ScreenRows();
-  const int last_in_view =
-      std::min<int>(view_.LastLineInView(rows), view_.lineCount);
+  const LineNumber last_in_view =
+      std::min(view_.LastLineInView(rows), view_.lineCount);
   int from;
   if (start == Start::kBookStart) {
     from = 1;
   } else if (start == Start::kScreen) {
     // The whole screen is searched: from its top line down, or from its
     // bottom line up.
-    from = backward ? last_in_view : view_.firstLine;
+    from = static_cast<int>(backward ? last_in_view : view_.firstLine);
   } else {
     // Next to the last hit while it is in view, else next to the top line.
     const bool hit_in_view =
         last_hit_line_ >= view_.firstLine && last_hit_line_ <= last_in_view;
-    const int near = hit_in_view ? last_hit_line_ : view_.firstLine;
+    const int near =
+        static_cast<int>(hit_in_view ? last_hit_line_ : view_.firstLine);
     from = backward ? near - 1 : near + 1;
   }
 
   screen_.writer.WriteAttrText(1, BottomRow(), screen_.colours.PromptAttr(),
                                kSearchingText);
-  uint16_t hit_line = 0;
+  LineNumber hit_line = 0;
   LineMatch hit;
   std::string hit_text;
   const ScanEnd end = Scan(from, backward, &hit_line, &hit, &hit_text);
@@ -168,7 +168,8 @@ void PatternSearch::Run(bool new_search, bool backward, Start start) {
 }
 
 PatternSearch::ScanEnd PatternSearch::Scan(int from, bool backward,
-                                           uint16_t* hit_line, LineMatch* hit,
+                                           LineNumber* hit_line,
+                                           LineMatch* hit,
                                            std::string* hit_text) {
   const int step = backward ? -1 : 1;
   const int end = backward ? 1 : view_.lineCount;
@@ -185,10 +186,10 @@ PatternSearch::ScanEnd PatternSearch::Scan(int from, bool backward,
       page_.DrawPage();
       return ScanEnd::Cancelled;
     }
-    decoder_.GetLineText(static_cast<uint16_t>(n), false, &line);
+    decoder_.GetLineText(static_cast<LineNumber>(n), false, &line);
     switch (pattern_->Match(line, 0, hit)) {
       case MatchOutcome::Found:
-        *hit_line = static_cast<uint16_t>(n);
+        *hit_line = static_cast<LineNumber>(n);
         *hit_text = line;
         return ScanEnd::Hit;
       case MatchOutcome::NotFound:
@@ -196,23 +197,23 @@ PatternSearch::ScanEnd PatternSearch::Scan(int from, bool backward,
       // A line whose matching stopped short is no miss: the scan ends
       // there and says so, rather than pass over a line that may match.
       case MatchOutcome::TooComplex:
-        *hit_line = static_cast<uint16_t>(n);
+        *hit_line = static_cast<LineNumber>(n);
         return ScanEnd::TooComplex;
       case MatchOutcome::Failed:
-        *hit_line = static_cast<uint16_t>(n);
+        *hit_line = static_cast<LineNumber>(n);
         return ScanEnd::Failed;
     }
   }
   return ScanEnd::Miss;
 }
 
-void PatternSearch::ShowHit(uint16_t n, const std::string& line,
+void PatternSearch::ShowHit(LineNumber n, const std::string& line,
                             LineMatch hit) {
   last_hit_line_ = n;
   // The line goes where F puts its hits: the eleventh text row, or its
   // own row of the first page.
-  view_.MoveTo(n >= kHitRow - 1 ? static_cast<uint16_t>(n - (kHitRow - 2))
-                                : uint16_t{1});
+  view_.MoveTo(n >= kHitRow - 1 ? static_cast<LineNumber>(n - (kHitRow - 2))
+                                : LineNumber{1});
   // Sideways as F brings its hits into view.
   BringMatchIntoView(decoder_, image_, page_, n, line, hit.pos + 1, hit.length);
   marks_.Follow(pattern_, n, hit);

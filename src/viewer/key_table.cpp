@@ -204,7 +204,7 @@ std::span<const KeyRow> Viewer::KeyRows() {
       // With two or more sections Esc opens the section menu.
       Plain(keys::kEsc, kBlind, kAlways, KeyNeed::kSections, H::kQuit, "Esc",
             [](Viewer& v, KeyEvent) {
-              if (v.image_.header.sectionCount() > 1) {
+              if (v.image_.header().sectionCount() > 1) {
                 v.OpenSectionMenu();
               } else {
                 v.QuitQuestion();

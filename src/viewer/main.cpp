@@ -9,15 +9,19 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "book/book_image.h"
+#include "book/classic_image.h"
 #include "book/line_decoder.h"
-#include "book/manuscript_image.h"
+#include "book/wide_image.h"
 #include "output/book_text.h"
 #include "platform/curses_console.h"
 #include "platform/manual_page.h"
 #include "platform/memory_region.h"
+#include "platform/own_executable.h"
 #include "viewer/colours.h"
 #include "viewer/command_line.h"
 #include "viewer/section_titles.h"
@@ -28,10 +32,10 @@ namespace {
 // Standard output is a pipe or a file: the book's text goes there and the
 // terminal is left alone. A reader that stops early (`book | head`) ends
 // the run quietly.
-int WriteTextToStandardOutput(const quire::ManuscriptImage& image,
+int WriteTextToStandardOutput(const quire::BookImage& image,
                               const char* program) {
   using namespace quire;
-  if (!image.header.fileOutputAllowed()) {
+  if (!image.header().fileOutputAllowed()) {
     std::fprintf(stderr, "%s: %s\n", program, kCopyRefused);
     return 1;
   }
@@ -50,6 +54,42 @@ int WriteTextToStandardOutput(const quire::ManuscriptImage& image,
   std::fprintf(stderr, "%s: cannot write the text: %s\n", program,
                std::strerror(errno));
   return 1;
+}
+
+// The book bound into this executable, read through the one interface: the
+// classic blocks from the working copy, or a wide book's block mapped where
+// it lies in the file (a classic book's soft breaks too). Null, with the
+// message printed, when what lies in the file cannot be read. The image
+// is one of `classic` and `wide`, whichever the layout is.
+quire::BookImage* OpenBook(quire::ManuscriptImage* image, const char* program,
+                           std::unique_ptr<quire::MappedFileRange>* mapping,
+                           std::optional<quire::ClassicImage>* classic,
+                           std::optional<quire::WideImage>* wide) {
+  using namespace quire;
+  const bool is_wide = NamesWideLayout(image->header);
+  uint64_t at = WideBlockOffset(image->header);
+  uint64_t bytes = WideBlockSize(image->header);
+  if (!is_wide && !ReadSoftBreakPlace(EmbeddedSoftBreakPlace(),
+                                      SoftBreakPlace::kSize, &at, &bytes))
+    return &classic->emplace(*image);
+  const char* failed = "";
+  *mapping = MappedFileRange::OfOwnExecutable(at, bytes, &failed);
+  if (!*mapping) {
+    if (errno != 0) {
+      std::fprintf(stderr, "%s: %s: %s\n", program, failed,
+                   std::strerror(errno));
+    } else {
+      std::fprintf(stderr, "%s: %s\n", program, failed);
+    }
+    return nullptr;
+  }
+  if (!is_wide)
+    return &classic->emplace(*image, (*mapping)->data(), (*mapping)->size());
+  const WideOpen opened =
+      wide->emplace(image->header).Open((*mapping)->data(), (*mapping)->size());
+  if (opened == WideOpen::Opened) return &**wide;
+  std::fprintf(stderr, "%s: %s\n", program, WideOpenMessage(opened));
+  return nullptr;
 }
 
 // --help and --version: a text that did not reach its reader (a full disk,
@@ -101,15 +141,19 @@ int main(int argc, char** argv) {
     image = heap_image.get();
   }
   image->TakeEmbedded();
+  std::unique_ptr<MappedFileRange> mapping;
+  std::optional<ClassicImage> classic;
+  std::optional<WideImage> wide;
+  BookImage* book = OpenBook(image, name, &mapping, &classic, &wide);
+  if (book == nullptr) return 1;
   if (request.start == StartAt::kSection &&
-      FindSectionByTitle(image->header, request.text) == 0) {
+      FindSectionByTitle(book->header(), request.text) == 0) {
     std::fprintf(stderr, "%s: no section's title starts with \"%s\"\n", name,
                  request.text.c_str());
     return kUsageStatus;
   }
 
-  if (!isatty(STDOUT_FILENO))
-    return WriteTextToStandardOutput(*image, name);
+  if (!isatty(STDOUT_FILENO)) return WriteTextToStandardOutput(*book, name);
 
   std::unique_ptr<CursesConsole> console =
       CursesConsole::Open(CursesOptions{}, &err);
@@ -124,7 +168,7 @@ int main(int argc, char** argv) {
     // The colour goes the way the Viewer reads it, as its one argument.
     std::vector<std::string> colour;
     if (!request.colour.empty()) colour.push_back(request.colour);
-    Viewer viewer(*console, *image, std::move(colour), region.get());
+    Viewer viewer(*console, *book, std::move(colour), region.get());
     viewer.set_start(request);
     viewer.set_secure(SecureModeAsked(std::getenv("QUIRE_SECURE")));
 #ifdef QUIRE_TEST_NO_EXPANDED_MEMORY

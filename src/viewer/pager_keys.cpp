@@ -27,33 +27,39 @@ std::string Trimmed(std::string text) {
 void Viewer::HalfPageDown() {
   // As far as End goes, never further.
   const int rows = colours_.ScreenRows();
-  const int end = std::max(1, view_.lineCount - (rows - 3));
+  const LineNumber window = static_cast<LineNumber>(rows - 3);
+  const LineNumber end =
+      view_.lineCount > window ? view_.lineCount - window : LineNumber{1};
   if (view_.firstLine >= end) return;
-  const int half = (rows - 2) / 2;
-  view_.MoveTo(static_cast<uint16_t>(std::min(view_.firstLine + half, end)));
+  const LineNumber half = static_cast<LineNumber>((rows - 2) / 2);
+  view_.MoveTo(std::min(view_.firstLine + half, end));
   page_.DrawPage();
 }
 
 void Viewer::HalfPageUp() {
   if (view_.linesAbove == 0) return;
-  const int half = (colours_.ScreenRows() - 2) / 2;
-  view_.MoveTo(static_cast<uint16_t>(std::max(1, view_.firstLine - half)));
+  const LineNumber half =
+      static_cast<LineNumber>((colours_.ScreenRows() - 2) / 2);
+  view_.MoveTo(view_.firstLine > half ? view_.firstLine - half : 1);
   page_.DrawPage();
 }
 
 std::string Viewer::WhereText() const {
   // snprintf rather than a chain of strings: every book carries this.
   const int rows = colours_.ScreenRows();
-  const int last = LastLineShown(view_, rows);
+  const LineNumber last = LastLineShown(view_, rows);
   char text[VideoMemory::kColumns + 1];
-  int n = std::snprintf(text, sizeof text, "  %s  lines %d-%d of %d  %d%%",
-                        Trimmed(image_.header.title()).c_str(),
-                        view_.firstLine, last, view_.lineCount,
-                        SharePercent(last, view_.lineCount));
-  if (const int section = SectionInView(image_.header, view_.firstLine);
+  int n = std::snprintf(
+      text, sizeof text, "  %s  lines %lu-%lu of %lu  %d%%",
+      Trimmed(image_.header().title()).c_str(),
+      static_cast<unsigned long>(view_.firstLine),
+      static_cast<unsigned long>(last),
+      static_cast<unsigned long>(view_.lineCount),
+      SharePercent(last, view_.lineCount));
+  if (const int section = SectionInView(image_, view_.firstLine);
       section > 0 && n > 0 && n < static_cast<int>(sizeof text))
     std::snprintf(text + n, sizeof text - n, "  %c-%s", kSectionSign,
-                  Trimmed(image_.header.sectionTitle(section)).c_str());
+                  Trimmed(image_.header().sectionTitle(section)).c_str());
   std::string shown(text);
   shown.resize(VideoMemory::kColumns, ' ');
   return shown;
@@ -86,7 +92,7 @@ void Viewer::FindTextKey(bool repeat) {
 
 void Viewer::FollowTextSearch(bool repeat, unsigned hits_before) {
   if (search_.HitCount() != hits_before) {
-    const uint16_t line = static_cast<uint16_t>(search_.ResumeLine() - 1);
+    const LineNumber line = static_cast<LineNumber>(search_.ResumeLine() - 1);
     const LineMatch hit{search_.LastHitPos() - 1,
                         search_.SearchPattern().size()};
     marks_.Follow(std::make_shared<TextMatcher>(search_.SearchPattern()), line,
