@@ -6,6 +6,8 @@
 #include "output/output_range.h"
 #include "output/text_file.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/file_name_charset.h"
 #include "platform/key_event.h"
 #include "screen/dialogues.h"
 #include "screen/keyboard.h"
@@ -63,14 +65,25 @@ void SendToFile::Run() {
   range_.ChooseOutputRange();
   if (screen_.dialogues.LastExitKey() == Dialogues::kCancelled) return;
 
-  std::string name = screen_.dialogues.AskLine(kFileNamePrompt, send_file_name_,
-                                               Dialogues::kFileNameLength);
+  // Typed in any script (UTF-8); the field holds at most kFileNameLength
+  // characters.
+  const std::string typed = screen_.dialogues.AskLineUtf8(
+      kFileNamePrompt, send_file_name_, Dialogues::kFileNameLength);
   if (screen_.dialogues.LastExitKey() == Dialogues::kCancelled) {
     screen_.bars.DrawBars();
     return;
   }
-  if (name.size() > kMaxFileName) name.resize(kMaxFileName);
-  send_file_name_ = name;
+  send_file_name_ = typed;
+  // The name as the messages show it (code page 437 cells), and as the
+  // file system takes it: the locale's character set.
+  std::string shown;
+  Utf8ToCp437(typed, &shown);
+  std::string name;
+  if (!FileNameFromTyped(typed, &name)) {
+    screen_.dialogues.ShowMessage(kCannotCreate + shown);
+    screen_.bars.DrawBars();
+    return;
+  }
 
   // Create the file only if the name is free; an existing one is replaced
   // only after the reader said yes.
@@ -91,7 +104,7 @@ void SendToFile::Run() {
                   : TextFile::CreateResult::Failed;
   }
   if (created != TextFile::CreateResult::Created) {
-    screen_.dialogues.ShowMessage(kCannotCreate + name);
+    screen_.dialogues.ShowMessage(kCannotCreate + shown);
     screen_.bars.DrawBars();
     return;
   }
@@ -99,7 +112,7 @@ void SendToFile::Run() {
   int bottom = screen_.colours.ScreenRows();
   // The name as typed: on a file system with case, the capitals would
   // name another file.
-  std::string notice = kSendingNotice + name + " ";
+  std::string notice = kSendingNotice + shown + " ";
   if (notice.size() > 80) notice.resize(80);
   screen_.writer.WriteAttrText(1, bottom, screen_.colours.PromptAttr(), notice);
   screen_.console.Present();
@@ -132,7 +145,7 @@ void SendToFile::Run() {
         // Reached through a link, the file is not removed: say that it now
         // holds only part of the text.
         if (!removed) {
-          screen_.dialogues.ShowMessage(name + kPartlyWritten);
+          screen_.dialogues.ShowMessage(shown + kPartlyWritten);
           screen_.bars.DrawBars();
         }
         return;

@@ -44,9 +44,6 @@ std::string FileLineBytes(std::string_view margin, std::string_view line,
 
 class SendToFile {
  public:
-  /// Longest file name kept: all the field holds.
-  static constexpr size_t kMaxFileName = 255;
-
   /// Everything passed in must outlive this.
   SendToFile(const ScreenServices& screen, const BookImage& image,
              const LineDecoder& decoder, PageDisplay& page, OutputRange& range);
@@ -55,7 +52,7 @@ class SendToFile {
   /// writing. Returns with the help bar on the bottom row again.
   void Run();
 
-  /// The last name entered; offered the next time.
+  /// The last name entered, as typed (UTF-8); offered the next time.
   const std::string& SendFileName() const { return send_file_name_; }
 
  private:
