@@ -90,6 +90,8 @@ TEST(BindCommand, OptionsTheWayGetoptTakesThem) {
        "quire-bind: unknown option --frobnicate\n"},
       {{src, "-o", book, "-z"}, "quire-bind: unknown option -z\n"},
       {{"--dump", book, "--plain"}, "quire-bind: --dump takes only the book\n"},
+      {{"--dump", book, "-o", book + "2"},
+       "quire-bind: --dump takes only the book\n"},
       {{src, src + "2", "-o", book}, "more than one source"},
       {{"--wrap", "30", src, "-o", book},
        "more than one source: 30, " + src +

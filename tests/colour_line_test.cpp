@@ -13,7 +13,7 @@ namespace {
 
 // The cells of `utf8` read as a colour line, as (attribute, character)
 // pairs; the first error in `*err`.
-std::vector<Cell> Cells(const std::string& utf8, std::string* err = nullptr,
+std::vector<BookCell> Cells(const std::string& utf8, std::string* err = nullptr,
                         bool tabStops = false) {
   std::vector<SourceChar> chars;
   int bad;
@@ -30,8 +30,8 @@ std::vector<Cell> Cells(const std::string& utf8, std::string* err = nullptr,
 
 TEST(ColourLine, ColoursOfRealTools) {
   // grep --color=always: bold red match, ESC[K after each change.
-  std::vector<Cell> grep = Cells("\x1b[01;31m\x1b[Kab\x1b[m\x1b[K c");
-  EXPECT_EQ(grep, (std::vector<Cell>{
+  std::vector<BookCell> grep = Cells("\x1b[01;31m\x1b[Kab\x1b[m\x1b[K c");
+  EXPECT_EQ(grep, (std::vector<BookCell>{
                       {0x0C, 'a'}, {0x0C, 'b'}, {0x07, ' '}, {0x07, 'c'}}));
   const struct {
     std::string sgr;
@@ -60,7 +60,7 @@ TEST(ColourLine, ColoursOfRealTools) {
       {"95;104", 0x9D},
   };
   for (const auto& c : cases) {
-    std::vector<Cell> cells = Cells("\x1b[" + c.sgr + "mx");
+    std::vector<BookCell> cells = Cells("\x1b[" + c.sgr + "mx");
     ASSERT_EQ(cells.size(), 1u) << c.sgr;
     EXPECT_EQ(cells[0].attribute, c.attribute) << c.sgr;
   }

@@ -169,7 +169,7 @@ TEST(LineWrap, ALongLineCostsMemoryInProportionToItsLength) {
     size_t held = 0, chars = 0;
     for (const BookLine& piece : pieces) {
       held += piece.text.capacity() + piece.columns.capacity() * sizeof(int) +
-              piece.cells.capacity() * sizeof(Cell);
+              piece.cells.capacity() * sizeof(BookCell);
       chars += piece.text.size() - piece.resumeAt;
     }
     EXPECT_LT(held, 8 * text.size() * (1 + sizeof(int))) << verbatim;

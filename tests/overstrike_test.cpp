@@ -83,7 +83,7 @@ TEST(Overstrike, PlainTextKeepsItAsEmphasisAndWarnsOnceOfTheRest) {
   // characters win.
   ASSERT_TRUE(book.lines[2].isCells);
   std::string characters;
-  for (const Cell& cell : book.lines[2].cells)
+  for (const BookCell& cell : book.lines[2].cells)
     characters += static_cast<char>(cell.character);
   EXPECT_EQ(characters, "        bold and ~/.conf");
   EXPECT_EQ(diag.Text(),

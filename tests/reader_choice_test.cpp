@@ -90,8 +90,9 @@ TEST(ReaderChoice, MarkupChosenForTheSourceSaysOnceWhatItTakesAsMarkup) {
             "quire-bind: " + b.dir / "m.txt" +
                 ":2:5: warning: read as markup, \"~\" is a page break (and 2 "
                 "more page breaks or program lines); write \\~ for a tilde "
-                "and \\[X for the characters, or bind with --plain to take "
-                "every line as written\n");
+                "and \\[X for the characters, bind with --plain to take "
+                "every line as written, or with --markup to say markup is "
+                "meant\n");
   ASSERT_EQ(b.Bind("p.txt", ".title T\n[X:date] the date\n"), 0);
   EXPECT_NE(b.err.str().find(
                 ":2:1: warning: read as markup, this line is a program line;"),

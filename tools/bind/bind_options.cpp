@@ -39,6 +39,7 @@ struct Parse {
   std::string rightsWord;  // --output's none, print, file or both
   std::string kindWord;    // the first of --markup, --plain, --markdown
   std::string secondKindWord;
+  std::string dumpBook;  // --dump's book
   bool dump = false, check = false, help = false, version = false;
   bool settingGiven = false, wrapGiven = false;
 };
@@ -200,7 +201,7 @@ constexpr OptionRow kOptions[] = {
     {"dump", 0, Value::File, 0, 0, "BOOK", "print BOOK's book as source",
      [](Parse& p, const Given& v, std::string*) {
        p.dump = true;
-       p.r->book = v.text;
+       p.dumpBook = v.text;
        return true;
      }},
     {"help", 'h', Value::None, 0, 0, nullptr, "show this help",
@@ -352,11 +353,12 @@ bool CheckTogether(const Parse& p, const std::vector<std::string>& args,
   if (p.dump) {
     if (!operands.empty() || !r.viewer.empty() || !p.kindWord.empty() ||
         p.check || p.wrapGiven || p.settingGiven || r.options.strict ||
-        r.book.empty()) {
+        !r.book.empty()) {
       *mistake = "--dump takes only the book";
       return false;
     }
     r.action = BindAction::Dump;
+    r.book = p.dumpBook;
     return true;
   }
   if (operands.size() > 1) {

@@ -14,10 +14,12 @@
 
 namespace quire {
 
-struct Cell {
+/// One cell of a stored cell line: a code page 437 character and its
+/// attribute (the screen's own Cell, screen/screen_writer.h, holds more).
+struct BookCell {
   uint8_t attribute;
   uint8_t character;
-  bool operator==(const Cell&) const = default;
+  bool operator==(const BookCell&) const = default;
 };
 
 struct BookLine {
@@ -29,7 +31,7 @@ struct BookLine {
   std::vector<int> columns;
   /// Cell lines: the cells, and whether every cell is in the viewer's
   /// normal attribute (the line used only plain resets).
-  std::vector<Cell> cells;
+  std::vector<BookCell> cells;
   bool normalCells = false;
   /// A cell line that holds text as characters in the normal attribute,
   /// because a text line would misread it (see character_line.h).

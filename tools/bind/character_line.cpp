@@ -63,7 +63,7 @@ bool FoldMarginIntoLines(BookSource* book) {
       // Coloured lines too: once the margin is in the lines, a line
       // without it would stand out of the text on the screen and paper.
       int column = line.columns.empty() ? 1 : line.columns.front();
-      line.cells.insert(line.cells.begin(), m, Cell{kNormalAttr, ' '});
+      line.cells.insert(line.cells.begin(), m, BookCell{kNormalAttr, ' '});
       line.columns.insert(line.columns.begin(), m, column);
     }
   }

@@ -159,7 +159,7 @@ std::vector<BookLine> WrapText(const BookLine& line, size_t width) {
 }
 
 std::vector<BookLine> WrapCells(const BookLine& line, size_t width) {
-  const std::vector<Cell>& c = line.cells;
+  const std::vector<BookCell>& c = line.cells;
   const size_t n = c.size();
   const BookLine shell = Shell(line);
   std::vector<BookLine> pieces;

@@ -47,7 +47,7 @@ std::vector<std::string> WrapCode(const std::string& text, size_t width) {
   for (const BookLine& piece :
        WrapLine(std::move(line), static_cast<int>(width))) {
     pieces.emplace_back();
-    for (const Cell& cell : piece.cells)
+    for (const BookCell& cell : piece.cells)
       pieces.back().push_back(static_cast<char>(cell.character));
   }
   return pieces;

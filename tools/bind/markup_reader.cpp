@@ -432,8 +432,9 @@ void MarkupReader::Finish() {
              : more == 1 ? " (and 1 more page break or program line)"
                          : " (and " + std::to_string(more) +
                                " more page breaks or program lines)") +
-            "; write \\~ for a tilde and \\[X for the characters, or "
-            "bind with --plain to take every line as written");
+            "; write \\~ for a tilde and \\[X for the characters, bind "
+            "with --plain to take every line as written, or with --markup "
+            "to say markup is meant");
   }
   typography_.ReportReplacements();
 }
