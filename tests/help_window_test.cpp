@@ -26,9 +26,11 @@ TEST(HelpWindow, ShowsTheGroupsAndPutsBackEveryCell) {
     const VideoMemory& shown = p.console.screens().at(1);
     const int top = p.viewer.help_window().Top();
     EXPECT_GE(top, 2);
-    EXPECT_LE(top + p.viewer.help_window().Height() - 1, rows - 1);  // both bars stay in view
+    EXPECT_LE(top + p.viewer.help_window().Height() - 1,
+              rows - 1);  // both bars stay in view
     EXPECT_EQ(TextAt(shown, 9, top, 1), "\xDA");
-    EXPECT_EQ(TextAt(shown, 71, top + p.viewer.help_window().Height() - 1, 1), "\xD9");
+    EXPECT_EQ(TextAt(shown, 71, top + p.viewer.help_window().Height() - 1, 1),
+              "\xD9");
     std::string all;
     for (int r = top; r < top + p.viewer.help_window().Height(); ++r)
       all += TextAt(shown, 1, r, 80);

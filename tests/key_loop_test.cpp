@@ -179,7 +179,8 @@ TEST(KeyLoop, SecureModeTurnsOffProgramsFilesAndPrinting) {
     EXPECT_EQ(asked, secure ? 0 : 2) << secure;
     EXPECT_EQ(t.Row(25).find("<T>o file") == std::string::npos, secure);
     EXPECT_EQ(t.Row(25).find("<P>rint") == std::string::npos, secure);
-    EXPECT_EQ(t.Row(25).substr(14), BottomBarText(*t.image, secure).substr(14));
+    EXPECT_EQ(t.Row(25).substr(14),
+              BottomBarText(*t.held->image, secure).substr(14));
   }
 }
 

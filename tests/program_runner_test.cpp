@@ -5,12 +5,15 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/memory_region.h"
+#include "platform/swap_file.h"
 #include "temp_dir.h"
 
 namespace quire {
@@ -142,7 +145,20 @@ TEST_F(ProgramRunnerTest, SwapFileDigitIsRaisedPastExistingFilesAndStays) {
 }
 
 TEST_F(ProgramRunnerTest, SwapDirectoryStandsForTheDrive) {
-  const std::string work = dir_ / "work";
+  // A directory on a local, writable, persistent file system. The scratch
+  // directory is not one where TMPDIR (or /tmp) is a memory file system,
+  // so the first of a few likely places that is one stands in for it.
+  std::string work;
+  const char* home = std::getenv("HOME");
+  for (const std::string& dir :
+       {dir_ / "work", std::filesystem::current_path().string(),
+        std::string(home != nullptr ? home : ""), std::string("/var/tmp")}) {
+    if (!dir.empty() && IsFixedDiskDirectory(dir)) {
+      work = dir;
+      break;
+    }
+  }
+  if (work.empty()) GTEST_SKIP() << "no directory on a fixed disk";
   struct Case {
     std::string cwd, home, expect;
   } cases[] = {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "bind/markup_reader.h"
 #include "bind/source_diagnostics.h"
 
 namespace quire {
@@ -125,6 +126,21 @@ TEST(Typography, OneWarningPerSourceNamesTheFirst) {
   EXPECT_EQ(strict.Text(),
             "quire-bind: s.txt:2:4: character U+201C has no "
             "code page 437 form\n");
+}
+
+TEST(Typography, EmojiInADirectiveTakeNoBlankFromItsName) {
+  SourceDiagnostics diag("n.txt");
+  BookSource book;
+  ASSERT_TRUE(
+      ReadMarkupSource("n.txt",
+                       ".title \u2728Notes\n.section \u2705 Done\ntext \u2728\n"
+                       ".section Two\nmore\n",
+                       {}, &book, &diag))
+      << diag.Text();
+  EXPECT_EQ(book.title, "Notes");
+  ASSERT_EQ(book.sections.size(), 2u);
+  EXPECT_EQ(book.sections[0].title, "\xFB Done");
+  EXPECT_EQ(book.lines[0].text, "text");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <ncursesw/curses.h>
 #include <ncursesw/term.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -70,6 +72,54 @@ void StopUntilForeground(int fd) {
   }
 }
 
+// Terminal bytes gathered in one buffer (every book carries this code,
+// so no string is grown piece by piece).
+struct ByteList {
+  char bytes[kMaxRestoreBytes];
+  size_t length = 0;
+  [[gnu::noinline]] void Add(const char* text) {
+    if (text == nullptr) return;
+    const size_t n = std::min(std::strlen(text), sizeof bytes - length);
+    std::memcpy(bytes + length, text, n);
+    length += n;
+  }
+  std::string_view view() const { return {bytes, length}; }
+};
+
+// The bytes that turn off what a program may leave on: mouse reporting and
+// bracketed paste (where the terminal has them: it names them, or reports
+// the mouse as xterm does), the keypad and cursor-key modes, a hidden
+// cursor. From the terminal's own description where it has one.
+void AddModeReset(ByteList* list) {
+  const bool xterm_mouse = StringCap("kmous") != nullptr;
+  if (const char* mouse = StringCap("XM")) list->Add(tiparm(mouse, 0));
+  if (xterm_mouse)
+    list->Add("\033[?1000l\033[?1002l\033[?1003l\033[?1006l\033[?1015l");
+  const char* paste = StringCap("BD");
+  list->Add(paste != nullptr ? paste : xterm_mouse ? "\033[?2004l" : nullptr);
+  list->Add(StringCap("rmkx"));
+  list->Add(StringCap("cnorm"));
+}
+
+// Why curses could not start on a terminal of a type it knows: a window
+// far larger than any screen (curses cannot hold it) is named by its size;
+// otherwise the type is what is wrong.
+[[gnu::cold]] std::string WhyNoTerminal(const char* term, int fd) {
+  constexpr unsigned long kMostCells = 1UL << 24;
+  char text[160];
+  struct winsize size = {};
+  if (ioctl(fd, TIOCGWINSZ, &size) == 0 &&
+      static_cast<unsigned long>(size.ws_col) * size.ws_row > kMostCells)
+    std::snprintf(text, sizeof text,
+                  "cannot use a terminal of %u columns and %u rows: too large "
+                  "to set up",
+                  size.ws_col, size.ws_row);
+  else
+    std::snprintf(text, sizeof text, "cannot use the terminal type \"%.100s\"",
+                  term);
+  return text;
+}
+
 }  // namespace
 
 std::unique_ptr<CursesConsole> CursesConsole::Open(const CursesOptions& options,
@@ -122,9 +172,12 @@ bool CursesConsole::Start(std::string* err) {
     InstallTerminalSignals();
     StopUntilForeground(in_fd_);
   }
+  // The terminal's own modes, for a fault that leaves no time for curses.
+  struct termios shell_modes;
+  const bool has_shell_modes = tcgetattr(in_fd_, &shell_modes) == 0;
   screen_ = newterm(term, out_, in_file_);
   if (screen_ == nullptr) {
-    *err = "cannot use the terminal type \"" + std::string(term) + "\"";
+    *err = WhyNoTerminal(term, in_fd_);
     if (options_.handle_signals) UninstallTerminalSignals();
     return false;
   }
@@ -154,6 +207,9 @@ bool CursesConsole::Start(std::string* err) {
   // An exception nobody caught still gives the terminal back before the
   // runtime reports it and aborts.
   previous_terminate_ = std::set_terminate([] {
+    // The abort that follows must not leave the screen a second time over
+    // the runtime's report.
+    SetEmergencyRestore(-1, nullptr, {});
     endwin();
 #if defined(__GLIBCXX__)
     __gnu_cxx::__verbose_terminate_handler();
@@ -162,6 +218,17 @@ bool CursesConsole::Start(std::string* err) {
 #endif
   });
   alternate_screen_ = StringCap("smcup") != nullptr;
+  ByteList reset;
+  AddModeReset(&reset);
+  mode_reset_ = reset.view();
+  if (options_.handle_signals) {
+    ByteList leave;
+    leave.Add(StringCap("sgr0"));
+    AddModeReset(&leave);
+    leave.Add(StringCap("rmcup"));
+    SetEmergencyRestore(fileno(out_), has_shell_modes ? &shell_modes : nullptr,
+                        leave.view());
+  }
   cursor_style_ = StringCap("Ss");
   cursor_style_reset_ = StringCap("Se");
   SetUpColours();
@@ -636,10 +703,16 @@ void CursesConsole::GiveTerminalBack() {
   if (ended_ || screen_ == nullptr) return;
   if (suspend_depth_ == 0) PresentBeforeLeaving();
   ended_ = true;
-  if (suspend_depth_ > 0) return;  // already given back
-  ResetCursorStyle();
-  curs_set(1);
-  endwin();
+  if (suspend_depth_ == 0) {
+    ResetCursorStyle();
+    curs_set(1);
+    endwin();
+  }
+  // Given back already (a program runs) or just now: the modes a program
+  // may have left on go off either way, and a fault from now on finds the
+  // terminal in its own modes.
+  SendRaw(mode_reset_.c_str());
+  SetEmergencyRestore(-1, nullptr, {});
 }
 
 void CursesConsole::ResetCursorStyle() {
@@ -692,6 +765,8 @@ void CursesConsole::Suspend() {
 
 void CursesConsole::Resume() {
   if (suspend_depth_ == 0 || --suspend_depth_ > 0 || ended_) return;
+  // Whatever modes the program left on go off before the screen returns.
+  SendRaw(mode_reset_.c_str());
   HandleSignals();
   // The first update after endwin() puts the terminal back into the
   // program's modes; the size may have changed meanwhile.

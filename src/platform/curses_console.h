@@ -186,6 +186,10 @@ class CursesConsole : public Console {
   // The terminal's cursor-style strings (DECSCUSR), when it has them.
   const char* cursor_style_ = nullptr;
   const char* cursor_style_reset_ = nullptr;
+  /// Turns off the modes a program may leave on (mouse reporting,
+  /// bracketed paste, keypad and cursor-key modes) and shows the cursor:
+  /// sent after every program and when the terminal is given back.
+  std::string mode_reset_;
   /// The terminal keeps the viewer's screen apart from its own (smcup).
   bool alternate_screen_ = false;
   /// Inside PresentBeforeLeaving: a pending ending signal is already on

@@ -3,9 +3,12 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
 namespace quire {
@@ -17,7 +20,56 @@ namespace {
 volatile sig_atomic_t g_pending_signals = 0;
 
 constexpr int kResizeBit = 1;
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// Every signal whose default action ends the process and that does not
+// stand for a fault: noted, and acted on outside the handler, as SIGTERM.
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,  SIGUSR1,
+                               SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU,  SIGVTALRM,
+                               SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
+// Faults (and abort): the process cannot go on, so the handler itself puts
+// the terminal back, as far as that can be done safely in a handler.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS,  SIGFPE, SIGILL,
+                                 SIGABRT, SIGTRAP, SIGSYS};
+
+// What the fault handler writes and sets: filled once the terminal is set
+// up, read only by that handler. The one other piece of state beside
+// g_pending_signals; a handler has no other way to reach it.
+struct EmergencyRestore {
+  int fd = -1;
+  bool has_modes = false;
+  struct termios modes = {};
+  char bytes[kMaxRestoreBytes] = {};
+  size_t length = 0;
+};
+EmergencyRestore g_restore;
+volatile sig_atomic_t g_restore_ready = 0;
+
+void RestoreAndEnd(int signal, siginfo_t* info, void*) {
+  if (g_restore_ready) {
+    const char* p = g_restore.bytes;
+    size_t left = g_restore.length;
+    while (left > 0) {
+      const ssize_t n = write(g_restore.fd, p, left);
+      if (n <= 0 && errno != EINTR) break;
+      if (n > 0) {
+        p += n;
+        left -= static_cast<size_t>(n);
+      }
+    }
+    if (g_restore.has_modes) tcsetattr(g_restore.fd, TCSANOW, &g_restore.modes);
+  }
+  // SA_RESETHAND has put the default action back. A signal that was sent
+  // (kill, raise, abort) ends the process now; after a real fault the
+  // faulting instruction runs again on return and ends it.
+  if (info == nullptr || info->si_code <= 0) raise(signal);
+}
+
+template <typename F>
+void ForEachEndSignal(F f) {
+  for (int s : kEndSignals)
+    f(s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)
+    f(s);
+}
 
 void NoteSignal(int signal) {
   // Runs with every handled signal blocked (sa_mask), so no other handler
@@ -32,8 +84,7 @@ sigset_t HandledSignals() {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGWINCH);
-  for (int s : kEndSignals)
-    sigaddset(&set, s);
+  ForEachEndSignal([&set](int s) { sigaddset(&set, s); });
   return set;
 }
 
@@ -48,12 +99,29 @@ void InstallTerminalSignals() {
   action.sa_mask = HandledSignals();
   action.sa_flags = 0;  // no SA_RESTART: blocking reads and waits wake up
   sigaction(SIGWINCH, &action, nullptr);
-  for (int s : kEndSignals) {
+  ForEachEndSignal([&action](int s) {
     struct sigaction old = {};
     sigaction(s, nullptr, &old);
     // A signal the parent chose to ignore (nohup) stays ignored.
     if (old.sa_handler != SIG_IGN) sigaction(s, &action, nullptr);
-  }
+  });
+  struct sigaction fault = {};
+  fault.sa_sigaction = RestoreAndEnd;
+  sigemptyset(&fault.sa_mask);
+  fault.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_NODEFER;
+  for (int s : kFaultSignals)
+    sigaction(s, &fault, nullptr);
+}
+
+void SetEmergencyRestore(int fd, const struct termios* modes,
+                         std::string_view bytes) {
+  g_restore_ready = 0;
+  g_restore.fd = fd;
+  g_restore.has_modes = modes != nullptr;
+  if (modes != nullptr) g_restore.modes = *modes;
+  g_restore.length = std::min(bytes.size(), sizeof g_restore.bytes);
+  std::memcpy(g_restore.bytes, bytes.data(), g_restore.length);
+  g_restore_ready = fd >= 0;
 }
 
 void UninstallTerminalSignals() {
@@ -62,10 +130,16 @@ void UninstallTerminalSignals() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGWINCH, &action, nullptr);
   sigaction(SIGXFSZ, &action, nullptr);
-  for (int s : kEndSignals) {
+  ForEachEndSignal([&action](int s) {
     struct sigaction old = {};
     sigaction(s, nullptr, &old);
     if (old.sa_handler == NoteSignal) sigaction(s, &action, nullptr);
+  });
+  g_restore_ready = 0;
+  for (int s : kFaultSignals) {
+    struct sigaction old = {};
+    sigaction(s, nullptr, &old);
+    if (old.sa_sigaction == RestoreAndEnd) sigaction(s, &action, nullptr);
   }
 }
 

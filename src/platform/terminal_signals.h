@@ -1,11 +1,21 @@
 // SPDX-License-Identifier: MIT
-// The signals a terminal console reacts to: a resize (SIGWINCH) and the
-// ends that must still give the terminal back (SIGTERM, SIGHUP, SIGINT,
-// SIGQUIT).
-// The handlers only note the signal; the console acts on it at its next
+// The signals a terminal console reacts to: a resize (SIGWINCH) and every
+// signal whose default ends the process, which must still give the
+// terminal back (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGALRM,
+// SIGPIPE, SIGXCPU, the real-time signals, ...).
+// Their handlers only note the signal; the console acts on it at its next
 // wait or poll, outside the handler. Blocking waits wake up for them.
+// Faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, ...) cannot wait for
+// that: their handler writes the bytes that leave the screen's modes and
+// puts the terminal's own modes back itself, then the process ends by the
+// signal.
 #ifndef QUIRE_PLATFORM_TERMINAL_SIGNALS_H_
 #define QUIRE_PLATFORM_TERMINAL_SIGNALS_H_
+
+#include <cstddef>
+#include <string_view>
+
+struct termios;
 
 namespace quire {
 
@@ -15,11 +25,19 @@ namespace quire {
 void InstallTerminalSignals();
 void UninstallTerminalSignals();
 
+/// The most bytes SetEmergencyRestore keeps.
+inline constexpr size_t kMaxRestoreBytes = 512;
+
+/// What the fault handler does for the terminal: writes `bytes` to `fd`
+/// and, with `modes`, sets them (the terminal's own modes from before the
+/// screen was set up). fd -1 turns it off.
+void SetEmergencyRestore(int fd, const struct termios* modes,
+                         std::string_view bytes);
+
 /// True once if a resize was signalled since the last call.
 bool TakeResizeSignal();
 
-/// The first ending signal received (SIGTERM, SIGHUP, SIGINT, SIGQUIT), or
-/// 0.
+/// The first ending signal received (any of those noted), or 0.
 int PendingEndSignal();
 
 enum class WaitResult { kReady, kTimeout, kSignal };

@@ -44,10 +44,9 @@ std::string BadPatternMessage(const std::string& reason) {
 }  // namespace
 
 PatternSearch::PatternSearch(const ScreenServices& screen,
-                             const ManuscriptImage& image,
-                             const LineDecoder& decoder, ViewState& view,
-                             PageDisplay& page, TextSearch& text_search,
-                             MatchMarks& marks)
+                             const BookImage& image, const LineDecoder& decoder,
+                             ViewState& view, PageDisplay& page,
+                             TextSearch& text_search, MatchMarks& marks)
     : screen_(screen),
       image_(image),
       decoder_(decoder),
@@ -112,7 +111,7 @@ void PatternSearch::Run(bool new_search) {
 
   screen_.writer.WriteAttrText(1, BottomRow(), screen_.colours.PromptAttr(),
                                kSearchingText);
-  uint16_t hit_line = 0;
+  LineNumber hit_line = 0;
   LineMatch hit;
   std::string hit_text;
   const ScanEnd end = Scan(from, &hit_line, &hit, &hit_text);
@@ -138,7 +137,7 @@ void PatternSearch::Run(bool new_search) {
   screen_.bars.DrawBars();
 }
 
-PatternSearch::ScanEnd PatternSearch::Scan(int from, uint16_t* hit_line,
+PatternSearch::ScanEnd PatternSearch::Scan(int from, LineNumber* hit_line,
                                            LineMatch* hit,
                                            std::string* hit_text) {
   const int step = backward_ ? -1 : 1;
@@ -156,10 +155,10 @@ PatternSearch::ScanEnd PatternSearch::Scan(int from, uint16_t* hit_line,
       page_.DrawPage();
       return ScanEnd::Cancelled;
     }
-    decoder_.GetLineText(static_cast<uint16_t>(n), false, &line);
+    decoder_.GetLineText(static_cast<LineNumber>(n), false, &line);
     switch (pattern_->Match(line, 0, hit)) {
       case MatchOutcome::Found:
-        *hit_line = static_cast<uint16_t>(n);
+        *hit_line = static_cast<LineNumber>(n);
         *hit_text = line;
         return ScanEnd::Hit;
       case MatchOutcome::NotFound:
@@ -167,23 +166,23 @@ PatternSearch::ScanEnd PatternSearch::Scan(int from, uint16_t* hit_line,
       // A line whose matching stopped short is no miss: the scan ends
       // there and says so, rather than pass over a line that may match.
       case MatchOutcome::TooComplex:
-        *hit_line = static_cast<uint16_t>(n);
+        *hit_line = static_cast<LineNumber>(n);
         return ScanEnd::TooComplex;
       case MatchOutcome::Failed:
-        *hit_line = static_cast<uint16_t>(n);
+        *hit_line = static_cast<LineNumber>(n);
         return ScanEnd::Failed;
     }
   }
   return ScanEnd::Miss;
 }
 
-void PatternSearch::ShowHit(uint16_t n, const std::string& line,
+void PatternSearch::ShowHit(LineNumber n, const std::string& line,
                             LineMatch hit) {
   last_hit_line_ = n;
   // The line goes where F puts its hits: the eleventh text row, or its
   // own row of the first page.
-  view_.MoveTo(n >= kHitRow - 1 ? static_cast<uint16_t>(n - (kHitRow - 2))
-                                : uint16_t{1});
+  view_.MoveTo(n >= kHitRow - 1 ? static_cast<LineNumber>(n - (kHitRow - 2))
+                                : LineNumber{1});
   // Sideways as F brings its hits into view.
   BringMatchIntoView(decoder_, image_, page_, n, line, hit.pos + 1, hit.length);
   marks_.Follow(pattern_, n, hit);

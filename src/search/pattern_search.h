@@ -13,13 +13,14 @@
 #include <memory>
 #include <string>
 
+#include "book/book_image.h"
 #include "search/line_matcher.h"
 #include "viewer/screen_services.h"
 
 namespace quire {
 
 class LineDecoder;
-struct ManuscriptImage;
+class BookImage;
 class MatchMarks;
 class PageDisplay;
 class RegexPattern;
@@ -40,7 +41,7 @@ inline constexpr const char* kBadPatternPrefix = "Bad pattern: ";
 class PatternSearch {
  public:
   /// Everything passed in must outlive this.
-  PatternSearch(const ScreenServices& screen, const ManuscriptImage& image,
+  PatternSearch(const ScreenServices& screen, const BookImage& image,
                 const LineDecoder& decoder, ViewState& view, PageDisplay& page,
                 TextSearch& text_search, MatchMarks& marks);
 
@@ -57,7 +58,7 @@ class PatternSearch {
   const std::string& PatternText() const { return pattern_text_; }
   bool Backward() const { return backward_; }
   /// The line of the last hit; 0 before the first.
-  uint16_t LastHitLine() const { return last_hit_line_; }
+  LineNumber LastHitLine() const { return last_hit_line_; }
 
  private:
   enum class ScanEnd { Hit, Miss, Cancelled, TooComplex, Failed };
@@ -67,14 +68,14 @@ class PatternSearch {
   void Run(bool new_search);
   /// On a hit sets `*hit_line`, `*hit` and `*hit_text` (the line's
   /// decoded text); on TooComplex and Failed `*hit_line` is the line.
-  ScanEnd Scan(int from, uint16_t* hit_line, LineMatch* hit,
+  ScanEnd Scan(int from, LineNumber* hit_line, LineMatch* hit,
                std::string* hit_text);
-  void ShowHit(uint16_t n, const std::string& line, LineMatch hit);
+  void ShowHit(LineNumber n, const std::string& line, LineMatch hit);
   void ShowNotFound();
   int BottomRow() const;
 
   ScreenServices screen_;
-  const ManuscriptImage& image_;
+  const BookImage& image_;
   const LineDecoder& decoder_;
   ViewState& view_;
   PageDisplay& page_;
@@ -84,7 +85,7 @@ class PatternSearch {
   std::string pattern_text_;
   std::shared_ptr<const RegexPattern> pattern_;  // the last one searched
   bool backward_ = false;
-  uint16_t last_hit_line_ = 0;
+  LineNumber last_hit_line_ = 0;
 };
 
 }  // namespace quire

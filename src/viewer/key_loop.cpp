@@ -43,10 +43,10 @@ bool Viewer::DispatchKey(KeyEvent key) {
   quit_ = false;
   const KeyRow* row = FindKeyRow(key);
   // A key in no row, or one the book does not allow, does nothing.
-  if (row == nullptr || !NeedHolds(row->enabled, image_.header, secure_))
+  if (row == nullptr || !NeedHolds(row->enabled, image_.header(), secure_))
     return true;
   const bool marks_ended =
-      NeedHolds(row->leaves_page, image_.header, secure_) && marks_.Clear();
+      NeedHolds(row->leaves_page, image_.header(), secure_) && marks_.Clear();
   row->handler(*this, key);
   // A box or a bottom-row question puts back the cells it covered, marks
   // and all: the page is drawn again without the marks that have ended.
@@ -63,17 +63,17 @@ void Viewer::OpenSectionMenu() {
 void Viewer::PageDown() {
   const int step = colours_.ScreenRows() - 3;
   if (view_.firstLine + step >= view_.lineCount) return;
-  view_.MoveTo(static_cast<uint16_t>(view_.firstLine + step));
+  view_.MoveTo(static_cast<LineNumber>(view_.firstLine + step));
   page_.DrawPage();
 }
 
 void Viewer::PageUp() {
   if (view_.linesAbove == 0) return;
-  const int rows = colours_.ScreenRows();
+  const auto rows = static_cast<LineNumber>(colours_.ScreenRows());
   if (view_.firstLine < rows - 2) {
     view_.MoveTo(1);
   } else {
-    view_.MoveTo(static_cast<uint16_t>(view_.firstLine - (rows - 3)));
+    view_.MoveTo(static_cast<LineNumber>(view_.firstLine - (rows - 3)));
   }
   page_.DrawPage();
 }
@@ -84,9 +84,9 @@ void Viewer::GoHome() {
 }
 
 void Viewer::GoEnd() {
-  const int rows = colours_.ScreenRows();
+  const auto rows = static_cast<LineNumber>(colours_.ScreenRows());
   if (rows - 2 >= view_.lineCount) return;
-  view_.MoveTo(static_cast<uint16_t>(view_.lineCount - (rows - 3)));
+  view_.MoveTo(static_cast<LineNumber>(view_.lineCount - (rows - 3)));
   page_.DrawPage();
 }
 

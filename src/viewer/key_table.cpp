@@ -7,8 +7,8 @@
 #include <array>
 #include <cstring>
 
-#include "screen/keyboard.h"
 #include "book/manuscript_image.h"
+#include "screen/keyboard.h"
 #include "viewer/viewer.h"
 
 namespace quire {
@@ -156,7 +156,7 @@ std::span<const KeyRow> Viewer::KeyRows() {
       // With two or more sections Esc opens the section menu.
       Plain(keys::kEsc, kBlind, kAlways, KeyNeed::kSections, H::kQuit, "Esc",
             [](Viewer& v, KeyEvent) {
-              if (v.image_.header.sectionCount() > 1) {
+              if (v.image_.header().sectionCount() > 1) {
                 v.OpenSectionMenu();
               } else {
                 v.QuitQuestion();

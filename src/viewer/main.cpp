@@ -9,14 +9,18 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "book/book_image.h"
+#include "book/classic_image.h"
 #include "book/line_decoder.h"
-#include "book/manuscript_image.h"
+#include "book/wide_image.h"
 #include "output/book_text.h"
 #include "platform/curses_console.h"
 #include "platform/memory_region.h"
+#include "platform/own_executable.h"
 #include "viewer/colours.h"
 #include "viewer/command_line.h"
 #include "viewer/viewer.h"
@@ -26,9 +30,9 @@ namespace {
 // Standard output is a pipe or a file: the book's text goes there and the
 // terminal is left alone. A reader that stops early (`book | head`) ends
 // the run quietly.
-int WriteTextToStandardOutput(const quire::ManuscriptImage& image) {
+int WriteTextToStandardOutput(const quire::BookImage& image) {
   using namespace quire;
-  if (!image.header.fileOutputAllowed()) {
+  if (!image.header().fileOutputAllowed()) {
     std::fprintf(stderr, "quire: %s\n", kCopyRefused);
     return 1;
   }
@@ -47,6 +51,38 @@ int WriteTextToStandardOutput(const quire::ManuscriptImage& image) {
   std::fprintf(stderr, "quire: cannot write the text: %s\n",
                std::strerror(errno));
   return 1;
+}
+
+// The book bound into this executable, read through the one interface: the
+// classic blocks from the working copy, or a wide book's block mapped where
+// it lies in the file (a classic book's soft breaks too). Null, with the
+// message printed, when what lies in the file cannot be read. The image
+// is one of `classic` and `wide`, whichever the layout is.
+quire::BookImage* OpenBook(quire::ManuscriptImage* image,
+                           std::unique_ptr<quire::MappedFileRange>* mapping,
+                           std::optional<quire::ClassicImage>* classic,
+                           std::optional<quire::WideImage>* wide) {
+  using namespace quire;
+  const bool is_wide = NamesWideLayout(image->header);
+  uint64_t at = WideBlockOffset(image->header);
+  uint64_t bytes = WideBlockSize(image->header);
+  if (!is_wide && !ReadSoftBreakPlace(EmbeddedSoftBreakPlace(),
+                                      SoftBreakPlace::kSize, &at, &bytes))
+    return &classic->emplace(*image);
+  const char* failed = "";
+  *mapping = MappedFileRange::OfOwnExecutable(at, bytes, &failed);
+  if (!*mapping) {
+    std::fprintf(stderr, errno != 0 ? "quire: %s: %s\n" : "quire: %s\n", failed,
+                 std::strerror(errno));
+    return nullptr;
+  }
+  if (!is_wide)
+    return &classic->emplace(*image, (*mapping)->data(), (*mapping)->size());
+  const WideOpen opened =
+      wide->emplace(image->header).Open((*mapping)->data(), (*mapping)->size());
+  if (opened == WideOpen::Opened) return &**wide;
+  std::fprintf(stderr, "quire: %s\n", WideOpenMessage(opened));
+  return nullptr;
 }
 
 // --help and --version: a text that did not reach its reader (a full disk,
@@ -92,8 +128,13 @@ int main(int argc, char** argv) {
     image = heap_image.get();
   }
   image->TakeEmbedded();
+  std::unique_ptr<MappedFileRange> mapping;
+  std::optional<ClassicImage> classic;
+  std::optional<WideImage> wide;
+  BookImage* book = OpenBook(image, &mapping, &classic, &wide);
+  if (book == nullptr) return 1;
 
-  if (!isatty(STDOUT_FILENO)) return WriteTextToStandardOutput(*image);
+  if (!isatty(STDOUT_FILENO)) return WriteTextToStandardOutput(*book);
 
   std::unique_ptr<CursesConsole> console =
       CursesConsole::Open(CursesOptions{}, &err);
@@ -105,7 +146,7 @@ int main(int argc, char** argv) {
   int status;
   std::string message;
   {
-    Viewer viewer(*console, *image, std::move(args), region.get());
+    Viewer viewer(*console, *book, std::move(args), region.get());
     viewer.set_secure(SecureModeAsked(std::getenv("QUIRE_SECURE")));
 #ifdef QUIRE_TEST_NO_EXPANDED_MEMORY
     // The test build that always swaps to the swap file.

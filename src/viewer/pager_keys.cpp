@@ -25,7 +25,7 @@ void Viewer::FindTextKey(bool repeat) {
 
 void Viewer::FollowTextSearch(bool repeat, unsigned hits_before) {
   if (search_.HitCount() != hits_before) {
-    const uint16_t line = static_cast<uint16_t>(search_.ResumeLine() - 1);
+    const LineNumber line = static_cast<LineNumber>(search_.ResumeLine() - 1);
     const LineMatch hit{search_.LastHitPos() - 1,
                         search_.SearchPattern().size()};
     marks_.Follow(std::make_shared<TextMatcher>(search_.SearchPattern()), line,

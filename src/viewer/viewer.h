@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "book/book_image.h"
 #include "book/line_decoder.h"
-#include "book/manuscript_image.h"
 #include "output/output_range.h"
 #include "output/printing.h"
 #include "output/send_to_file.h"
@@ -58,8 +58,7 @@ class Viewer {
   /// swapped out while a program runs; without it programs run with the
   /// viewer resident. Print jobs go to `printer` (which must outlive the
   /// viewer), or without one to the system's print spooler.
-  Viewer(Console& console, ManuscriptImage& image,
-         std::vector<std::string> args = {},
+  Viewer(Console& console, BookImage& image, std::vector<std::string> args = {},
          MemoryRegion* swap_region = nullptr, PrinterPort* printer = nullptr);
   Viewer(const Viewer&) = delete;
   Viewer& operator=(const Viewer&) = delete;
@@ -104,8 +103,8 @@ class Viewer {
   ProgramEnd& program_end() { return program_end_; }
 
   Console& console() { return console_; }
-  ManuscriptImage& image() { return image_; }
-  ManuscriptHeader& header() { return image_.header; }
+  BookImage& image() { return image_; }
+  ManuscriptHeader& header() { return image_.header(); }
   const LineDecoder& decoder() const { return decoder_; }
   ScreenWriter& writer() { return writer_; }
   Windows& windows() { return windows_; }
@@ -170,7 +169,7 @@ class Viewer {
   void CycleColours();
 
   Console& console_;
-  ManuscriptImage& image_;
+  BookImage& image_;
   std::vector<std::string> args_;
 
   LineDecoder decoder_;

@@ -68,12 +68,16 @@ if [ -f "$gpl" ]; then
   [ "${PIPESTATUS[0]}" = 0 ] || e2e_fail "pipe closed at once: exit status"
   [ ! -s "$E2E_TMP/err" ] || e2e_fail "pipe closed at once: stderr: $(cat "$E2E_TMP/err")"
   # A book is a stripped viewer: no debug information, no build paths,
-  # and at most 430 KB whatever the text (400 KB, the 7 KB that the
+  # and at most 440 KB whatever the text (400 KB, the 7 KB that the
   # distribution's hardening costs, the 12 KB of the screen's cells of every
-  # script, their terminal output and the line editor that takes them, and
-  # the 8 KB of the pattern library's UTF mode with Unicode properties).
+  # script, their terminal output and the line editor that takes them, the
+  # 8 KB of the pattern library's UTF mode with Unicode properties, and the
+  # 10 KB that keep the reader safe: a program line's command shown before
+  # it runs, a file replaced only when whole, the terminal given back on
+  # every ending signal and fault, the modes a program leaves put back, and
+  # a program's processes ended with it).
   size=$(stat -c %s "$E2E_TMP/gpl")
-  [ "$size" -le 430000 ] || e2e_fail "the GPL-3 book has $size bytes, more than 430 KB"
+  [ "$size" -le 440000 ] || e2e_fail "the GPL-3 book has $size bytes, more than 440 KB"
   file "$E2E_TMP/gpl" | grep -q ', stripped' || e2e_fail "the book is not stripped"
   grep -qF "$QUIRE_SOURCE" "$E2E_TMP/gpl" && e2e_fail "the book holds the checkout's path"
 fi
@@ -116,6 +120,20 @@ e2e_start 80 25 bash -c "$QUIRE_BUILD/quire 2>$E2E_TMP/err"
 [ "$(e2e_wait_exit)" = 1 ] || e2e_fail "dumb: exit status"
 [ "$(cat "$E2E_TMP/err")" = 'quire: cannot use the terminal type "dumb": it cannot move the cursor' ] ||
   e2e_fail "dumb: '$(cat "$E2E_TMP/err")'"
+e2e_stop
+# A window too large for curses: the message names the size, not the type.
+E2E_TERM=xterm-256color
+e2e_start 80 25 bash -c "stty rows 65535 cols 65535; $QUIRE_BUILD/quire 2>$E2E_TMP/err"
+[ "$(e2e_wait_exit 20)" = 1 ] || e2e_fail "65535 x 65535: exit status"
+[ "$(cat "$E2E_TMP/err")" = 'quire: cannot use a terminal of 65535 columns and 65535 rows: too large to set up' ] ||
+  e2e_fail "65535 x 65535: '$(cat "$E2E_TMP/err")'"
+e2e_stop
+# An unknown type is still named as such.
+E2E_TERM=quire-no-such-terminal
+e2e_start 80 25 bash -c "$QUIRE_BUILD/quire 2>$E2E_TMP/err"
+[ "$(e2e_wait_exit)" = 1 ] || e2e_fail "unknown type: exit status"
+[ "$(cat "$E2E_TMP/err")" = 'quire: cannot use the terminal type "quire-no-such-terminal"' ] ||
+  e2e_fail "unknown type: '$(cat "$E2E_TMP/err")'"
 e2e_stop
 
 e2e_finish

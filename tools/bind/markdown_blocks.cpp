@@ -5,6 +5,7 @@
 #include <cmark-gfm.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "bind/book_marks.h"
@@ -60,7 +61,111 @@ BlockRenderer::Container QuoteBar() {
 }  // namespace
 
 void BlockRenderer::Render(cmark_node* document) {
+  // The parser puts the notes that are cited at the end, in the order of
+  // their numbers; each is drawn at the end of the section citing it.
+  for (cmark_node* n = cmark_node_first_child(document); n;
+       n = cmark_node_next(n))
+    if (cmark_node_get_type(n) == CMARK_NODE_FOOTNOTE_DEFINITION)
+      notes_.push_back(n);
   Blocks(document, false);
+  FlushBadges();
+  Notes();
+}
+
+void BlockRenderer::Notes() {
+  while (!inline_.cited().empty()) {
+    std::vector<int> cited = inline_.cited();
+    inline_.cited().clear();
+    std::sort(cited.begin(), cited.end());
+    for (int number : cited) {
+      if (number < 1 || static_cast<size_t>(number) > notes_.size() ||
+          !notesDrawn_.insert(number).second)
+        continue;
+      std::string mark = "[" + std::to_string(number) + "] ";
+      containers_.push_back({mark, std::string(mark.size(), ' ')});
+      Blocks(notes_[static_cast<size_t>(number) - 1], true);
+      containers_.pop_back();
+      blankDue_ = true;
+    }
+  }
+}
+
+bool BlockRenderer::Alert(cmark_node* quote) {
+  // GitHub's alerts: a quote whose first line is "[!NOTE]" alone.
+  static constexpr const char* kWords[] = {"Note", "Tip", "Important",
+                                           "Warning", "Caution"};
+  cmark_node* para = cmark_node_first_child(quote);
+  if (!para || cmark_node_get_type(para) != CMARK_NODE_PARAGRAPH) return false;
+  cmark_node* text = cmark_node_first_child(para);
+  if (!text || cmark_node_get_type(text) != CMARK_NODE_TEXT) return false;
+  cmark_node* after = cmark_node_next(text);
+  if (after && cmark_node_get_type(after) != CMARK_NODE_SOFTBREAK &&
+      cmark_node_get_type(after) != CMARK_NODE_LINEBREAK)
+    return false;
+  std::string literal = cmark_node_get_literal(text);
+  const char* found = nullptr;
+  for (const char* word : kWords) {
+    std::string tag = "[!" + std::string(word) + "]";
+    if (literal.size() == tag.size() &&
+        std::equal(literal.begin(), literal.end(), tag.begin(),
+                   [](char a, char b) {
+                     return std::toupper(static_cast<unsigned char>(a)) ==
+                            std::toupper(static_cast<unsigned char>(b));
+                   }))
+      found = word;
+  }
+  if (!found) return false;
+  // The marker goes; the alert's word is the quote's first line.
+  cmark_node_free(text);
+  if (after) cmark_node_free(after);
+  if (!cmark_node_first_child(para)) cmark_node_free(para);
+  containers_.push_back(QuoteBar());
+  std::string word;
+  PutSwitch(MarkCodes::kBoldOn, &word);
+  word += found;
+  PutSwitch(MarkCodes::kBoldOff, &word);
+  Emit(word, cmark_node_get_start_line(quote));
+  Blocks(quote, false);
+  containers_.pop_back();
+  return true;
+}
+
+// True for a paragraph of nothing but badges: links whose only content
+// is an image, and the blanks and breaks between them.
+static bool OnlyBadges(cmark_node* para) {
+  bool any = false;
+  for (cmark_node* n = cmark_node_first_child(para); n;
+       n = cmark_node_next(n)) {
+    switch (cmark_node_get_type(n)) {
+      case CMARK_NODE_SOFTBREAK:
+      case CMARK_NODE_LINEBREAK:
+        break;
+      case CMARK_NODE_TEXT: {
+        std::string_view t = cmark_node_get_literal(n);
+        if (t.find_first_not_of(' ') != std::string_view::npos) return false;
+        break;
+      }
+      case CMARK_NODE_LINK: {
+        cmark_node* image = cmark_node_first_child(n);
+        if (!image || cmark_node_get_type(image) != CMARK_NODE_IMAGE ||
+            cmark_node_next(image))
+          return false;
+        any = true;
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+  return any;
+}
+
+void BlockRenderer::FlushBadges() {
+  if (badges_.empty()) return;
+  std::string text = std::move(badges_);
+  badges_.clear();
+  Paragraph(text, badgeLine_);
+  blankDue_ = true;
 }
 
 void BlockRenderer::Blocks(cmark_node* parent, bool tight) {
@@ -71,11 +176,29 @@ void BlockRenderer::Blocks(cmark_node* parent, bool tight) {
 
 void BlockRenderer::Block(cmark_node* node, bool tight) {
   int sourceLine = cmark_node_get_start_line(node);
-  switch (cmark_node_get_type(node)) {
+  const cmark_node_type type = cmark_node_get_type(node);
+  if (type == CMARK_NODE_FOOTNOTE_DEFINITION) return;  // see Notes()
+  // Badges, one paragraph of them or several, make one run of them; its
+  // breaks are blanks.
+  if (type == CMARK_NODE_PARAGRAPH && containers_.empty() && OnlyBadges(node)) {
+    if (badges_.empty()) badgeLine_ = sourceLine;
+    std::string styled = inline_.Render(node);
+    for (size_t at; (at = styled.find(std::string{
+                         kStyleLead, kHardBreakCode})) != std::string::npos;)
+      styled.replace(at, 2, " ");
+    badges_ += (badges_.empty() ? "" : " ") + styled;
+    return;
+  }
+  FlushBadges();
+  switch (type) {
     case CMARK_NODE_PARAGRAPH:
       Paragraph(inline_.Render(node), sourceLine);
       break;
     case CMARK_NODE_HEADING:
+      // The notes cited in a section end it.
+      if (int level = cmark_node_get_heading_level(node);
+          level == layout_.ruleLevels[0] || level == layout_.ruleLevels[1])
+        Notes();
       Heading(node);
       break;
     case CMARK_NODE_CODE_BLOCK:
@@ -92,6 +215,7 @@ void BlockRenderer::Block(cmark_node* node, bool tight) {
         Flattened(node);
         break;
       }
+      if (Alert(node)) break;
       containers_.push_back(QuoteBar());
       Blocks(node, false);
       containers_.pop_back();

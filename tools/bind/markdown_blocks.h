@@ -6,6 +6,7 @@
 #define QUIRE_BIND_MARKDOWN_BLOCKS_H_
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,11 @@ class BlockRenderer {
 
  private:
   void Blocks(cmark_node* parent, bool tight);
+  /// Draws the notes cited since the last were drawn.
+  void Notes();
+  /// Draws `quote` if it is an alert; false if not.
+  bool Alert(cmark_node* quote);
+  void FlushBadges();
   void Block(cmark_node* node, bool tight);
   void Paragraph(const std::string& styled, int sourceLine);
   void Heading(cmark_node* node);
@@ -98,6 +104,10 @@ class BlockRenderer {
   BookCharacters* characters_;
   std::vector<Container> containers_;
   bool blankDue_ = false;
+  std::vector<cmark_node*> notes_;  // note n is notes_[n - 1]
+  std::set<int> notesDrawn_;
+  std::string badges_;  // badges waiting to be drawn as one paragraph
+  int badgeLine_ = 0;
   int deepLine_ = 0;
   std::vector<RenderedLine> lines_;
   std::vector<RenderedHeading> headings_;

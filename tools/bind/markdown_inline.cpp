@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "bind/html_reader.h"
@@ -157,6 +158,13 @@ void InlineRenderer::Node(cmark_node* node, std::string* out) {
       return;
     case CMARK_NODE_HTML_INLINE:
       Html(node, literal ? literal : "", out);
+      return;
+    case CMARK_NODE_FOOTNOTE_REFERENCE:
+      // The parser numbers the notes in the order they are first cited.
+      if (literal) {
+        Text(node, "[" + std::string(literal) + "]", out);
+        if (!title_) cited_.push_back(std::atoi(literal));
+      }
       return;
     case CMARK_NODE_EMPH:
       Open(MarkCodes::kItalicOn, out);

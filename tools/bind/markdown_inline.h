@@ -55,6 +55,9 @@ class InlineRenderer {
   /// is (0: none).
   int deepLine() const { return deepLine_; }
 
+  /// The numbers of the notes cited since this was last emptied.
+  std::vector<int>& cited() { return cited_; }
+
  private:
   void Children(cmark_node* parent, std::string* out);
   void Node(cmark_node* node, std::string* out);
@@ -78,6 +81,7 @@ class InlineRenderer {
     size_t imageChars = 0;  // how much of that its images wrote
   };
   std::vector<HtmlLink> links_;
+  std::vector<int> cited_;
   int deepLine_ = 0;
 };
 

@@ -85,8 +85,8 @@ struct ParserDeleter {
 std::unique_ptr<cmark_node, DocumentDeleter> Parse(std::string_view text) {
   cmark_gfm_core_extensions_ensure_registered();
   // Raw HTML is kept in the tree (the renderer drops its tags itself).
-  std::unique_ptr<cmark_parser, ParserDeleter> parser(
-      cmark_parser_new(CMARK_OPT_SOURCEPOS | CMARK_OPT_UNSAFE));
+  std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(
+      CMARK_OPT_SOURCEPOS | CMARK_OPT_UNSAFE | CMARK_OPT_FOOTNOTES));
   for (const char* name : {"table", "strikethrough", "autolink", "tasklist"})
     if (cmark_syntax_extension* ext = cmark_find_syntax_extension(name))
       cmark_parser_attach_syntax_extension(parser.get(), ext);

@@ -112,7 +112,20 @@ void MarkupReader::ReadLine(int number, std::string_view raw) {
   line_ = number;
   std::vector<SourceChar> chars;
   if (!DecodeSourceLine(number, raw, &chars, diag_)) return;
-  typography_.Prepare(&chars, number);
+  // A directive's name and the blank after it are no text: an emoji at
+  // the start of its value takes no blank from them.
+  size_t text = 0;
+  if (!chars.empty() && chars[0].code == '.' &&
+      (chars.size() < 2 || chars[1].code != '.')) {
+    while (text < chars.size() && chars[text].code != ' ')
+      ++text;
+    if (text < chars.size()) ++text;
+  }
+  std::vector<SourceChar> value(chars.begin() + static_cast<long>(text),
+                                chars.end());
+  typography_.Prepare(&value, number);
+  chars.resize(text);
+  chars.insert(chars.end(), value.begin(), value.end());
   size_t from = 0;
   if (!chars.empty() && chars[0].code == '.') {
     if (chars.size() > 1 && chars[1].code == '.')
