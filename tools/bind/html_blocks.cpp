@@ -130,8 +130,10 @@ class Layout : public HtmlSink {
       return;
     }
     if (name == "a") {
-      if (link_ && ShowsLinkAddress(link_->text, link_->href,
-                                    link_->images && !link_->hasText))
+      // A link with nothing in it shows nothing, as a browser shows it.
+      if (link_ && (link_->hasText || link_->images) &&
+          ShowsLinkAddress(link_->text, link_->href,
+                           link_->images && !link_->hasText))
         Put(" <" + link_->href + ">", false);
       link_.reset();
       return;
