@@ -25,6 +25,15 @@ bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
+// The link being read. Outside Layout: clang does not count a nested
+// struct with default member initializers as default-constructible inside
+// its enclosing class, and std::optional::emplace() asks for that.
+struct Link {
+  std::string href;
+  std::string text;
+  bool images = false, hasText = false;
+};
+
 // Lays the events out into pieces.
 class Layout : public HtmlSink {
  public:
@@ -44,7 +53,7 @@ class Layout : public HtmlSink {
     }
     if (name == "a") {
       if (!link_) {
-        link_.emplace();
+        link_ = Link();
         link_->href = HtmlAttribute(attrs, "href");
       }
       return;
@@ -222,11 +231,6 @@ class Layout : public HtmlSink {
   }
 
  private:
-  struct Link {
-    std::string href;
-    std::string text;
-    bool images = false, hasText = false;
-  };
   struct List {
     bool ordered;
     int number;
