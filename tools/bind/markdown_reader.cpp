@@ -49,8 +49,14 @@ class SharedCharacters : public BookCharacters {
     std::string out;
     if (!DecodeUtf8(utf8, &chars, &bad)) return out;  // checked before
     // Messages count the source's characters: "&amp;" is five of them.
-    if (line >= 1 && static_cast<size_t>(line) <= lines_.size())
-      PlaceInSource(lines_[line - 1], column, &chars);
+    if (line >= 1 && static_cast<size_t>(line) <= lines_.size()) {
+      // Decoded once per line, however many texts it holds.
+      if (decodedNumber_ != line) {
+        decoded_ = DecodedLine(lines_[static_cast<size_t>(line) - 1]);
+        decodedNumber_ = line;
+      }
+      PlaceInSource(decoded_, column, &chars);
+    }
     typography_.Prepare(&chars, line, count);
     for (SourceChar c : chars) {
       if (c.code == '\t' || c.code == '\n' || c.code == 0) c.code = ' ';
@@ -73,6 +79,8 @@ class SharedCharacters : public BookCharacters {
  private:
   Typography typography_;
   std::vector<std::string_view> lines_;
+  DecodedLine decoded_{std::string_view()};
+  int decodedNumber_ = 0;
 };
 
 struct DocumentDeleter {

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "bind/source_columns.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 namespace quire {
 
 namespace {
+
+// How far past the last character placed the next is looked for.
+constexpr size_t kPlaceReach = 512;
 
 bool IsAsciiPunctuation(char32_t c) {
   return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') ||
@@ -79,41 +83,61 @@ size_t TagLength(const std::vector<SourceChar>& src, size_t at) {
   const char32_t next = src[at + 1].code;
   if (!(next == '/' || next == '!' || next == '?' || IsAsciiAlnum(next)))
     return 0;
-  for (size_t k = at + 1; k < src.size(); ++k)
+  const size_t end = std::min(src.size(), at + kPlaceReach);
+  for (size_t k = at + 1; k < end; ++k)
     if (src[k].code == '>') return k + 1 - at;
   return 0;
 }
 
 }  // namespace
 
-void PlaceInSource(std::string_view line, int byteColumn,
-                   std::vector<SourceChar>* chars) {
-  std::vector<SourceChar> src;
+DecodedLine::DecodedLine(std::string_view line) {
   int bad;
-  if (!DecodeUtf8(line, &src, &bad)) return;  // left as counted
-  // The parser's byte column as a character index.
-  size_t at = 0;
-  for (size_t bytes = 0; at < src.size() && byteColumn > 0 &&
-                         bytes + 1 < static_cast<size_t>(byteColumn);
-       ++at) {
+  valid = DecodeUtf8(line, &chars, &bad);
+  size_t bytes = 0;
+  for (const SourceChar& c : chars) {
+    byteStart.push_back(bytes);
     std::string one;
-    AppendUtf8(src[at].code, &one);
+    AppendUtf8(c.code, &one);
     bytes += one.size();
   }
+}
+
+void PlaceInSource(std::string_view line, int byteColumn,
+                   std::vector<SourceChar>* chars) {
+  PlaceInSource(DecodedLine(line), byteColumn, chars);
+}
+
+void PlaceInSource(const DecodedLine& line, int byteColumn,
+                   std::vector<SourceChar>* chars) {
+  if (!line.valid) return;  // left as counted
+  const std::vector<SourceChar>& src = line.chars;
+  // The parser's byte column as a character index: the first character
+  // that starts at or after it.
+  size_t at = 0;
+  if (byteColumn > 1)
+    at = static_cast<size_t>(
+        std::lower_bound(line.byteStart.begin(), line.byteStart.end(),
+                         static_cast<size_t>(byteColumn - 1)) -
+        line.byteStart.begin());
   int last = static_cast<int>(at);  // the column before the next character
   size_t k = 0;
   for (; k < chars->size(); ++k) {
     const char32_t c = (*chars)[k].code;
     size_t found = src.size();
     size_t length = 0;
-    for (size_t p = at; p < src.size(); ++p) {
+    // Looked for near where the one before was: text the binder made up
+    // (an address in angle brackets) is in the line nowhere, and a long
+    // line must not be searched to its end for each of its texts.
+    const size_t reach = std::min(src.size(), at + kPlaceReach);
+    for (size_t p = at; p < reach; ++p) {
       if ((length = StandsFor(src, p, *chars, k)) != 0) {
         found = p;
         break;
       }
       if (size_t tag = TagLength(src, p); tag != 0 && c != '<') p += tag - 1;
     }
-    if (found == src.size()) break;
+    if (found == src.size()) break;  // not in reach either
     (*chars)[k].column = src[found].column;
     last = src[found].column;
     at = found + length;

@@ -25,6 +25,20 @@ namespace quire {
 void PlaceInSource(std::string_view line, int byteColumn,
                    std::vector<SourceChar>* chars);
 
+/// A source line decoded once, for placing many texts in it: its
+/// characters and the byte at which each starts.
+struct DecodedLine {
+  explicit DecodedLine(std::string_view line);
+  bool valid = false;
+  std::vector<SourceChar> chars;
+  std::vector<size_t> byteStart;
+};
+
+/// The same in a line decoded before: costs no more than the part of the
+/// line it looks at, so a long line's many texts cost a pass over it.
+void PlaceInSource(const DecodedLine& line, int byteColumn,
+                   std::vector<SourceChar>* chars);
+
 }  // namespace quire
 
 #endif  // QUIRE_BIND_SOURCE_COLUMNS_H_
