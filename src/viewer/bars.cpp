@@ -95,23 +95,36 @@ void Bars::DrawBars() {
   DrawPosition();
 }
 
-void Bars::DrawPosition() {
-  const LineNumber line_count = std::max<LineNumber>(view_.lineCount, 1);
-  const LineNumber last =
-      std::min(view_.LastLineInView(colours_.ScreenRows()), line_count);
-  // last * 100 / lineCount to the nearest whole number, halves upwards.
-  const auto percent = static_cast<int>((200 * uint64_t{last} + line_count) /
-                                        (2 * uint64_t{line_count}));
-  writer_.WriteAttrText(1, colours_.ScreenRows(), colours_.BarAttr(),
-                        PositionText(last, percent));
+LineNumber LastLineShown(const ViewState& view, int screen_rows) {
+  return std::min(view.LastLineInView(screen_rows),
+                  std::max<LineNumber>(view.lineCount, 1));
+}
 
-  const int sections = image_.header().sectionCount();
-  if (sections == 0) return;
-  // The section of the first line in view; lines before the first start
-  // count as section 1.
+int SharePercent(LineNumber last, LineNumber line_count) {
+  line_count = std::max<LineNumber>(line_count, 1);
+  // last * 100 / lineCount to the nearest whole number, halves upwards.
+  return static_cast<int>((200 * uint64_t{last} + line_count) /
+                          (2 * uint64_t{line_count}));
+}
+
+int SectionInView(const BookImage& image, LineNumber first_line) {
+  const int sections = image.header().sectionCount();
+  if (sections == 0) return 0;
+  // Lines before the first start count as section 1.
   int i = 1;
-  while (i < sections && view_.firstLine >= image_.sectionStart(i + 1))
+  while (i < sections && first_line >= image.sectionStart(i + 1))
     ++i;
+  return i;
+}
+
+void Bars::DrawPosition() {
+  const LineNumber last = LastLineShown(view_, colours_.ScreenRows());
+  writer_.WriteAttrText(1, colours_.ScreenRows(), colours_.BarAttr(),
+                        PositionText(last, SharePercent(last, view_.lineCount)));
+
+  const int i = SectionInView(image_, view_.firstLine);
+  if (i == 0) return;
+  // The section of the first line in view.
   std::string field(1, kSectionSign);
   field += '-';
   field += image_.header().sectionTitle(i);

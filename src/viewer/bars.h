@@ -22,6 +22,14 @@ struct ViewState;
 /// value with more digits is not cut.
 std::string NumberText(unsigned value, int width);
 
+/// The last line of the book in view (at most lineCount).
+LineNumber LastLineShown(const ViewState& view, int screen_rows);
+/// `last` * 100 / `line_count`, rounded to the nearest whole number,
+/// halves upwards: the share of the book up to line `last`.
+int SharePercent(LineNumber last, LineNumber line_count);
+/// The section (from 1) that `first_line` lies in, lines before the first
+/// start counting as section 1; 0 in a book without sections.
+int SectionInView(const BookImage& image, LineNumber first_line);
 /// The bottom bar's first 14 columns: " L:", the last line in view (five
 /// columns, more for a number of six or seven digits), the percentage of
 /// the book that lies up to it and "%".

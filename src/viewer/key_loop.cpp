@@ -21,6 +21,12 @@ void Viewer::KeyLoop() {
     if (console_.SizeChanged()) AdoptNewSize();
     KeyEvent key;
     if (!keyboard_.ReadKeyEventUnlessResized(&key)) continue;
+    // A note on the bottom row goes with the next key, which then does its
+    // own work.
+    if (bottom_row_note_) {
+      bottom_row_note_ = false;
+      bars_.DrawBars();
+    }
     // F10, and Ctrl-F7 whose scan code upper-cases to F10's.
     if (key.extended && Keyboard::UpperCaseCode(key.code) == scan::kF10) {
       // F10 is the plain key M, also for whoever reads LastKeyExtended.
@@ -34,7 +40,7 @@ void Viewer::KeyLoop() {
     }
     const bool go_on = DispatchKey(key);
     if (program_end_.requested) return;
-    bars_.DrawPosition();
+    if (!bottom_row_note_) bars_.DrawPosition();
     if (!go_on) return;
   }
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/process.h"
+#include "viewer/go_to_line.h"
 #include "viewer/section_titles.h"
 
 namespace quire {
@@ -120,7 +121,9 @@ bool Viewer::StartViewer() {
   title_width_ = PrepareSectionTitles(image_.header());
   // With two or more sections the section menu opens first and draws the
   // bars and the page when it closes.
-  if (image_.header().sectionCount() >= 2) {
+  if (start_.start != StartAt::kKept) {
+    ShowStart();
+  } else if (image_.header().sectionCount() >= 2) {
     OpenSectionMenu();
   } else {
     bars_.DrawBars();
@@ -132,6 +135,31 @@ bool Viewer::StartViewer() {
 void Viewer::set_secure(bool on) {
   secure_ = on;
   bars_.set_secure(on);
+}
+
+void Viewer::ShowStart() {
+  const int rows = colours_.ScreenRows();
+  switch (start_.start) {
+    case StartAt::kKept:
+    case StartAt::kPattern:
+      break;
+    case StartAt::kLine:
+      view_.MoveTo(ClampFirstLine(start_.line, view_.lineCount, rows));
+      break;
+    case StartAt::kEnd:
+      view_.MoveTo(ClampFirstLine(view_.lineCount, view_.lineCount, rows));
+      break;
+    case StartAt::kSection:
+      if (const int i = FindSectionByTitle(image_.header(), start_.text)) {
+        view_.currentSection = static_cast<uint8_t>(i);
+        view_.MoveTo(SectionJumpLine(image_.sectionStart(i), view_.lineCount));
+      }
+      break;
+  }
+  bars_.DrawBars();
+  page_.DrawPage();
+  if (start_.start == StartAt::kPattern)
+    pattern_search_.FindFromStart(start_.text);
 }
 
 void Viewer::RestoreScreen() {
@@ -150,6 +178,7 @@ void Viewer::TakeNewSize() {
 
 void Viewer::AdoptNewSize() {
   TakeNewSize();
+  bottom_row_note_ = false;
   bars_.DrawBars();
   page_.DrawPage();
 }
