@@ -53,7 +53,7 @@ class Layout : public HtmlSink {
     }
     if (name == "a") {
       if (!link_) {
-        link_.emplace();
+        link_ = Link();
         link_->href = HtmlAttribute(attrs, "href");
       }
       return;
