@@ -44,7 +44,9 @@ class Layout : public HtmlSink {
     }
     if (name == "a") {
       if (!link_) {
-        link_.emplace();
+        // Assigned, not emplaced: clang takes Link, a class of this one
+        // with member initialisers, as not default-constructible here.
+        link_ = Link{};
         link_->href = HtmlAttribute(attrs, "href");
       }
       return;
