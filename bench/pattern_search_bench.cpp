@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bind/book_file.h"
+#include "book/classic_image.h"
 #include "book/manuscript_image.h"
 #include "platform/headless_console.h"
 #include "viewer/viewer.h"
@@ -108,7 +109,8 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(dir, ignored);
 
   quire::HeadlessConsole console(25);
-  quire::Viewer viewer(console, *image);
+  quire::ClassicImage classic(*image);
+  quire::Viewer viewer(console, classic);
   if (!viewer.StartViewer()) return 1;
   const int line_count = viewer.view().lineCount;
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "book/classic_image.h"
 #include "book/manuscript_image.h"
 #include "full_book.h"
 #include "platform/headless_console.h"
@@ -56,7 +57,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   quire::HeadlessConsole console(25);
-  quire::Viewer viewer(console, *image);
+  quire::ClassicImage book(*image);
+  quire::Viewer viewer(console, book);
   if (!viewer.StartViewer()) return 1;
   std::printf(
       "book: %zu lines of %zu texts, %zu bytes of source text"

@@ -39,7 +39,7 @@ TEST(BookTextTest, PlainLinesAgainstTheFileLines) {
 }
 
 // Reads what WriteBookText writes into a pipe.
-std::string Written(const ManuscriptImage& image, BookTextResult* result) {
+std::string Written(const BookImage& image, BookTextResult* result) {
   int fds[2];
   EXPECT_EQ(pipe(fds), 0);
   LineDecoder decoder(image);
@@ -58,25 +58,29 @@ TEST(BookTextTest, WholeBookWithoutScreenOnlyLines) {
   BookSpec book;
   book.left_margin = 4;
   book.lines = {"", "first", "-C-screen only", "[X:date]Today", "last"};
-  auto image = BuildImage(book);
-  BookTextResult result;
-  // A leading empty line of the book stays; the file's two do not come.
-  EXPECT_EQ(Written(*image, &result), "\nfirst\n[X:date]Today\nlast\n");
-  EXPECT_EQ(result, BookTextResult::Written);
+  for (BookLayout layout : {BookLayout::Classic, BookLayout::Wide}) {
+    book.layout = layout;
+    auto held = HoldBook(book);
+    BookTextResult result;
+    // A leading empty line of the book stays; the file's two do not come.
+    EXPECT_EQ(Written(*held->image, &result), "\nfirst\n[X:date]Today\nlast\n");
+    EXPECT_EQ(result, BookTextResult::Written);
+  }
 }
 
 TEST(BookTextTest, ReaderGoneIsNotAFailure) {
   BookSpec book;
   book.lines = NumberedLines(2000);  // more than one buffer
-  auto image = BuildImage(book);
+  auto held = HoldBook(book);
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   close(fds[0]);
   struct sigaction ignore = {}, old;
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &old);
-  LineDecoder decoder(*image);
-  EXPECT_EQ(WriteBookText(*image, decoder, fds[1]), BookTextResult::ReaderGone);
+  LineDecoder decoder(*held->image);
+  EXPECT_EQ(WriteBookText(*held->image, decoder, fds[1]),
+            BookTextResult::ReaderGone);
   sigaction(SIGPIPE, &old, nullptr);
   close(fds[1]);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "book/classic_image.h"
 #include "book/line_decoder.h"
 
 namespace quire {
@@ -35,7 +36,8 @@ bool DecodedHolds(const std::string& text, uint8_t c) {
 // line, the same start twice, the last line running into the block end
 // without a terminator, a start past the block end.
 struct SieveBook {
-  std::unique_ptr<ManuscriptImage> image;
+  std::unique_ptr<ManuscriptImage> blocks;
+  std::unique_ptr<ClassicImage> image;
   std::vector<size_t> starts;  // every line's start, in index order
 };
 
@@ -59,8 +61,8 @@ SieveBook Book(bool phraseCoded) {
       "page break",
   };
   SieveBook book;
-  book.image = std::make_unique<ManuscriptImage>();
-  ManuscriptImage& image = *book.image;
+  book.blocks = std::make_unique<ManuscriptImage>();
+  ManuscriptImage& image = *book.blocks;
   std::memset(&image, H::kFiller, sizeof image);
   size_t at = 0;
   for (const std::string& line : lines) {
@@ -86,6 +88,7 @@ SieveBook Book(bool phraseCoded) {
                        static_cast<uint16_t>(book.starts.size()));
   image.header.SetByte(H::kPhraseCodedOffset, phraseCoded ? 1 : 0);
   image.Clamp();
+  book.image = std::make_unique<ClassicImage>(image);
   return book;
 }
 

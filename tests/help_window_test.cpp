@@ -26,14 +26,15 @@ TEST(HelpWindow, ShowsTheGroupsAndPutsBackEveryCell) {
     const VideoMemory& shown = p.console.screens().at(1);
     const int top = p.viewer.help_window().Top();
     EXPECT_GE(top, 2);
-    EXPECT_LE(top + p.viewer.help_window().Height() - 1, rows - 1);  // both bars stay in view
+    EXPECT_LE(top + p.viewer.help_window().Height() - 1,
+              rows - 1);  // both bars stay in view
     EXPECT_EQ(TextAt(shown, 9, top, 1), "\xDA");
-    EXPECT_EQ(TextAt(shown, 71, top + p.viewer.help_window().Height() - 1, 1), "\xD9");
+    EXPECT_EQ(TextAt(shown, 71, top + p.viewer.help_window().Height() - 1, 1),
+              "\xD9");
     std::string all;
     for (int r = top; r < top + p.viewer.help_window().Height(); ++r)
       all += TextAt(shown, 1, r, 80);
-    for (const char* group :
-         {"Moving", "Searching", "Output", "Programs", "Leaving"})
+    for (const char* group : {"Moving", "Searching", "More"})
       EXPECT_NE(all.find(group), std::string::npos) << group;
     EXPECT_EQ(shown.AttrAt(40, top + 3), 0x1F);  // the info box's colours
     // Closed: every cell and the cursor as they were.
@@ -50,13 +51,15 @@ TEST(HelpWindow, ShowsTheGroupsAndPutsBackEveryCell) {
 TEST(HelpWindow, NamesEveryKeyOfTheViewer) {
   const std::string all = KeyHelpText();
   for (const char* key :
-       {"Up",     "K",     "Down",      "J",       "Space",     "PgUp",
-        "B",      "PgDn",  "Home",      "End",     "Ctrl-PgUp", "Left",
-        "Right",  "Tab",   "Shift-Tab", "Del",     "Ctrl-Left", "Ctrl-Right",
-        "0 to 9", "M",     "F10",       "Ctrl-F7", "Esc",       "F",
-        "R",      "Enter", "/",         "?",       "N",         "U",
-        "T",      "P",     "I",         "Alt-C",   "H",         "F1",
-        "X",      "Q"})
+       {"Up",        "K",     "Down",      "J",       "Space",     "PgUp",
+        "B",         "PgDn",  "Home",      "End",     "Ctrl-PgUp", "Left",
+        "Right",     "Tab",   "Shift-Tab", "Del",     "Ctrl-Left", "Ctrl-Right",
+        "0 to 9",    "M",     "F10",       "Ctrl-F7", "Esc",       "F",
+        "R",         "Enter", "/",         "?",       "N",         "U",
+        "T",         "P",     "I",         "Alt-C",   "H",         "F1",
+        "X",         "Q",     "Ctrl-B",    "Ctrl-F",  "Ctrl-U",    "Ctrl-D",
+        "Ctrl-PgDn", "Alt-U", "Ctrl-L",    "Ctrl-Z",  " g ",       " G ",
+        " < ",       " > ",   " n ",       " d ",     " u ",       " = "})
     EXPECT_NE(all.find(key), std::string::npos) << key;
 }
 

@@ -208,13 +208,13 @@ TEST(KeyDecoderTest, UnknownAndBrokenInputIsDroppedNotTyped) {
     std::string bytes;
     size_t consumed;
   } cases[] = {
-      {"\x1b[99~", 5},           // no such numbered key
-      {"\x1b[<0;3;4M", 9},       // a mouse report
-      {"\x1b[200~", 6},          // paste start
-      {"\x1b[1;5X", 6},          // unknown final
-      {"\x1b[12\x1b[A", 4},      // cut off by the next sequence
-      {"\xff", 1},               // not UTF-8
-      {"\xc3(", 1},              // broken UTF-8
+      {"\x1b[99~", 5},       // no such numbered key
+      {"\x1b[<0;3;4M", 9},   // a mouse report
+      {"\x1b[200~", 6},      // paste start
+      {"\x1b[1;5X", 6},      // unknown final
+      {"\x1b[12\x1b[A", 4},  // cut off by the next sequence
+      {"\xff", 1},           // not UTF-8
+      {"\xc3(", 1},          // broken UTF-8
   };
   for (auto& c : cases) {
     SCOPED_TRACE(Hex(c.bytes));

@@ -79,6 +79,29 @@ INSTANTIATE_TEST_SUITE_P(
         NavCase{"TallShortEnd", 50, 48, 1, Ext(scan::kEnd), 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The keys of a pager, which look at the key as typed: g and G differ, d
+// and u move half a window (11 lines of 23), never past End's place.
+INSTANTIATE_TEST_SUITE_P(
+    PagerKeys, NavigationTest,
+    ::testing::Values(
+        NavCase{"gIsHome", 25, 100, 50, PlainKey('g'), 1},
+        NavCase{"LessThanIsHome", 25, 100, 50, PlainKey('<'), 1},
+        NavCase{"ShiftGIsEnd", 25, 100, 1, PlainKey('G'), 78},
+        NavCase{"GreaterThanIsEnd", 25, 100, 1, PlainKey('>'), 78},
+        NavCase{"CtrlFIsPgDn", 25, 100, 1, PlainKey(0x06), 23},
+        NavCase{"CtrlBIsPgUp", 25, 100, 30, PlainKey(0x02), 8},
+        NavCase{"dHalfDown", 25, 100, 1, PlainKey('d'), 12},
+        NavCase{"CtrlDHalfDown", 25, 100, 1, PlainKey(0x04), 12},
+        NavCase{"dStopsWhereEndGoes", 25, 100, 70, PlainKey('d'), 78},
+        NavCase{"dAtEndStays", 25, 100, 78, PlainKey('d'), 78},
+        NavCase{"dShortBook", 25, 20, 1, PlainKey('d'), 1},
+        NavCase{"uHalfUp", 25, 100, 30, PlainKey('u'), 19},
+        NavCase{"CtrlUHalfUp", 25, 100, 30, PlainKey(0x15), 19},
+        NavCase{"uNearTop", 25, 100, 5, PlainKey('u'), 1},
+        NavCase{"ShiftDDoesNothing", 25, 100, 30, PlainKey('D'), 30},
+        NavCase{"TallHalfDown", 50, 200, 1, PlainKey('d'), 25}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(KeyLoop, PgDnShowsTheRestAndBlankRows) {
   BookSpec book;
   book.lines = NumberedLines(30);
@@ -179,7 +202,8 @@ TEST(KeyLoop, SecureModeTurnsOffProgramsFilesAndPrinting) {
     EXPECT_EQ(asked, secure ? 0 : 2) << secure;
     EXPECT_EQ(t.Row(25).find("<T>o file") == std::string::npos, secure);
     EXPECT_EQ(t.Row(25).find("<P>rint") == std::string::npos, secure);
-    EXPECT_EQ(t.Row(25).substr(14), BottomBarText(*t.image, secure).substr(14));
+    EXPECT_EQ(t.Row(25).substr(14),
+              BottomBarText(*t.held->image, secure).substr(14));
   }
 }
 
@@ -329,6 +353,80 @@ TEST(KeyLoop, ResizeWhileWaitingIsDrawnBeforeTheNextKey) {
   EXPECT_EQ(TextAt(waiting, 1, 30, 13), " L:   67  67%");
   // Down then did only its own job: one line.
   EXPECT_EQ(t.viewer.view().firstLine, 41);
+}
+
+// = names the book, the lines on screen, the share and the section on the
+// bottom row; the next key takes it away and does its own work.
+TEST(KeyLoop, EqualsShowsWhereTheReaderIsUntilTheNextKey) {
+  BookSpec book;
+  book.lines = NumberedLines(100);
+  book.sections = {{"Only part", 1}};
+  TestViewer t(book);
+  ASSERT_TRUE(t.viewer.StartViewer());
+  t.viewer.view().MoveTo(40);
+  t.console.ClearScreens();
+  Press(t, {PlainKey('='), Ext(scan::kDown)});
+  ASSERT_GE(t.console.screens().size(), 2u);
+  const std::string note = TextAt(t.console.screens()[1], 1, 25, 80);
+  EXPECT_EQ(Trimmed(note),
+            "  Test Book  lines 40-62 of 100  62%  \x15-Only part");
+  EXPECT_EQ(t.viewer.view().firstLine, 41);
+  EXPECT_EQ(t.Row(25).substr(0, 13), " L:   63  63%");
+}
+
+// Ctrl-L draws every cell again; Ctrl-Z gives the terminal to the shell
+// and takes it back, the page as it was.
+TEST(KeyLoop, CtrlLRepaintsAndCtrlZSuspends) {
+  BookSpec book;
+  book.lines = NumberedLines(100);
+  TestViewer t(book);
+  ASSERT_TRUE(t.viewer.StartViewer());
+  t.viewer.view().MoveTo(40);
+  Press(t, {PlainKey(0x0C)});
+  EXPECT_EQ(t.console.repaints(), 1);
+  EXPECT_EQ(Trimmed(t.Row(2)), "Line 40");
+  const int suspends = t.console.suspends();
+  Press(t, {PlainKey(0x1A)});
+  EXPECT_EQ(t.console.suspends(), suspends + 1);
+  EXPECT_FALSE(t.console.suspended());
+  EXPECT_EQ(t.viewer.view().firstLine, 40);
+}
+
+// +N, +G, +/PATTERN and -s NAME open the page there, never the section
+// menu: a book with three sections opens on the page.
+TEST(StartViewer, OpensWhereTheCommandLineAsks) {
+  struct Case {
+    StartAt start;
+    uint32_t line;
+    const char* text;
+    uint16_t first_line;
+  } cases[] = {
+      {StartAt::kLine, 50, "", 50},  {StartAt::kLine, 999, "", 78},
+      {StartAt::kLine, 1, "", 1},    {StartAt::kEnd, 0, "", 78},
+      {StartAt::kSection, 0, "cha", 40},   // "Chapter" before "Chapel"
+      {StartAt::kSection, 0, "Chapel", 70},
+      {StartAt::kPattern, 0, "Line 6[0-9]", 50},  // line 60 on row 12
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.start)) + " " + c.text);
+    BookSpec book;
+    book.lines = NumberedLines(100);
+    book.sections = {{"Preface", 1}, {"Chapter one", 40}, {"Chapel", 70}};
+    TestViewer t(book);
+    ViewerRequest request;
+    request.start = c.start;
+    request.line = c.line;
+    request.text = c.text;
+    t.viewer.set_start(request);
+    ASSERT_TRUE(t.viewer.StartViewer());
+    EXPECT_EQ(t.viewer.view().firstLine, c.first_line);
+    EXPECT_EQ(Trimmed(t.Row(2)), "Line " + std::to_string(c.first_line));
+    EXPECT_EQ(t.Row(25).substr(0, 4), " L: ");  // the page, not the menu
+    if (c.start == StartAt::kPattern) {
+      EXPECT_TRUE(t.viewer.marks().Active());
+      EXPECT_EQ(t.viewer.pattern_search().LastHitLine(), 60);
+    }
+  }
 }
 
 }  // namespace

@@ -8,30 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "test_util.h"
+
 namespace quire {
 namespace {
 
 using H = ManuscriptHeader;
 
-// An image whose lines are the given stored bytes (terminators added), one
-// after the other from offset 0, as the binder lays them out.
-std::unique_ptr<ManuscriptImage> Stored(const std::vector<std::string>& lines,
-                                        bool phraseCoded = true) {
-  auto image = std::make_unique<ManuscriptImage>();
-  std::memset(image.get(), H::kFiller, sizeof *image);
-  size_t at = 0;
-  for (size_t n = 0; n < lines.size(); ++n) {
-    image->header.SetWord(H::kLineIndexOffset + 2 * (n + 1),
-                          static_cast<uint16_t>(at));
-    std::memcpy(image->text.bytes + at, lines[n].data(), lines[n].size());
-    at += lines[n].size();
-    image->text.bytes[at++] = '\r';
-  }
-  image->header.SetWord(H::kLineIndexOffset,
-                        static_cast<uint16_t>(lines.size()));
-  image->header.SetByte(H::kPhraseCodedOffset, phraseCoded ? 1 : 0);
-  image->Clamp();
-  return image;
+// A book whose lines are the given stored bytes, one after the other
+// from offset 0, as the binder lays them out, in either layout.
+std::unique_ptr<HeldBook> Stored(const std::vector<std::string>& lines,
+                                 bool phraseCoded = true,
+                                 BookLayout layout = BookLayout::Classic) {
+  BookSpec spec;
+  spec.lines = lines;
+  spec.phrase_coded = phraseCoded ? 1 : 0;
+  spec.layout = layout;
+  return HoldBook(spec);
 }
 
 std::string S(const char* bytes, size_t n) { return std::string(bytes, n); }
@@ -78,16 +71,17 @@ TEST(LineDecoderTest, DecodesEachKindOfByte) {
       {"run cut short: its count is the one before",
        S("\x1b\x07Q\x02\x1eZ", 6), true, false, "QQZZ"},
   };
-  for (const DecodeCase& c : cases) {
-    auto image = Stored({c.stored}, c.phraseCoded);
-    LineDecoder decoder(*image);
-    EXPECT_EQ(decoder.GetLineText(1, c.keepMarks), c.expected) << c.what;
-  }
+  for (const DecodeCase& c : cases)
+    for (BookLayout layout : {BookLayout::Classic, BookLayout::Wide}) {
+      auto book = Stored({c.stored}, c.phraseCoded, layout);
+      LineDecoder decoder(*book->image);
+      EXPECT_EQ(decoder.GetLineText(1, c.keepMarks), c.expected) << c.what;
+    }
 }
 
 TEST(LineDecoderTest, LinesOutsideTheBookAreEmpty) {
-  auto image = Stored({"one", "two"});
-  LineDecoder decoder(*image);
+  auto book = Stored({"one", "two"});
+  LineDecoder decoder(*book->image);
   EXPECT_EQ(decoder.GetLineText(2, true), "two");
   EXPECT_EQ(decoder.GetLineText(0, true), "");
   EXPECT_EQ(decoder.GetLineText(3, true), "");
@@ -103,13 +97,13 @@ TEST(LineDecoderTest, CutsAt255Characters) {
       S("\x1b\x07X\xc8\x07Y\xc8", 7),  // two runs of 200
   };
   for (const std::string& stored : cases) {
-    auto image = Stored({stored});
-    LineDecoder decoder(*image);
+    auto book = Stored({stored});
+    LineDecoder decoder(*book->image);
     EXPECT_EQ(decoder.GetLineText(1, true).size(), kMaxLineText);
   }
   // What is cut is the end: the first 255 characters stay.
-  auto image = Stored({lead + "\x7f"});
-  std::string text = LineDecoder(*image).GetLineText(1, true);
+  auto book = Stored({lead + "\x7f"});
+  std::string text = LineDecoder(*book->image).GetLineText(1, true);
   EXPECT_EQ(text, (lead + std::string(PhraseFor(127))).substr(0, 255));
 }
 
@@ -123,8 +117,8 @@ TEST(LineDecoderTest, RunsNeverPassTheTerminator) {
       S("\x00\x00\x00", 3),       // nul form, nul pair at the end
   };
   for (const std::string& stored : cases) {
-    auto image = Stored({stored, "next line"});
-    LineDecoder decoder(*image);
+    auto book = Stored({stored, "next line"});
+    LineDecoder decoder(*book->image);
     EXPECT_EQ(decoder.GetLineText(1, true).find('e'), std::string::npos)
         << testing::PrintToString(stored);
     EXPECT_EQ(decoder.GetLineText(2, true), "next line");
@@ -132,8 +126,11 @@ TEST(LineDecoderTest, RunsNeverPassTheTerminator) {
 }
 
 TEST(LineDecoderTest, ReadRunReportsBytesTakenAndKeepsMissingValues) {
-  auto image = Stored({S("\x1b\x00\x00\x35X\x00\x00\x33" "\x1eY", 10)});
-  const PackedText& text = image->text;
+  auto book =
+      Stored({S("\x1b\x00\x00\x35X\x00\x00\x33"
+                "\x1eY",
+                10)});
+  const TextView text = book->image->text();
   size_t p = 1;
   CellRun run;
   EXPECT_TRUE(ReadRun(text, &p, CellForm::Escape, 0x07, &run));
@@ -175,13 +172,14 @@ TEST(LineDecoderTest, EscapeNeedsADigitInsideTheLine) {
 
 // The end of the block reads as a terminator, whatever the index says.
 TEST(LineDecoderTest, TheBlockEndEndsEveryLine) {
-  auto image = Stored({"x", "y", "z"});
+  auto book = Stored({"x", "y", "z"});
+  ManuscriptImage* image = book->blocks.get();
   std::memset(image->text.bytes + PackedText::kSize - 4, 'e', 4);
   image->header.SetWord(H::kLineIndexOffset + 2, PackedText::kSize - 4);
   image->header.SetWord(H::kLineIndexOffset + 4, 0xFFFF);
   image->text.bytes[PackedText::kSize - 2] = 0x1b;  // cell line at the edge
   image->header.SetWord(H::kLineIndexOffset + 6, PackedText::kSize - 2);
-  LineDecoder decoder(*image);
+  LineDecoder decoder(*book->image);
   EXPECT_EQ(decoder.GetLineText(1, true), "ee\x1b" "e");
   EXPECT_EQ(decoder.GetLineText(2, true), "");
   EXPECT_EQ(decoder.GetLineText(3, true), "");
@@ -194,9 +192,9 @@ TEST(LineDecoderTest, TheBlockEndEndsEveryLine) {
 }
 
 TEST(LineDecoderTest, KindsAndTextStart) {
-  auto image = Stored({"\x1b", S("\x00", 1), "\x01x", "plain"});
-  LineDecoder decoder(*image);
-  const PackedText& text = decoder.SelectTextBlock(1);
+  auto book = Stored({"\x1b", S("\x00", 1), "\x01x", "plain"});
+  LineDecoder decoder(*book->image);
+  const TextView text = decoder.SelectTextBlock(1);
   EXPECT_EQ(ClassifyLine(text, decoder.LineStart(1)), CellForm::Escape);
   EXPECT_EQ(ClassifyLine(text, decoder.LineStart(2)), CellForm::Nul);
   size_t literal = decoder.LineStart(3);

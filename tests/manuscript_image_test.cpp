@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "bind/book_file.h"
+#include "book/classic_image.h"
 #include "book/line_decoder.h"
 
 namespace quire {
@@ -135,8 +136,9 @@ TEST(ManuscriptImageTest, ExecutableHoldsTheMarkerOnceAndAnUnboundBook) {
   image->TakeEmbedded();
   EXPECT_EQ(std::memcmp(image.get(), exe.data() + offset, sizeof *image), 0);
   EXPECT_EQ(image->header.lineCount(), 1);
-  EXPECT_NE(LineDecoder(*image).GetLineText(1, true).find("No book"),
-            std::string::npos);
+  EXPECT_NE(
+      LineDecoder(ClassicImage(*image)).GetLineText(1, true).find("No book"),
+      std::string::npos);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "bind/book_dump.h"
 #include "bind/cp437_text.h"
 #include "bind/markup_reader.h"
+#include "book/classic_image.h"
 #include "book/line_decoder.h"
 
 namespace quire {
@@ -61,9 +62,9 @@ Stored Bind(const std::string& markdown, SourceOptions options = {},
     }
     return s;
   };
-  LineDecoder decoder(*out.image);
-  for (int n = 1; n <= decoder.lineCount(); ++n) {
-    auto number = static_cast<uint16_t>(n);
+  ClassicImage classic(*out.image);
+  LineDecoder decoder(classic);
+  for (LineNumber number = 1; number <= decoder.lineCount(); ++number) {
     size_t p = decoder.LineStart(number);
     if (decoder.KindAt(p) != LineKind::CellLine) {
       out.lines.push_back(utf8(decoder.GetLineText(number, true)));
@@ -71,7 +72,7 @@ Stored Bind(const std::string& markdown, SourceOptions options = {},
     }
     // A line of cells as the page shows it (the decoder's text gives the
     // glyphs of the control bytes as blanks).
-    const PackedText& text = decoder.SelectTextBlock(number);
+    const TextView text = decoder.SelectTextBlock(number);
     CellForm form = ClassifyLine(text, p++);
     std::string chars;
     CellRun run;
@@ -458,7 +459,7 @@ TEST(MarkdownReaderTest, TheDumpOfAMarkdownBookBindsToTheSameBlocks) {
       ".leading dot\n\n...and more\n";
   Stored book = Bind(md);
   std::vector<std::string> warnings;
-  std::string source = DumpBook(*book.image, &warnings);
+  std::string source = DumpBook(ClassicImage(*book.image), &warnings);
   EXPECT_TRUE(warnings.empty());
   BookSource again;
   SourceDiagnostics diag("again.txt");
@@ -484,9 +485,10 @@ TEST(MarkdownReaderTest, NothingInMarkdownIsADirectiveTagMarkerOrPageBreak) {
   // Those that a text line would misread (a page break, a program tag,
   // the screen-only marker, an emphasis switch) are stored as characters,
   // without their emphasis.
-  LineDecoder decoder(*book.image);
+  ClassicImage classic(*book.image);
+  LineDecoder decoder(classic);
   auto kind = [&](int n) {
-    return decoder.KindAt(decoder.LineStart(static_cast<uint16_t>(n)));
+    return decoder.KindAt(decoder.LineStart(static_cast<LineNumber>(n)));
   };
   for (int n : {1, 3, 5, 9})
     EXPECT_EQ(kind(n), LineKind::CellLine) << n;

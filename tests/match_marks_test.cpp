@@ -103,16 +103,20 @@ TEST(MatchMarks, UAndTTakeThemOff) {
   Pager p(FoxBook());
   ASSERT_TRUE(p.viewer.StartViewer());
   Press(p, Search('/', "fox"));
-  Press(p, {PlainKey('u')});
+  Press(p, {PlainKey('U')});
   EXPECT_TRUE(p.RowsWith(p.MarkAttr()).empty());
   EXPECT_TRUE(p.RowsWith(p.HitAttr()).empty());
   EXPECT_FALSE(p.viewer.marks().Active());
   // The marks stay off as the reader pages on, until the next search.
   Press(p, {Ext(scan::kPgDn)});
   EXPECT_TRUE(p.RowsWith(p.MarkAttr()).empty());
-  Press(p, {PlainKey('N')});  // line 25, brought into view sideways
+  Press(p, {PlainKey('n')});  // line 25, brought into view sideways
   EXPECT_TRUE(p.viewer.marks().Active());
   EXPECT_EQ(p.RowsWith(p.HitAttr()), std::vector<int>{12});
+  // Alt-U, a pager's Esc u, too.
+  Press(p, {ExtendedKey(0x16)});
+  EXPECT_FALSE(p.viewer.marks().Active());
+  Press(p, {PlainKey('n')});
 
   // T (the range question cancelled) leaves the page: no marks on the
   // pages drawn after it.
@@ -151,7 +155,7 @@ TEST(MatchMarks, ANewSearchWithoutAHitTakesTheOldMarksOff) {
   // A repeat that finds nothing keeps them.
   Press(p, Search('/', "fox"));
   p.viewer.view().MoveTo(190);
-  Press(p, {PlainKey('N'), PlainKey('N')});
+  Press(p, {PlainKey('n'), PlainKey('n')});
   EXPECT_TRUE(p.viewer.marks().Active());
 }
 

@@ -56,7 +56,8 @@ TEST(OutputRange, AsksOnBlankedRowAndEscKeepsTheRange) {
   asked.resize(80, ' ');
   EXPECT_EQ(rig.BottomRows().front(), asked);
   // The bars are back afterwards.
-  EXPECT_EQ(rig.t.Row(25).substr(14), BottomBarText(*rig.t.image).substr(14));
+  EXPECT_EQ(rig.t.Row(25).substr(14),
+            BottomBarText(*rig.t.held->image).substr(14));
 }
 
 TEST(OutputRange, TallerScreenShowsMoreLines) {

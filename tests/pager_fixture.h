@@ -36,11 +36,11 @@ class NoticeConsole : public RecordingConsole {
 struct Pager {
   explicit Pager(const BookSpec& book, int rows = 25, bool mono = false)
       : console(rows, mono),
-        image(BuildImage(book)),
-        viewer(console, *image, {}, nullptr, &printer) {}
+        held(HoldBook(book)),
+        viewer(console, *held->image, {}, nullptr, &printer) {}
 
   NoticeConsole console;
-  std::unique_ptr<ManuscriptImage> image;
+  std::unique_ptr<HeldBook> held;
   MemoryPrinterPort printer;
   Viewer viewer;
 

@@ -115,12 +115,12 @@ TEST(PatternSearch, ForwardThenRepeatUntilTheEndWithoutWrapping) {
   Press(p, {PlainKey('n')});
   EXPECT_EQ(p.viewer.view().firstLine, 80);
   EXPECT_EQ(p.ColumnsIn(12, p.HitAttr()), Span(11, 16));
-  Press(p, {PlainKey('N')});
+  Press(p, {PlainKey('n')});
   EXPECT_EQ(p.viewer.view().firstLine, 85);
 
   // Nothing after line 95: the notice, and the page stays.
   const long paused = p.console.paused_ms();
-  Press(p, {PlainKey('N')});
+  Press(p, {PlainKey('n')});
   EXPECT_EQ(p.console.paused_ms() - paused, kSearchFailedMs);
   EXPECT_EQ(
       p.console.notices.back(),
@@ -132,36 +132,81 @@ TEST(PatternSearch, ForwardThenRepeatUntilTheEndWithoutWrapping) {
 TEST(PatternSearch, BackwardFromAboveThePage) {
   Pager p(NeedleBook());
   ASSERT_TRUE(p.viewer.StartViewer());
-  p.viewer.view().MoveTo(95);  // line 95's own match is not above the page
+  p.viewer.view().MoveTo(96);  // 96..118 on screen, no match among them
   Press(p, Search('?', "needle"));
-  EXPECT_EQ(p.viewer.view().firstLine, 80);
+  EXPECT_EQ(p.viewer.view().firstLine, 85);
   EXPECT_TRUE(p.viewer.pattern_search().Backward());
-  Press(p, {PlainKey('N')});
+  Press(p, {PlainKey('n'), PlainKey('n')});
   EXPECT_EQ(p.viewer.view().firstLine, 30);
   EXPECT_EQ(p.ColumnsIn(12, p.HitAttr()), Span(17, 22));
-  Press(p, {PlainKey('N')});
+  Press(p, {PlainKey('n')});
   EXPECT_EQ(p.console.notices.size(), 1u);
   EXPECT_EQ(p.viewer.view().firstLine, 30);
 }
 
-TEST(PatternSearch, StartsAfterTheFirstLineOrAfterAHitInView) {
-  Pager p(NumberedBook(
-      300, {{40, "apple"}, {45, "apple pear"}, {47, "pear"}, {100, "pear"}}));
+// n keeps the direction of the last / or ?, N goes the other way for that
+// search only.
+TEST(PatternSearch, NGoesTheOtherWayAndNTheSameWay) {
+  Pager p(NeedleBook());
   ASSERT_TRUE(p.viewer.StartViewer());
+  Press(p, Search('/', "needle"));  // 40
+  Press(p, {PlainKey('n'), PlainKey('n')});
+  EXPECT_EQ(p.viewer.pattern_search().LastHitLine(), 95);
+  Press(p, {PlainKey('N')});
+  EXPECT_EQ(p.viewer.pattern_search().LastHitLine(), 90);
+  EXPECT_FALSE(p.viewer.pattern_search().Backward());
+  Press(p, {PlainKey('n')});
+  EXPECT_EQ(p.viewer.pattern_search().LastHitLine(), 95);
+  // After ? the other way round.
+  Press(p, Search('?', "needle"));
+  Press(p, {PlainKey('N')});  // forward from the hit
+  const uint16_t after_n = p.viewer.pattern_search().LastHitLine();
+  Press(p, {PlainKey('n'), PlainKey('n')});  // backward again
+  EXPECT_EQ(p.viewer.pattern_search().LastHitLine(), 40);
+  EXPECT_GT(after_n, 40);
+}
+
+// A new pattern looks from the top line of the screen (from its bottom
+// line backward), so a match in view is never skipped; n, N and the same
+// pattern again go on next to the last hit while it is in view.
+TEST(PatternSearch, ANewPatternStartsWhereTheReaderLooks) {
+  Pager p(NumberedBook(300, {{3, "NAME"},
+                             {40, "apple"},
+                             {45, "apple pear"},
+                             {47, "pear"},
+                             {100, "pear"},
+                             {150, "SYNOPSIS"}}));
+  ASSERT_TRUE(p.viewer.StartViewer());
+  const PatternSearch& search = p.viewer.pattern_search();
+  // A hit far down, back to the top, a new pattern: line 3 on screen.
+  Press(p, Search('/', "SYNOPSIS"));
+  EXPECT_EQ(search.LastHitLine(), 150);
+  Press(p, {ExtendedKey(scan::kHome)});
+  Press(p, Search('/', "NAME"));
+  EXPECT_EQ(search.LastHitLine(), 3);
+  EXPECT_EQ(p.viewer.view().firstLine, 1);
+  // The top line itself is looked at.
   p.viewer.view().MoveTo(40);
-  Press(p, Search('/', "apple"));  // line 40 is the first on screen
-  EXPECT_EQ(p.viewer.pattern_search().LastHitLine(), 45);
-  // A new pattern goes on after the hit in view (line 45), not after the
-  // page's first line (35).
+  Press(p, Search('/', "apple"));
+  EXPECT_EQ(search.LastHitLine(), 40);
+  Press(p, {PlainKey('n')});
+  EXPECT_EQ(search.LastHitLine(), 45);  // the page now starts at 35
+  // Another pattern starts at the top again, though a hit is in view.
   Press(p, Search('/', "pear"));
-  EXPECT_EQ(p.viewer.pattern_search().LastHitLine(), 47);
-  // Once the hit is out of view, the page's first line counts again.
-  p.viewer.view().MoveTo(60);
-  Press(p, {PlainKey('?'), Enter()});  // Enter takes the pattern offered
-  EXPECT_EQ(p.viewer.pattern_search().LastHitLine(), 47);
+  EXPECT_EQ(search.LastHitLine(), 45);
+  // The same pattern again goes on from its hit, as n does.
+  Press(p, {PlainKey('/'), Enter()});  // Enter takes the pattern offered
+  EXPECT_EQ(search.LastHitLine(), 47);
+  // Backward, a new pattern starts at the bottom line: 37..59 on screen.
+  Press(p, Search('?', "apple"));
+  EXPECT_EQ(search.LastHitLine(), 45);
+  // Once the hit is out of view, n goes on next to the top line.
   p.viewer.view().MoveTo(101);
-  Press(p, {PlainKey('?'), Enter()});
-  EXPECT_EQ(p.viewer.pattern_search().LastHitLine(), 100);
+  Press(p, Search('?', "pear"));  // from 123 up
+  EXPECT_EQ(search.LastHitLine(), 100);
+  p.viewer.view().MoveTo(60);
+  Press(p, {PlainKey('n')});  // from 59 up
+  EXPECT_EQ(search.LastHitLine(), 47);
 }
 
 TEST(PatternSearch, ABadPatternNamesTheReasonAndWaitsForEsc) {
@@ -169,7 +214,7 @@ TEST(PatternSearch, ABadPatternNamesTheReasonAndWaitsForEsc) {
   ASSERT_TRUE(p.viewer.StartViewer());
   std::vector<KeyEvent> keys = Search('/', "(needle");
   keys.push_back(Enter());        // ignored by the message
-  keys.push_back(PlainKey('N'));  // so is this
+  keys.push_back(PlainKey('n'));  // so is this
   keys.push_back(Esc());
   p.console.ClearScreens();
   Press(p, keys);
@@ -264,15 +309,17 @@ TEST(PatternSearch, EscAtThePromptAndDuringTheScan) {
 TEST(PatternSearch, ProgressCountsTheShareOfTheScanEitherWay) {
   Pager p(NumberedBook(2000));
   ASSERT_TRUE(p.viewer.StartViewer());
-  p.viewer.view().MoveTo(1000);
-  // Backward from line 999, looking at the keyboard at every multiple of
-  // 80; each look sees the figure of the one before. Line 960: 39 of 999
-  // lines done; line 160: 839 done.
+  // Backward from line 999, the screen's bottom line, looking at the
+  // keyboard at every multiple of 80; each look sees the figure of the one
+  // before. Line 960: 39 of 999 lines done; line 160: 839 done.
+  p.viewer.view().MoveTo(977);
   Press(p, Search('?', "zebra"));
   ASSERT_EQ(p.console.polled.size(), 12u);
   EXPECT_EQ(p.console.polled[1].substr(0, 18), " Searching (  4%) ");
   EXPECT_EQ(p.console.polled.back().substr(0, 18), " Searching ( 84%) ");
-  // Forward from line 1001 to 2000: line 1040 first, 39 of 1000 done.
+  // The same pattern forward goes on next to the top line: from line 1001
+  // to 2000, line 1040 first, 39 of 1000 done.
+  p.viewer.view().MoveTo(1000);
   p.console.polled.clear();
   Press(p, Search('/', "zebra"));
   EXPECT_EQ(p.console.polled[1].substr(0, 18), " Searching (  4%) ");

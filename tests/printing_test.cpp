@@ -292,7 +292,8 @@ TEST_F(PrintTest, EscAtAnyQuestionPrintsNothing) {
     rig.printing.Print();
     EXPECT_TRUE(rig.port.jobs.empty()) << script.size();
     EXPECT_EQ(rig.t.console.keys_left(), 0u) << script.size();
-    EXPECT_EQ(rig.t.Row(25).substr(14), BottomBarText(*rig.t.image).substr(14));
+    EXPECT_EQ(rig.t.Row(25).substr(14),
+              BottomBarText(*rig.t.held->image).substr(14));
   }
 }
 

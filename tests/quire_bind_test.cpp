@@ -22,6 +22,7 @@
 #include "bind/source_diagnostics.h"
 #include "bind/source_reader.h"
 #include "bind/viewer_path.h"
+#include "book/classic_image.h"
 #include "book/line_decoder.h"
 
 namespace quire {
@@ -143,8 +144,6 @@ TEST(QuireBindTest, LimitsAndMistakesNameFileLineAndColumn) {
       {"\x1b(0x\n", "book.txt:1:1: only colour sequences (ESC [ ... m)"},
       {"[Xrun<b>:x]go\n",
        "book.txt:1:6: a program tag cannot hold emphasis or a tab"},
-      {Repeat("l\n", H::kMaxLines + 1),
-       "book.txt:16801:1: more than 16800 lines"},
       // A book holding the marker could not be found in its viewer again.
       {"intro\n" + MarkerAsSource() + "\n",
        "book.txt:2:1: the stored line holds the 32 bytes of the book marker"},
@@ -158,18 +157,30 @@ TEST(QuireBindTest, LimitsAndMistakesNameFileLineAndColumn) {
   }
 }
 
-TEST(QuireBindTest, TooManyLinesOnceWrappedSaysSo) {
-  // Every source line wraps into two: the book's line 16801 comes from the
-  // source's line 8401.
+TEST(QuireBindTest, MoreLinesThanTheClassicBlocksHoldBindWide) {
+  // Every source line wraps into two: 16802 lines, two more than the
+  // classic blocks hold, each second one continuing the one before.
   BookSource book;
   std::string err;
   SourceOptions options;
   options.wrap = 20;
-  EXPECT_FALSE(Read(Repeat("twenty columns wide, then more\n", 8401), &book,
-                    &err, ReadPlainSource, options));
-  EXPECT_EQ(err,
-            "book.txt:8401:1: more than 16800 lines once wrapped (a wrapped "
-            "line counts once for each of its pieces)\n");
+  ASSERT_TRUE(Read(Repeat("twenty columns wide, then more\n", 8401), &book,
+                   &err, ReadPlainSource, options))
+      << err;
+  BoundBook bound;
+  ASSERT_TRUE(BindBook(book, &bound, &err)) << err;
+  EXPECT_EQ(bound.layout, BookLayout::Wide);
+  std::unique_ptr<BookImage> image = ReadBoundBook(bound, &err);
+  ASSERT_NE(image, nullptr) << err;
+  EXPECT_EQ(image->lineCount(), 16802u);
+  EXPECT_FALSE(image->ContinuesLine(16801));
+  EXPECT_TRUE(image->ContinuesLine(16802));
+  LineDecoder decoder(*image);
+  EXPECT_EQ(decoder.GetLineText(16801, false), "twenty columns wide,");
+  // The classic blocks alone cannot hold it.
+  auto classic = std::make_unique<ManuscriptImage>();
+  EXPECT_FALSE(BuildBook(book, classic.get(), &err));
+  EXPECT_NE(err.find(": the book does not fit: "), std::string::npos) << err;
 }
 
 TEST(QuireBindTest, ADirectivesNumberMayHaveBlanksAroundIt) {
@@ -187,8 +198,15 @@ TEST(QuireBindTest, TextTooLargeForTheBlockSaysHowMuch) {
   std::string err = BindError(Repeat(line + "\n", 300));
   EXPECT_EQ(err,
             "book.txt:258:1: the book does not fit: its text needs 75300 "
-            "bytes, 10788 more than the 64512 that a book holds; the "
-            "first 257 lines fit (up to book.txt:257)");
+            "bytes and 300 lines, more than the 64512 bytes and 16800 lines "
+            "that the classic blocks hold; the first 257 lines fit (up to "
+            "book.txt:257)");
+  // quire-bind itself binds such a book in the wide layout.
+  BookSource book;
+  ASSERT_TRUE(Read(Repeat(line + "\n", 300), &book, &err)) << err;
+  BoundBook bound;
+  ASSERT_TRUE(BindBook(book, &bound, &err)) << err;
+  EXPECT_EQ(bound.layout, BookLayout::Wide);
 }
 
 TEST(QuireBindTest, PlainTextBindsWithDefaults) {
@@ -215,7 +233,8 @@ TEST(QuireBindTest, PlainTextBindsWithDefaults) {
   EXPECT_EQ(h.Byte(0), 1);
   EXPECT_EQ(h.Word(H::kReserved2Offset), 3);  // copy of lineCount
   EXPECT_EQ(h.lineIndex(1), 0);
-  LineDecoder decoder(*image);
+  ClassicImage classic(*image);
+  LineDecoder decoder(classic);
   EXPECT_EQ(decoder.GetLineText(3, true), "third");
   // Each line right after the one before.
   EXPECT_EQ(h.lineIndex(2), decoder.LineStart(1) +
@@ -253,7 +272,8 @@ TEST(QuireBindTest, StoredLinesDecodeAsWritten) {
   for (const auto& c : cases) {
     auto image = Bind(c.source + "\n");
     ASSERT_NE(image, nullptr) << c.source;
-    EXPECT_EQ(LineDecoder(*image).GetLineText(1, true), c.decoded) << c.source;
+    EXPECT_EQ(LineDecoder(ClassicImage(*image)).GetLineText(1, true), c.decoded)
+        << c.source;
   }
 
   PhraseCoder coder = PhraseCoder::ForViewerTable();
@@ -324,9 +344,9 @@ constexpr char kEveryFeature[] =
     "nul \x00"
     "inside\n";
 
-std::string Dump(const ManuscriptImage& image) {
+std::string Dump(ManuscriptImage& image) {
   std::vector<std::string> warnings;
-  std::string out = DumpBook(image, &warnings);
+  std::string out = DumpBook(ClassicImage(image), &warnings);
   EXPECT_TRUE(warnings.empty()) << warnings.front();
   return out;
 }
@@ -374,7 +394,8 @@ TEST(QuireBindTest, PlainBooksAndFoldedMarginsDumpAndBindAgain) {
   auto image = Bind(folded);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->header.leftMargin(), 0);
-  LineDecoder decoder(*image);
+  ClassicImage classic(*image);
+  LineDecoder decoder(classic);
   const char* lines[] = {"   plain", "   ~ tilde", "[X:a]   b",
                          "-C-   c",  "   green",   "   "};
   for (int n = 1; n <= 6; ++n)
@@ -384,7 +405,7 @@ TEST(QuireBindTest, PlainBooksAndFoldedMarginsDumpAndBindAgain) {
   // coloured line, which the screen shows without it, is warned about.
   image = Bind(".margin 3\nplain\n");
   EXPECT_EQ(image->header.leftMargin(), 3);
-  EXPECT_EQ(LineDecoder(*image).GetLineText(1, true), "plain");
+  EXPECT_EQ(LineDecoder(ClassicImage(*image)).GetLineText(1, true), "plain");
   BookSource book;
   std::string messages;
   EXPECT_TRUE(

@@ -13,8 +13,8 @@
 
 #include "bind/bind_command.h"
 #include "bind/book_file.h"
-#include "temp_dir.h"
 #include "book/manuscript_image.h"
+#include "temp_dir.h"
 
 namespace quire {
 namespace {

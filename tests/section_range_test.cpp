@@ -6,28 +6,26 @@
 #include <memory>
 #include <vector>
 
-#include "book/manuscript_image.h"
 #include "search/text_search.h"
+#include "test_util.h"
 
 namespace quire {
 namespace {
 
-std::unique_ptr<ManuscriptHeader> HeaderWithStarts(
-    const std::vector<uint16_t>& starts) {
-  auto header = std::make_unique<ManuscriptHeader>();
-  std::fill(std::begin(header->bytes), std::end(header->bytes), 0);
-  header->SetByte(ManuscriptHeader::kSectionStartCountOffset,
-                  static_cast<uint8_t>(starts.size()));
-  for (size_t i = 0; i < starts.size(); ++i)
-    header->SetWord(ManuscriptHeader::kSectionStartsOffset + 2 * i, starts[i]);
-  return header;
+std::unique_ptr<HeldBook> BookWithStarts(const std::vector<LineNumber>& starts,
+                                         BookLayout layout) {
+  BookSpec spec;
+  for (LineNumber start : starts)
+    spec.sections.push_back({"S", start});
+  spec.layout = layout;
+  return HoldBook(spec);
 }
 
 TEST(SectionRange, LocalRanges) {
   struct Case {
-    std::vector<uint16_t> starts;
-    uint16_t firstLine;
-    uint16_t first, last;
+    std::vector<LineNumber> starts;
+    LineNumber firstLine;
+    LineNumber first, last;
   } cases[] = {
       {{}, 250, 1, 636},  // no section starts: the whole book
       {{1, 200, 400}, 250, 200, 399},
@@ -40,13 +38,19 @@ TEST(SectionRange, LocalRanges) {
       {{10}, 3, 10, 636},       // one section, before it
       {{10}, 500, 10, 636},
   };
-  for (const Case& c : cases) {
-    auto header = HeaderWithStarts(c.starts);
-    SCOPED_TRACE(testing::Message()
-                 << c.starts.size() << " starts, line " << c.firstLine);
-    EXPECT_EQ(SectionFirstLine(*header, c.firstLine), c.first);
-    EXPECT_EQ(SectionLastLine(*header, c.firstLine, 636), c.last);
-  }
+  for (BookLayout layout : {BookLayout::Classic, BookLayout::Wide})
+    for (const Case& c : cases) {
+      auto book = BookWithStarts(c.starts, layout);
+      SCOPED_TRACE(testing::Message()
+                   << c.starts.size() << " starts, line " << c.firstLine);
+      EXPECT_EQ(SectionFirstLine(*book->image, c.firstLine), c.first);
+      EXPECT_EQ(SectionLastLine(*book->image, c.firstLine, 636), c.last);
+    }
+  // The wide layout's starts lie past any 16-bit number.
+  auto wide = BookWithStarts({1, 70000, 3'000'000}, BookLayout::Wide);
+  EXPECT_EQ(SectionFirstLine(*wide->image, 80000), 70000u);
+  EXPECT_EQ(SectionLastLine(*wide->image, 80000, 4'000'000), 2'999'999u);
+  EXPECT_EQ(SectionLastLine(*wide->image, 3'500'000, 4'000'000), 4'000'000u);
 }
 
 TEST(SearchProgress, RoundsHalfAwayAndClamps) {

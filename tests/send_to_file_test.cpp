@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -93,8 +94,9 @@ TEST(SendToFile, WritesTheLinesAsTheFileFormatSays) {
   const std::string writing = rig.BottomRows().back();
   EXPECT_EQ(writing.substr(0, notice.size()), notice);
   EXPECT_EQ(writing.substr(notice.size()),
-            BottomBarText(*rig.t.image).substr(notice.size()));
-  EXPECT_EQ(rig.t.Row(25).substr(14), BottomBarText(*rig.t.image).substr(14));
+            BottomBarText(*rig.t.held->image).substr(notice.size()));
+  EXPECT_EQ(rig.t.Row(25).substr(14),
+            BottomBarText(*rig.t.held->image).substr(14));
 }
 
 TEST(SendToFile, OneLineRangeGivesThreeLines) {
@@ -506,6 +508,59 @@ TEST(SendToFile, LongNameIsWrittenWhereItWasNamed) {
   rig.send.Run();
   const std::string field = rig.BottomRows().back().substr(22, 37);
   EXPECT_EQ(field, name.substr(name.size() - 36) + " ");
+}
+
+// A name with letters beyond ASCII is the name as typed, in the locale's
+// character set (the keyboard gives code page 437 keys, é as 82h, and
+// characters beyond it as themselves): under UTF-8 in UTF-8, under the C
+// locale as the Latin-1 bytes it reads; an existing such file is offered
+// for overwrite; a character the character set lacks cannot be a name.
+TEST(SendToFile, ANameBeyondAsciiIsTheNameAsTyped) {
+  struct Case {
+    const char* locale;
+    std::vector<KeyEvent> typed;
+    std::string file;  // as the file system has it; empty: none made
+    bool exists;       // a file of that name is there already
+  };
+  const std::vector<KeyEvent> cafe_n = {
+      PlainKey('c'), PlainKey('a'),  PlainKey('f'), PlainKey(0x82),
+      PlainKey(' '), PlainKey(0xA4), PlainKey('.'), PlainKey('t'),
+      PlainKey('x'), PlainKey('t')};
+  const std::vector<KeyEvent> cafe = {PlainKey('c'), PlainKey('a'),
+                                      PlainKey('f'), PlainKey(0x82)};
+  const Case cases[] = {
+      {"C.UTF-8", cafe_n, "caf\xC3\xA9 \xC3\xB1.txt", false},
+      {"C.UTF-8", cafe, "caf\xC3\xA9", true},
+      {"C", cafe_n, "caf\xE9 \xF1.txt", false},
+      {"C", {PlainKey('x'), UnicodeKey(U'\u4E2D')}, "", false},
+  };
+  const std::string saved = setlocale(LC_CTYPE, nullptr);
+  for (const Case& c : cases) {
+    ASSERT_NE(setlocale(LC_CTYPE, c.locale), nullptr) << c.locale;
+    ScratchDir dir;
+    if (c.exists) WriteWholeFile(dir.File(c.file), "old");
+    BookSpec book;
+    book.lines = {"new"};
+    OutputRig rig(book);
+    rig.Keys({PlainKey('W')});
+    rig.Text(dir.path() + "/");
+    for (const KeyEvent& key : c.typed)
+      rig.t.console.QueueKey(key);
+    rig.Enter();
+    if (c.exists) rig.Keys({PlainKey('Y')});
+    if (c.file.empty()) rig.Esc();  // closes the message
+    rig.send.Run();
+    setlocale(LC_CTYPE, saved.c_str());
+    EXPECT_EQ(rig.t.console.keys_left(), 0u) << c.file;
+    EXPECT_EQ(rig.Asked(kOverwritePrompt), c.exists) << c.file;
+    if (c.file.empty()) {
+      EXPECT_TRUE(rig.Asked("  Cannot create " + dir.path() + "/x"));
+      EXPECT_EQ(Names(dir), std::vector<std::string>{});
+      continue;
+    }
+    EXPECT_EQ(ReadWholeFile(dir.File(c.file)), "\r\n\r\nnew\r\n") << c.file;
+    EXPECT_EQ(Names(dir), std::vector<std::string>{c.file});
+  }
 }
 
 TEST(SendToFile, CancelledNameLeavesTheLastOne) {

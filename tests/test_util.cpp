@@ -2,8 +2,12 @@
 #include "test_util.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
+
+#include "book/classic_image.h"
+#include "book/wide_image.h"
 
 namespace quire {
 
@@ -11,7 +15,7 @@ namespace {
 
 using H = ManuscriptHeader;
 
-void PutWord(std::vector<uint8_t>& b, size_t offset, uint16_t value) {
+void PutWord(std::vector<uint8_t>& b, size_t offset, uint32_t value) {
   b[offset] = static_cast<uint8_t>(value & 0xFF);
   b[offset + 1] = static_cast<uint8_t>(value >> 8);
 }
@@ -67,7 +71,9 @@ std::unique_ptr<ManuscriptImage> BuildImage(const BookSpec& book) {
 
   std::vector<std::string> lines = book.lines;
   if (lines.empty()) lines.emplace_back();
-  const uint16_t count = static_cast<uint16_t>(lines.size());
+  // A wide book keeps its lines in its wide block (see HoldBook).
+  if (book.layout == BookLayout::Wide) lines.assign(1, "");
+  const auto count = static_cast<uint16_t>(lines.size());
   PutWord(b, H::kLineIndexOffset, count);
   PutWord(b, H::kReserved2Offset, count);
   std::fill(b.begin() + H::kReserved2Offset + 2,
@@ -85,10 +91,48 @@ std::unique_ptr<ManuscriptImage> BuildImage(const BookSpec& book) {
   return image;
 }
 
+std::unique_ptr<HeldBook> HoldBook(const BookSpec& book) {
+  auto held = std::make_unique<HeldBook>();
+  held->blocks = BuildImage(book);
+  if (book.layout == BookLayout::Classic) {
+    held->soft_breaks.assign((book.continues.size() + 7) / 8, '\0');
+    for (size_t n = 0; n < book.continues.size(); ++n)
+      if (book.continues[n])
+        held->soft_breaks[n / 8] =
+            static_cast<char>(held->soft_breaks[n / 8] | 1 << (n % 8));
+    held->image = std::make_unique<ClassicImage>(
+        *held->blocks,
+        reinterpret_cast<const uint8_t*>(held->soft_breaks.data()),
+        held->soft_breaks.size());
+    return held;
+  }
+  std::vector<std::string> lines = book.lines;
+  if (lines.empty()) lines.emplace_back();
+  std::string text;
+  std::vector<uint32_t> starts;
+  for (const std::string& line : lines) {
+    starts.push_back(static_cast<uint32_t>(text.size()));
+    text += line;
+    text += static_cast<char>(PackedText::kLineEnd);
+  }
+  std::vector<LineNumber> sections;
+  for (const SectionSpec& s : book.sections)
+    sections.push_back(s.first_line);
+  held->wide = BuildWideBlock(text, starts, sections, book.continues);
+  SetWideBlockPlace(&held->blocks->header, 0, held->wide.size());
+  auto wide = std::make_unique<WideImage>(held->blocks->header);
+  if (wide->Open(reinterpret_cast<const uint8_t*>(held->wide.data()),
+                 held->wide.size()) != WideOpen::Opened)
+    std::abort();  // the block was just built
+  held->image = std::move(wide);
+  return held;
+}
+
 TestViewer::TestViewer(const BookSpec& book, int rows, bool monochrome,
                        std::vector<std::string> args)
     : console(rows, monochrome),
-      image(BuildImage(book)),
+      held(HoldBook(book)),
+      image(held->image.get()),
       viewer(console, *image, std::move(args), nullptr, &printer) {}
 
 }  // namespace quire

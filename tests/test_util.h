@@ -12,11 +12,13 @@
 #ifndef QUIRE_TESTS_TEST_UTIL_H_
 #define QUIRE_TESTS_TEST_UTIL_H_
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "book/book_image.h"
 #include "book/manuscript_image.h"
 #include "memory_printer_port.h"
 #include "platform/headless_console.h"
@@ -27,7 +29,7 @@ namespace quire {
 /// A section of a test book: its title and its first line.
 struct SectionSpec {
   std::string title;
-  uint16_t first_line = 1;
+  LineNumber first_line = 1;
 };
 
 /// What a test book holds. Lines are given as their stored bytes without
@@ -45,6 +47,10 @@ struct BookSpec {
   std::vector<std::string> info_lines;
   /// At least one line; an empty list gives one empty line.
   std::vector<std::string> lines;
+  /// continues[i]: line i + 1 continues the line before it (a soft break).
+  std::vector<bool> continues;
+  /// The layout that holds the book; the wide one holds any book.
+  BookLayout layout = BookLayout::Classic;
 };
 
 /// "Line 1" .. "Line n".
@@ -54,6 +60,17 @@ std::vector<std::string> NumberedLines(int n);
 /// one after the other from offset 0, unused header bytes 49h). On the
 /// heap: the image is 101,458 bytes.
 std::unique_ptr<ManuscriptImage> BuildImage(const BookSpec& book);
+
+/// A test book held in memory and read through the one interface: the
+/// blocks (in the wide layout: the header), the wide block or the
+/// soft-break bits, and the image over them.
+struct HeldBook {
+  std::unique_ptr<ManuscriptImage> blocks;
+  std::string wide;
+  std::string soft_breaks;
+  std::unique_ptr<BookImage> image;
+};
+std::unique_ptr<HeldBook> HoldBook(const BookSpec& book);
 
 /// A HeadlessConsole that keeps a copy of the screen (cells, cursor, mode
 /// flags) each time a key is read, so a test can see what a box or a
@@ -84,7 +101,9 @@ struct TestViewer {
                       std::vector<std::string> args = {});
 
   RecordingConsole console;
-  std::unique_ptr<ManuscriptImage> image;
+  std::unique_ptr<HeldBook> held;
+  /// The book as the viewer reads it (held->image).
+  BookImage* image;
   /// Where the viewer's print jobs go.
   MemoryPrinterPort printer;
   Viewer viewer;

@@ -57,19 +57,16 @@ BookSpec Book(int n, const std::map<int, std::string>& special,
 
 class SearchTest : public ::testing::Test {
  protected:
-  void Open(const BookSpec& book, std::vector<uint16_t> section_starts = {},
+  void Open(BookSpec book, std::vector<LineNumber> section_starts = {},
             bool mono = false) {
     console_ = std::make_unique<SnoopConsole>(25, mono);
-    image_ = BuildImage(book);
+    for (LineNumber start : section_starts)
+      book.sections.push_back({"", start});
+    held_ = HoldBook(book);
     // Section starts without section titles, so that start-up shows the
     // page and not the section menu.
-    ManuscriptHeader& h = image_->header;
-    h.SetByte(ManuscriptHeader::kSectionStartCountOffset,
-              static_cast<uint8_t>(section_starts.size()));
-    for (size_t i = 0; i < section_starts.size(); ++i)
-      h.SetWord(ManuscriptHeader::kSectionStartsOffset + 2 * i,
-                section_starts[i]);
-    viewer_ = std::make_unique<Viewer>(*console_, *image_);
+    held_->image->header().SetByte(ManuscriptHeader::kSectionCountOffset, 0);
+    viewer_ = std::make_unique<Viewer>(*console_, *held_->image);
     ASSERT_TRUE(viewer_->StartViewer());
   }
 
@@ -99,7 +96,7 @@ class SearchTest : public ::testing::Test {
   bool BarsShown() { return Row(25).find(" <Q>uit ") != std::string::npos; }
 
   std::unique_ptr<SnoopConsole> console_;
-  std::unique_ptr<ManuscriptImage> image_;
+  std::unique_ptr<HeldBook> held_;
   std::unique_ptr<Viewer> viewer_;
 };
 
@@ -565,7 +562,7 @@ TEST_F(SearchTest, FindsWhatMatchingEveryDecodedLineFinds) {
     book.lines.push_back(n % 9 == 0 ? kinds[(n / 9) % kinds.size()]
                                     : "Line " + std::to_string(n));
   Open(book);
-  ManuscriptHeader& h = image_->header;
+  ManuscriptHeader& h = held_->blocks->header;
   const auto entry = [&](int n) {
     return ManuscriptHeader::kLineIndexOffset + 2 * static_cast<size_t>(n);
   };
@@ -574,7 +571,7 @@ TEST_F(SearchTest, FindsWhatMatchingEveryDecodedLineFinds) {
   h.SetWord(entry(300), static_cast<uint16_t>(PackedText::kSize));
   h.SetWord(entry(301), h.lineIndex(18));
 
-  const LineDecoder decoder(*image_);
+  const LineDecoder decoder(*held_->image);
   std::vector<std::string> texts = {"quagmire", "QUAG",    "q", "zq",
                                     "xyz",      "Line 39", "9", "[x"};
   // And pieces of the decoded lines of every kind.

@@ -85,8 +85,7 @@ uint8_t DecodedCharSieve::RarestChar(std::string_view upperPattern,
   return best;
 }
 
-DecodedCharSieve::DecodedCharSieve(const PackedText& text, bool phraseCoded,
-                                   uint8_t c)
+DecodedCharSieve::DecodedCharSieve(TextView text, bool phraseCoded, uint8_t c)
     : text_(text) {
   std::fill(std::begin(from_), std::end(from_), SIZE_MAX);
   if (c == 0) return;
@@ -95,14 +94,14 @@ DecodedCharSieve::DecodedCharSieve(const PackedText& text, bool phraseCoded,
 }
 
 void DecodedCharSieve::LookFrom(size_t pos) {
-  constexpr size_t kEnd = PackedText::kSize;
+  const size_t end = text_.size;
   // The first source at or after pos.
-  size_t source = kEnd;
+  size_t source = end;
   for (size_t i = 0; i < count_; ++i) {
     if (pos < from_[i] || pos > next_[i]) {
-      const void* hit = std::memchr(text_.bytes + pos, sources_[i], kEnd - pos);
+      const void* hit = std::memchr(text_.bytes + pos, sources_[i], end - pos);
       from_[i] = pos;
-      next_[i] = hit ? static_cast<const uint8_t*>(hit) - text_.bytes : kEnd;
+      next_[i] = hit ? static_cast<const uint8_t*>(hit) - text_.bytes : end;
     }
     source = std::min(source, next_[i]);
   }
@@ -112,9 +111,9 @@ void DecodedCharSieve::LookFrom(size_t pos) {
   // before it; with none between pos and the source, every line starting
   // from pos up to the source holds it.
   line_begin_ = pos;
-  if (source < kEnd) {
-    const void* end = memrchr(text_.bytes + pos, kLineEndByte, source - pos);
-    if (end) line_begin_ = static_cast<const uint8_t*>(end) - text_.bytes + 1;
+  if (source < end) {
+    const void* ends = memrchr(text_.bytes + pos, kLineEndByte, source - pos);
+    if (ends) line_begin_ = static_cast<const uint8_t*>(ends) - text_.bytes + 1;
   }
 }
 

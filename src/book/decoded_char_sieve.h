@@ -41,7 +41,7 @@ class DecodedCharSieve {
 
   /// A sieve for `c` over `text`. With c 0, or a c of too many sources,
   /// it lets every line through.
-  DecodedCharSieve(const PackedText& text, bool phraseCoded, uint8_t c);
+  DecodedCharSieve(TextView text, bool phraseCoded, uint8_t c);
 
   /// False only when the line whose first byte is at `pos` (at most the
   /// block end, which is an empty line) cannot hold the character. Fastest
@@ -49,23 +49,23 @@ class DecodedCharSieve {
   /// until a position passes it.
   bool MayHold(size_t pos) {
     if (count_ == 0) return true;
-    if (pos >= PackedText::kSize) return false;  // an empty line
+    if (pos >= text_.size) return false;  // an empty line
     if (pos < span_from_ || pos > source_) LookFrom(pos);
-    return source_ < PackedText::kSize && pos >= line_begin_;
+    return source_ < text_.size && pos >= line_begin_;
   }
 
  private:
   // Finds the nearest source at or after `pos` and where its line begins.
   void LookFrom(size_t pos);
 
-  const PackedText& text_;
+  TextView text_;
   uint8_t sources_[kMaxSources] = {};
   size_t count_ = 0;  // 0: every line may hold it
-  // next_[i]: the first byte sources_[i] at or after from_[i] (kSize when
+  // next_[i]: the first byte sources_[i] at or after from_[i] (the size when
   // there is none), so also the first at or after any position between.
   size_t from_[kMaxSources];
   size_t next_[kMaxSources] = {};
-  // The nearest source at or after span_from_ (kSize when there is none),
+  // The nearest source at or after span_from_ (the size when there is none),
   // so also the nearest after any position up to it; and where the stored
   // line holding it begins, or span_from_ when no terminator lies between.
   // Valid for the positions from span_from_ up to source_.

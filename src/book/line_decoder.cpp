@@ -94,19 +94,10 @@ bool ReadRun(TextView text, size_t* pos, CellForm form, uint8_t nulFormAttr,
   return element(&run->character) && element(&run->count);
 }
 
-const PackedText& LineDecoder::SelectTextBlock(uint16_t) const {
-  return image_.text;
-}
-
-size_t LineDecoder::LineStart(uint16_t n) const {
-  if (n < 1 || n > image_.header.lineCount()) return PackedText::kSize;
-  return std::min<size_t>(image_.header.lineIndex(n), PackedText::kSize);
-}
-
 LineKind LineDecoder::KindAt(size_t pos) const {
-  if (ClassifyLine(image_.text, pos) != CellForm::None)
-    return LineKind::CellLine;
-  if (image_.header.phraseCoded() && image_.text.At(pos) == kLiteralLineLead)
+  const TextView text = image_.text();
+  if (ClassifyLine(text, pos) != CellForm::None) return LineKind::CellLine;
+  if (phraseCoded() && text.At(pos) == kLiteralLineLead)
     return LineKind::LiteralLine;
   return LineKind::TextLine;
 }
@@ -115,11 +106,11 @@ size_t LineDecoder::TextStart(size_t pos) const {
   return KindAt(pos) == LineKind::LiteralLine ? pos + 1 : pos;
 }
 
-void LineDecoder::GetLineText(uint16_t n, bool keepMarks,
+void LineDecoder::GetLineText(LineNumber n, bool keepMarks,
                               std::string* out) const {
   out->clear();
-  if (n < 1 || n > image_.header.lineCount()) return;
-  const PackedText& text = SelectTextBlock(n);
+  if (n < 1 || n > image_.lineCount()) return;
+  const TextView text = SelectTextBlock(n);
   size_t p = LineStart(n);
   auto append = [out](size_t count, char c) {
     out->append(std::min(count, kMaxLineText - out->size()), c);
@@ -141,7 +132,7 @@ void LineDecoder::GetLineText(uint16_t n, bool keepMarks,
 
   // Not a cell line, so a text line or (01h first, in a phrase-coded
   // book) a literal line: the test KindAt makes, without classifying again.
-  const bool phrase_coded = image_.header.phraseCoded() != 0;
+  const bool phrase_coded = phraseCoded();
   const bool literal = phrase_coded && text.At(p) == kLiteralLineLead;
   const bool phrases = phrase_coded && !literal;
   if (literal) ++p;

@@ -33,6 +33,7 @@
 #include <string>
 #include <string_view>
 
+#include "book/book_image.h"
 #include "book/manuscript_image.h"
 #include "book/phrase_table.h"
 
@@ -124,19 +125,19 @@ bool ReadRun(TextView text, size_t* pos, CellForm form, uint8_t nulFormAttr,
 /// `b` itself, or a blank for any byte below 32.
 constexpr uint8_t ShowableChar(uint8_t b) { return b < 32 ? ' ' : b; }
 
-/// Decodes numbered lines of one book. Holds a reference to the image, so
-/// the image must outlive it (and stay at its address).
+/// Decodes numbered lines of one book, in either layout. Holds a reference
+/// to the image, so the image must outlive it.
 class LineDecoder {
  public:
-  explicit LineDecoder(const ManuscriptImage& image) : image_(image) {}
+  explicit LineDecoder(const BookImage& image) : image_(image) {}
 
   /// The text block holding line `n`. There is only one.
-  const PackedText& SelectTextBlock(uint16_t n) const;
+  TextView SelectTextBlock(LineNumber) const { return image_.text(); }
 
-  /// Offset of line `n`'s first byte: lineIndex[n] for 1 <= n <=
-  /// lineCount, otherwise the end of the block (which reads as an empty
-  /// line). May be the block end for a damaged index.
-  size_t LineStart(uint16_t n) const;
+  /// Offset of line `n`'s first byte for 1 <= n <= lineCount, otherwise
+  /// the end of the block (which reads as an empty line). May be the block
+  /// end for a damaged index.
+  size_t LineStart(LineNumber n) const { return image_.LineStart(n); }
 
   /// The kind of the line whose first byte is at `pos`.
   LineKind KindAt(size_t pos) const;
@@ -147,27 +148,28 @@ class LineDecoder {
 
   /// True when bytes 127..254 of the line at `pos` are phrase codes.
   bool PhrasesAt(size_t pos) const {
-    return KindAt(pos) == LineKind::TextLine && image_.header.phraseCoded();
+    return KindAt(pos) == LineKind::TextLine && phraseCoded();
   }
 
   /// The decoded text of line `n`, at most 255 characters: phrases
   /// expanded, tabs as eight blanks, cell runs as their characters (below
   /// 32 as blanks), mark codes kept only with `keepMarks`. Empty for line
   /// 0 and for lines above lineCount. Reuses `out`'s storage.
-  void GetLineText(uint16_t n, bool keepMarks, std::string* out) const;
-  std::string GetLineText(uint16_t n, bool keepMarks) const {
+  void GetLineText(LineNumber n, bool keepMarks, std::string* out) const;
+  std::string GetLineText(LineNumber n, bool keepMarks) const {
     std::string s;
     GetLineText(n, keepMarks, &s);
     return s;
   }
 
-  uint16_t lineCount() const { return image_.header.lineCount(); }
-  bool phraseCoded() const { return image_.header.phraseCoded() != 0; }
+  LineNumber lineCount() const { return image_.lineCount(); }
+  bool phraseCoded() const { return image_.header().phraseCoded() != 0; }
   /// Blank columns in front of every text line on screen.
-  int leftMargin() const { return image_.header.leftMargin(); }
+  int leftMargin() const { return image_.header().leftMargin(); }
+  const BookImage& image() const { return image_; }
 
  private:
-  const ManuscriptImage& image_;
+  const BookImage& image_;
 };
 
 }  // namespace quire

@@ -98,7 +98,7 @@ bool LineWalker::Next(LineItem* item) {
   return true;
 }
 
-LineWalker WalkLine(const LineDecoder& decoder, uint16_t n,
+LineWalker WalkLine(const LineDecoder& decoder, LineNumber n,
                     uint8_t nulFormAttr) {
   return LineWalker(decoder.SelectTextBlock(n), decoder.LineStart(n),
                     decoder.phraseCoded(), decoder.leftMargin(), nulFormAttr);

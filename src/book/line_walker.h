@@ -106,7 +106,7 @@ class LineWalker {
 
 /// A walk of book line `n` (1..lineCount; any other n walks an empty
 /// line), nul-form runs in `nulFormAttr`.
-LineWalker WalkLine(const LineDecoder& decoder, uint16_t n,
+LineWalker WalkLine(const LineDecoder& decoder, LineNumber n,
                     uint8_t nulFormAttr);
 
 /// The hidden start of text line `text` (not phrase coded, as the binder

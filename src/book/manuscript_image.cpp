@@ -13,6 +13,7 @@ namespace {
 struct EmbeddedBook {
   uint8_t marker[kBookMarkerSize];
   uint8_t blocks[ManuscriptImage::kSize];
+  uint8_t soft_breaks[SoftBreakPlace::kSize];
 };
 
 constexpr char kUnboundText[] =
@@ -37,6 +38,8 @@ constexpr EmbeddedBook MakeUnboundBook() {
   for (; n + 1 < sizeof kUnboundText; ++n)
     text[n] = static_cast<uint8_t>(kUnboundText[n]);
   text[n] = PackedText::kLineEnd;
+  for (size_t i = 0; i < SoftBreakPlace::kTagSize; ++i)
+    book.soft_breaks[i] = static_cast<uint8_t>(SoftBreakPlace::kTag[i]);
   return book;
 }
 
@@ -107,6 +110,12 @@ void ManuscriptImage::TakeEmbedded() {
   const uint8_t* source = embeddedBook.blocks;
   asm volatile("" : "+r"(source));
   TakeBytes(source, kSize);
+}
+
+const uint8_t* EmbeddedSoftBreakPlace() {
+  const uint8_t* area = embeddedBook.soft_breaks;
+  asm volatile("" : "+r"(area));
+  return area;
 }
 
 void ManuscriptImage::TakeBytes(const uint8_t* data, size_t size) {

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "book/book_image.h"
 #include "book/line_decoder.h"
-#include "book/manuscript_image.h"
 #include "output/output_range.h"
 #include "output/send_to_file.h"
 #include "platform/cp437.h"
@@ -41,8 +41,8 @@ std::string PlainTextLine(const std::string& line, bool cellLine) {
   return text;
 }
 
-BookTextResult WriteBookText(const ManuscriptImage& image,
-                             const LineDecoder& decoder, int fd) {
+BookTextResult WriteBookText(const BookImage& image, const LineDecoder& decoder,
+                             int fd) {
   auto flush = [fd](std::string* buffer) {
     bool ok = WriteAll(fd, *buffer);
     buffer->clear();
@@ -51,9 +51,9 @@ BookTextResult WriteBookText(const ManuscriptImage& image,
   };
   std::string buffer, line;
   buffer.reserve(kBufferBytes + 1024);
-  uint16_t count = image.header.lineCount();
+  const LineNumber count = image.lineCount();
   for (uint32_t n = 1; n <= count; ++n) {
-    uint16_t number = static_cast<uint16_t>(n);
+    LineNumber number = static_cast<LineNumber>(n);
     decoder.GetLineText(number, /*keepMarks=*/true, &line);
     if (ScreenOnlyLine(decoder, number, line)) continue;
     buffer += PlainTextLine(line, IsCellLine(decoder, number));

@@ -11,7 +11,7 @@
 namespace quire {
 
 class LineDecoder;
-struct ManuscriptImage;
+class BookImage;
 
 inline constexpr const char* kCopyRefused =
     "this book does not allow its text to be copied";
@@ -30,8 +30,8 @@ enum class BookTextResult {
 /// Writes every line of the book but the screen-only ones to `fd`, as
 /// PlainTextLine makes them, through a buffer. The caller checks the
 /// book's outputRights first.
-BookTextResult WriteBookText(const ManuscriptImage& image,
-                             const LineDecoder& decoder, int fd);
+BookTextResult WriteBookText(const BookImage& image, const LineDecoder& decoder,
+                             int fd);
 
 }  // namespace quire
 

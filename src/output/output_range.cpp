@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "book/book_image.h"
 #include "book/line_decoder.h"
-#include "book/manuscript_image.h"
 #include "platform/key_event.h"
 #include "screen/dialogues.h"
 #include "search/section_range.h"
@@ -14,24 +14,23 @@
 
 namespace quire {
 
-void OutputRangeFor(uint8_t choice, const ManuscriptImage& image,
+void OutputRangeFor(uint8_t choice, const BookImage& image,
                     const ViewState& view, int screenRows, SearchRange* range) {
-  const ManuscriptHeader& header = image.header;
-  uint16_t lineCount = header.lineCount();
+  const ManuscriptHeader& header = image.header();
+  const LineNumber lineCount = image.lineCount();
   if (choice == keys::kEnter) choice = 'S';
   if (choice == 'S' && header.sectionStartCount() == 0) choice = 'W';
   switch (choice) {
     case 'S':
-      range->SearchFirstLine = SectionFirstLine(header, view.firstLine);
-      range->SearchLastLine =
-          SectionLastLine(header, view.firstLine, lineCount);
+      range->SearchFirstLine = SectionFirstLine(image, view.firstLine);
+      range->SearchLastLine = SectionLastLine(image, view.firstLine, lineCount);
       break;
     case 'C': {
       // The text rows between the two bars; none below the book's end.
       int last = view.linesAbove + screenRows - 2;
-      range->SearchFirstLine = static_cast<uint16_t>(view.linesAbove + 1);
+      range->SearchFirstLine = static_cast<LineNumber>(view.linesAbove + 1);
       range->SearchLastLine =
-          static_cast<uint16_t>(std::min<int>(last, lineCount));
+          static_cast<LineNumber>(std::min<int>(last, lineCount));
       break;
     }
     default:
@@ -41,18 +40,18 @@ void OutputRangeFor(uint8_t choice, const ManuscriptImage& image,
   }
 }
 
-bool ScreenOnlyLine(const LineDecoder& decoder, uint16_t n,
+bool ScreenOnlyLine(const LineDecoder& decoder, LineNumber n,
                     std::string_view text) {
   return !IsCellLine(decoder, n) &&
          text.substr(0, kScreenOnlyMarker.size()) == kScreenOnlyMarker;
 }
 
-bool IsCellLine(const LineDecoder& decoder, uint16_t n) {
+bool IsCellLine(const LineDecoder& decoder, LineNumber n) {
   return decoder.KindAt(decoder.LineStart(n)) == LineKind::CellLine;
 }
 
 OutputRange::OutputRange(Dialogues& dialogues, Bars& bars, Colours& colours,
-                         const ManuscriptImage& image, const ViewState& view,
+                         const BookImage& image, const ViewState& view,
                          SearchRange& range)
     : dialogues_(dialogues),
       bars_(bars),

@@ -8,13 +8,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "book/book_image.h"
+
 namespace quire {
 
 class Bars;
 class Colours;
 class Dialogues;
 class LineDecoder;
-struct ManuscriptImage;
+class BookImage;
 struct SearchRange;
 struct ViewState;
 
@@ -25,23 +27,23 @@ inline constexpr const char* kRangePrompt =
 /// book of `lineCount` lines whose header is `image`, viewed from `view`
 /// on a screen of `screenRows` rows. In a book without sections 'S' means
 /// the whole book; 'C' is cut to the book's last line.
-void OutputRangeFor(uint8_t choice, const ManuscriptImage& image,
+void OutputRangeFor(uint8_t choice, const BookImage& image,
                     const ViewState& view, int screenRows, SearchRange* range);
 
 /// True for a line that only the screen shows: one that is not a cell line
 /// and whose decoded `text` begins with "-C-". Output leaves it out.
-bool ScreenOnlyLine(const LineDecoder& decoder, uint16_t n,
+bool ScreenOnlyLine(const LineDecoder& decoder, LineNumber n,
                     std::string_view text);
 
 /// True when line `n` is a cell line: its characters, "~" included, are
 /// all characters, with no page-break mark among them.
-bool IsCellLine(const LineDecoder& decoder, uint16_t n);
+bool IsCellLine(const LineDecoder& decoder, LineNumber n);
 
 class OutputRange {
  public:
   /// Everything passed in must outlive this.
   OutputRange(Dialogues& dialogues, Bars& bars, Colours& colours,
-              const ManuscriptImage& image, const ViewState& view,
+              const BookImage& image, const ViewState& view,
               SearchRange& range);
 
   /// Asks the range question on a blanked bottom row. Esc leaves 27 in
@@ -56,7 +58,7 @@ class OutputRange {
   Dialogues& dialogues_;
   Bars& bars_;
   Colours& colours_;
-  const ManuscriptImage& image_;
+  const BookImage& image_;
   const ViewState& view_;
   SearchRange& range_;
 };

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cstdint>
 
+#include "book/book_image.h"
 #include "book/line_decoder.h"
-#include "book/manuscript_image.h"
 #include "output/output_range.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -137,7 +137,7 @@ PageLengthEntry ParsePageLength(std::string_view answer, int* length) {
              : PageLengthEntry::Valid;
 }
 
-Printing::Printing(const ScreenServices& screen, const ManuscriptImage& image,
+Printing::Printing(const ScreenServices& screen, const BookImage& image,
                    const LineDecoder& decoder, PageDisplay& page,
                    OutputRange& range, PrinterPort& port)
     : screen_(screen),
@@ -175,7 +175,7 @@ void Printing::Print() {
   PrintingBanner();
   // The title is code page 437; the spooler takes a job's name only as
   // UTF-8 text and lists the job as untitled otherwise.
-  std::string title = Cp437ToUtf8(TrimBlanks(image_.header.title()));
+  std::string title = Cp437ToUtf8(TrimBlanks(image_.header().title()));
   port_.BeginJob(title.empty() ? "quire" : title);
   Send(PageLengthCommand(hp_printer_, page_length_));
   lines_on_page_ = 0;
@@ -230,7 +230,7 @@ bool Printing::PrintRange() {
   const SearchRange& range = range_.range();
   const std::string& margin = page_.MarginText();
   std::string text;
-  for (int n = range.SearchFirstLine; n <= range.SearchLastLine; ++n) {
+  for (LineNumber n = range.SearchFirstLine; n <= range.SearchLastLine; ++n) {
     if (screen_.keyboard.KeyWaiting() &&
         screen_.keyboard.ReadKeyEvent().code == keys::kEsc) {
       screen_.bars.DrawBars();
@@ -250,7 +250,7 @@ bool Printing::PrintRange() {
       PrintPageHeader();
       lines_on_page_ = 0;
     }
-    uint16_t line = static_cast<uint16_t>(n);
+    const LineNumber line = static_cast<LineNumber>(n);
     decoder_.GetLineText(line, /*keepMarks=*/true, &text);
     if (ScreenOnlyLine(decoder_, line, text)) continue;
     // The margin goes out before the line, never into it: the line keeps
@@ -302,7 +302,7 @@ bool Printing::BreakPage() {
   return true;
 }
 
-bool Printing::PrintChar(uint8_t c, uint16_t n) {
+bool Printing::PrintChar(uint8_t c, LineNumber n) {
   if (MarkCodes::IsMark(c)) {
     Send(codes_.slot[MarkSlot(c)]);
     return true;
@@ -319,9 +319,9 @@ bool Printing::PrintChar(uint8_t c, uint16_t n) {
     case kPageBreakMark: {
       // No break on a page that has nothing on it yet, nor on the line
       // just before the first section starts.
-      const ManuscriptHeader& header = image_.header;
-      bool before_first_section = header.sectionStartCount() != 0 &&
-                                  n + 1 == int{header.sectionStart(1)};
+      const ManuscriptHeader& header = image_.header();
+      bool before_first_section =
+          header.sectionStartCount() != 0 && n + 1 == image_.sectionStart(1);
       if (before_first_section || lines_on_page_ == 0) return true;
       return BreakPage();
     }

@@ -12,12 +12,13 @@
 #include <string>
 #include <string_view>
 
+#include "book/book_image.h"
 #include "viewer/screen_services.h"
 
 namespace quire {
 
 class LineDecoder;
-struct ManuscriptImage;
+class BookImage;
 class OutputRange;
 class PageDisplay;
 class PrinterPort;
@@ -69,7 +70,7 @@ PageLengthEntry ParsePageLength(std::string_view answer, int* length);
 class Printing {
  public:
   /// Everything passed in must outlive this.
-  Printing(const ScreenServices& screen, const ManuscriptImage& image,
+  Printing(const ScreenServices& screen, const BookImage& image,
            const LineDecoder& decoder, PageDisplay& page, OutputRange& range,
            PrinterPort& port);
 
@@ -99,7 +100,7 @@ class Printing {
   void PrintPageHeader();
   /// One character of text line `n`, or the line end for 13. False when
   /// the reader stopped the job at a page break.
-  bool PrintChar(uint8_t c, uint16_t n);
+  bool PrintChar(uint8_t c, LineNumber n);
   /// Ends the page by a page break in the text (a form feed on both
   /// printers). False when the reader stopped the job.
   bool BreakPage();
@@ -108,7 +109,7 @@ class Printing {
   void Send(std::string_view bytes);
 
   ScreenServices screen_;
-  const ManuscriptImage& image_;
+  const BookImage& image_;
   const LineDecoder& decoder_;
   PageDisplay& page_;
   OutputRange& range_;

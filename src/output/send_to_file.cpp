@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "output/send_to_file.h"
 
+#include "book/book_image.h"
 #include "book/line_decoder.h"
-#include "book/manuscript_image.h"
 #include "output/output_range.h"
 #include "output/text_file.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/file_name_charset.h"
 #include "platform/key_event.h"
 #include "screen/dialogues.h"
 #include "screen/keyboard.h"
@@ -50,9 +52,9 @@ std::string FileLineBytes(std::string_view margin, std::string_view line,
   return out;
 }
 
-SendToFile::SendToFile(const ScreenServices& screen,
-                       const ManuscriptImage& image, const LineDecoder& decoder,
-                       PageDisplay& page, OutputRange& range)
+SendToFile::SendToFile(const ScreenServices& screen, const BookImage& image,
+                       const LineDecoder& decoder, PageDisplay& page,
+                       OutputRange& range)
     : screen_(screen),
       image_(image),
       decoder_(decoder),
@@ -63,14 +65,25 @@ void SendToFile::Run() {
   range_.ChooseOutputRange();
   if (screen_.dialogues.LastExitKey() == Dialogues::kCancelled) return;
 
-  std::string name = screen_.dialogues.AskLine(kFileNamePrompt, send_file_name_,
-                                               Dialogues::kFileNameLength);
+  // Typed in any script (UTF-8); the field holds at most kFileNameLength
+  // characters.
+  const std::string typed = screen_.dialogues.AskLineUtf8(
+      kFileNamePrompt, send_file_name_, Dialogues::kFileNameLength);
   if (screen_.dialogues.LastExitKey() == Dialogues::kCancelled) {
     screen_.bars.DrawBars();
     return;
   }
-  if (name.size() > kMaxFileName) name.resize(kMaxFileName);
-  send_file_name_ = name;
+  send_file_name_ = typed;
+  // The name as the messages show it (code page 437 cells), and as the
+  // file system takes it: the locale's character set.
+  std::string shown;
+  Utf8ToCp437(typed, &shown);
+  std::string name;
+  if (!FileNameFromTyped(typed, &name)) {
+    screen_.dialogues.ShowMessage(kCannotCreate + shown);
+    screen_.bars.DrawBars();
+    return;
+  }
 
   // Create the file only if the name is free; an existing one is replaced
   // only after the reader said yes.
@@ -91,7 +104,7 @@ void SendToFile::Run() {
                   : TextFile::CreateResult::Failed;
   }
   if (created != TextFile::CreateResult::Created) {
-    screen_.dialogues.ShowMessage(kCannotCreate + name);
+    screen_.dialogues.ShowMessage(kCannotCreate + shown);
     screen_.bars.DrawBars();
     return;
   }
@@ -99,7 +112,7 @@ void SendToFile::Run() {
   int bottom = screen_.colours.ScreenRows();
   // The name as typed: on a file system with case, the capitals would
   // name another file.
-  std::string notice = kSendingNotice + name + " ";
+  std::string notice = kSendingNotice + shown + " ";
   if (notice.size() > 80) notice.resize(80);
   screen_.writer.WriteAttrText(1, bottom, screen_.colours.PromptAttr(), notice);
   screen_.console.Present();
@@ -117,8 +130,8 @@ void SendToFile::Run() {
   const SearchRange& range = range_.range();
   const std::string& margin = page_.MarginText();
   std::string text;
-  for (int n = range.SearchFirstLine; n <= range.SearchLastLine; ++n) {
-    uint16_t line = static_cast<uint16_t>(n);
+  for (LineNumber n = range.SearchFirstLine; n <= range.SearchLastLine; ++n) {
+    LineNumber line = static_cast<LineNumber>(n);
     decoder_.GetLineText(line, /*keepMarks=*/true, &text);
     if (ScreenOnlyLine(decoder_, line, text)) continue;
     bool write_error =
@@ -132,7 +145,7 @@ void SendToFile::Run() {
         // Reached through a link, the file is not removed: say that it now
         // holds only part of the text.
         if (!removed) {
-          screen_.dialogues.ShowMessage(name + kPartlyWritten);
+          screen_.dialogues.ShowMessage(shown + kPartlyWritten);
           screen_.bars.DrawBars();
         }
         return;

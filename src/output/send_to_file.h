@@ -14,7 +14,7 @@
 namespace quire {
 
 class LineDecoder;
-struct ManuscriptImage;
+class BookImage;
 class OutputRange;
 class PageDisplay;
 
@@ -44,23 +44,20 @@ std::string FileLineBytes(std::string_view margin, std::string_view line,
 
 class SendToFile {
  public:
-  /// Longest file name kept: all the field holds.
-  static constexpr size_t kMaxFileName = 255;
-
   /// Everything passed in must outlive this.
-  SendToFile(const ScreenServices& screen, const ManuscriptImage& image,
+  SendToFile(const ScreenServices& screen, const BookImage& image,
              const LineDecoder& decoder, PageDisplay& page, OutputRange& range);
 
   /// The whole command: the range, the name, the overwrite question, the
   /// writing. Returns with the help bar on the bottom row again.
   void Run();
 
-  /// The last name entered; offered the next time.
+  /// The last name entered, as typed (UTF-8); offered the next time.
   const std::string& SendFileName() const { return send_file_name_; }
 
  private:
   ScreenServices screen_;
-  const ManuscriptImage& image_;
+  const BookImage& image_;
   const LineDecoder& decoder_;
   PageDisplay& page_;
   OutputRange& range_;

@@ -47,6 +47,19 @@ class Console {
   /// to. Nothing when standard output is not a terminal.
   virtual void Beep();
 
+  /// Draws the whole screen on the terminal again, not only what changed:
+  /// the terminal's own screen may have been written over.
+  virtual void RepaintAll() { Present(); }
+
+  /// Gives the terminal back and stops the process, as the terminal's
+  /// suspend key does to a program in its own modes, until the shell
+  /// continues it; then takes the terminal again and draws the whole
+  /// screen (the size may have changed meanwhile).
+  virtual void StopForShell() {
+    Suspend();
+    Resume();
+  }
+
   /// Number of rows the terminal has now (24..255). video() changes size
   /// only through AdoptTerminalSize(), so nothing shrinks under a dialogue.
   virtual int TerminalRows() = 0;

@@ -763,6 +763,22 @@ void CursesConsole::Suspend() {
   std::fflush(out_);
 }
 
+void CursesConsole::RepaintAll() {
+  if (suspend_depth_ > 0 || ended_) return;
+  clearok(curscr, TRUE);
+  cursor_drawn_ = false;
+  Invalidate();
+  Present();
+}
+
+void CursesConsole::StopForShell() {
+  if (suspend_depth_ > 0 || ended_) return;
+  Suspend();
+  StopForJobControl();
+  // Continued (fg, or a signal that ends the viewer: Resume acts on it).
+  Resume();
+}
+
 void CursesConsole::Resume() {
   if (suspend_depth_ == 0 || --suspend_depth_ > 0 || ended_) return;
   // Whatever modes the program left on go off before the screen returns.

@@ -55,6 +55,8 @@ class CursesConsole : public Console {
   bool Monochrome() override { return depth_ == ColourDepth::kMonochrome; }
   void Suspend() override;
   void Resume() override;
+  void RepaintAll() override;
+  void StopForShell() override;
   void AddExitCleanup(std::function<void()> cleanup) override;
   [[noreturn]] void Fatal(const std::string& message) override;
   [[noreturn]] void ExitNow(int status) override;
@@ -131,6 +133,9 @@ class CursesConsole : public Console {
   void GiveTerminalBack();
   /// `text` as the terminal shows code page 437: UTF-8 glyphs, or ASCII.
   std::string PlainGlyphs(const std::string& text) const;
+  /// The terminal's sequence that draws what follows as the screen draws
+  /// `*attr`; for nullptr, in the terminal's own colours again.
+  std::string RenditionFor(const uint8_t* attr);
 
   CursesOptions options_;
   bool utf8_;

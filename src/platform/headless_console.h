@@ -41,6 +41,8 @@ class HeadlessConsole : public Console {
   bool Monochrome() override { return monochrome_; }
   void Suspend() override;
   void Resume() override;
+  /// Counted; the screen is what video() holds anyway.
+  void RepaintAll() override { ++repaints_; }
   void AddExitCleanup(std::function<void()> cleanup) override;
   [[noreturn]] void Fatal(const std::string& message) override;
   [[noreturn]] void ExitNow(int status) override;
@@ -87,6 +89,7 @@ class HeadlessConsole : public Console {
   int beeps() const { return beeps_; }
   long paused_ms() const { return paused_ms_; }
   int suspends() const { return suspends_; }
+  int repaints() const { return repaints_; }
   bool suspended() const { return suspend_depth_ > 0; }
   /// What was written on the plain terminal while suspended, one entry per
   /// ClearPlainScreen ("\f"), WritePlainLine or PlainKeyWait (the latter's
@@ -115,6 +118,7 @@ class HeadlessConsole : public Console {
   int64_t clock_ms_ = 0;
   int64_t clock_step_ms_ = 0;
   int suspends_ = 0;
+  int repaints_ = 0;
   int suspend_depth_ = 0;
   int dry_reads_ = 0;
   int key_delay_polls_ = 0;

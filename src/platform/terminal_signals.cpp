@@ -152,6 +152,25 @@ bool TakeResizeSignal() {
   return true;
 }
 
+void StopForJobControl() {
+  // Whatever handles SIGTSTP otherwise (curses installs one) is left out:
+  // the terminal has been given back already.
+  struct sigaction stop = {}, old = {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, &old);
+  sigset_t tstp, mask;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, &mask);
+  // The whole group, as the terminal stops it: the shell sees the job
+  // stopped. Delivered before kill() returns; the process stays here
+  // until SIGCONT.
+  kill(0, SIGTSTP);
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
+  sigaction(SIGTSTP, &old, nullptr);
+}
+
 int PendingEndSignal() {
   return g_pending_signals >> 1;
 }

@@ -47,6 +47,12 @@ enum class WaitResult { kReady, kTimeout, kSignal };
 /// a signal that arrives just before the wait still ends it at once.
 WaitResult WaitForInput(int fd, int timeout_ms);
 
+/// Stops the process group as the terminal's suspend key would (SIGTSTP,
+/// with its default action for the moment) and returns once it is
+/// continued. An orphaned group, which nothing could continue, is not
+/// stopped.
+void StopForJobControl();
+
 /// Ends the process as `signal` would have ended it, so the parent sees
 /// the conventional status.
 [[noreturn]] void EndWithSignal(int signal);

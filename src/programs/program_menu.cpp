@@ -59,8 +59,8 @@ int ProgramMenu::LastVisibleLine() const {
 }
 
 bool ProgramMenu::IsProgramLine(int n) const {
-  if (n < 1 || n > decoder_.lineCount()) return false;
-  const uint16_t line = static_cast<uint16_t>(n);
+  if (n < 1 || static_cast<LineNumber>(n) > decoder_.lineCount()) return false;
+  const LineNumber line = static_cast<LineNumber>(n);
   if (decoder_.KindAt(decoder_.LineStart(line)) == LineKind::CellLine)
     return false;
   return HasProgramTag(decoder_.GetLineText(line, true));
@@ -77,7 +77,7 @@ void ProgramMenu::StepProgramCursor(int* cursor, bool forward) const {
 void ProgramMenu::MoveProgramHighlight(int* cursor, bool forward) {
   const int above = view_.linesAbove;
   if (*cursor > above)
-    page_.DrawLine(static_cast<uint16_t>(*cursor), *cursor - above + 1);
+    page_.DrawLine(static_cast<LineNumber>(*cursor), *cursor - above + 1);
   // Callers make sure a program line is in view; the bound only keeps a
   // mistake from looping for ever.
   const int visible = LastVisibleLine() - view_.firstLine + 1;
@@ -88,14 +88,15 @@ void ProgramMenu::MoveProgramHighlight(int* cursor, bool forward) {
 }
 
 int ProgramMenu::ShowCommandOf(int line, bool question, int covered) {
-  const ProgramCommand cmd =
-      ParseProgramLine(decoder_.GetLineText(static_cast<uint16_t>(line), true));
+  const ProgramCommand cmd = ParseProgramLine(
+      decoder_.GetLineText(static_cast<LineNumber>(line), true));
   const int bottom = screen_.colours.ScreenRows();
   // The rows above the bottom one that the last notice covered get their
   // lines back; the bar is painted again where it stood on one of them.
   for (int row = bottom - covered; row < bottom; ++row) {
-    page_.DrawLine(static_cast<uint16_t>(row + view_.linesAbove - 1), row);
-    if (!question && row == line - view_.linesAbove + 1) PaintBar(row);
+    page_.DrawLine(static_cast<LineNumber>(row - 1) + view_.linesAbove, row);
+    if (!question && row == line - static_cast<int>(view_.linesAbove) + 1)
+      PaintBar(row);
   }
   // A line that runs nothing asks nothing.
   if (question && !cmd.complete) return -1;
@@ -171,7 +172,7 @@ void ProgramMenu::OpenProgramMenu() {
   }
 
   if (chosen != 0)
-    RunProgramLine(decoder_.GetLineText(static_cast<uint16_t>(chosen), true));
+    RunProgramLine(decoder_.GetLineText(static_cast<LineNumber>(chosen), true));
   screen_.bars.DrawBars();
   page_.DrawPage();
 }

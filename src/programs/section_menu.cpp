@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "book/book_image.h"
 #include "book/header_limits.h"
-#include "book/manuscript_image.h"
 #include "platform/video_memory.h"
 #include "screen/dialogues.h"
 #include "screen/screen_writer.h"
@@ -53,29 +53,28 @@ MenuColours ChooseMenuColours(bool colour_display, uint8_t* menu_style) {
   return colours;
 }
 
-uint16_t SectionJumpLine(uint16_t start, uint16_t line_count) {
+LineNumber SectionJumpLine(LineNumber start, LineNumber line_count) {
   // The binder writes valid starts; a damaged one must still leave the
   // view inside the book.
   if (line_count == 0) return 1;
-  return std::clamp<uint16_t>(start, 1, line_count);
+  return std::clamp<LineNumber>(start, 1, line_count);
 }
 
 SectionMenu::SectionMenu(const ScreenServices& screen, PageDisplay& page,
-                         ViewState& view, ManuscriptHeader& header,
-                         uint8_t& title_width)
+                         ViewState& view, BookImage& book, uint8_t& title_width)
     : screen_(screen),
       page_(page),
       view_(view),
-      header_(header),
+      book_(book),
       pick_list_(screen.writer, screen.windows, screen.keyboard, screen.bars,
-                 header, title_width) {}
+                 book.header(), title_width) {}
 
 PickOutcome SectionMenu::OpenSectionMenu() {
   screen_.colours.BrightBackgroundsOn(screen_.colours.AdapterKind());
-  uint8_t style = header_.menuStyle();
+  uint8_t style = book_.header().menuStyle();
   const MenuColours colours =
       ChooseMenuColours(screen_.writer.IsColourDisplay(), &style);
-  header_.setMenuStyle(style);
+  book_.header().setMenuStyle(style);
 
   const int rows = screen_.colours.ScreenRows();
   screen_.windows.FillRect(1, 1, VideoMemory::kColumns, rows, colours.fore,
@@ -86,7 +85,7 @@ PickOutcome SectionMenu::OpenSectionMenu() {
 
   if (outcome == PickOutcome::kAccepted) {
     screen_.dialogues.set_last_exit_key(0);
-    view_.MoveTo(SectionJumpLine(header_.sectionStart(view_.currentSection),
+    view_.MoveTo(SectionJumpLine(book_.sectionStart(view_.currentSection),
                                  view_.lineCount));
   } else {
     screen_.dialogues.set_last_exit_key(Dialogues::kCancelled);

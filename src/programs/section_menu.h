@@ -8,12 +8,12 @@
 
 #include <cstdint>
 
+#include "book/book_image.h"
 #include "programs/section_pick_list.h"
 #include "viewer/screen_services.h"
 
 namespace quire {
 
-struct ManuscriptHeader;
 class PageDisplay;
 struct ViewState;
 
@@ -26,14 +26,14 @@ MenuColours ChooseMenuColours(bool colour_display, uint8_t* menu_style);
 
 /// The line a section starts on, kept inside the book: `start` as the
 /// header gives it, brought into 1..line_count.
-uint16_t SectionJumpLine(uint16_t start, uint16_t line_count);
+LineNumber SectionJumpLine(LineNumber start, LineNumber line_count);
 
 class SectionMenu {
  public:
   /// Everything passed in must outlive the menu. `title_width` is the
   /// common length of the section titles (see SectionPickList).
   SectionMenu(const ScreenServices& screen, PageDisplay& page, ViewState& view,
-              ManuscriptHeader& header, uint8_t& title_width);
+              BookImage& book, uint8_t& title_width);
 
   /// Runs the menu. Enter moves the view to the chosen section's first
   /// line (hScroll kept) and sets LastExitKey to 0; Esc leaves the view
@@ -48,7 +48,7 @@ class SectionMenu {
   ScreenServices screen_;
   PageDisplay& page_;
   ViewState& view_;
-  ManuscriptHeader& header_;
+  BookImage& book_;
   SectionPickList pick_list_;
 };
 

@@ -25,18 +25,20 @@ struct FrameChars {
 
 /// One screen cell: a code page 437 character and its attribute, and the
 /// character itself where code page 437 lacks it (`ch` is then its
-/// stand-in).
-struct Cell {
-  Cell() = default;
-  Cell(uint8_t c, uint8_t a, const UnicodeCell& u = UnicodeCell{})
+/// stand-in). Named apart from the binder's cells of a book line, which
+/// share a program with it in the tests; the screen layer calls it Cell.
+struct ScreenCell {
+  ScreenCell() = default;
+  ScreenCell(uint8_t c, uint8_t a, const UnicodeCell& u = UnicodeCell{})
       : ch(c), attr(a), unicode(u) {}
 
   uint8_t ch = 0;
   uint8_t attr = 0;
   UnicodeCell unicode;
 
-  bool operator==(const Cell&) const = default;
+  bool operator==(const ScreenCell&) const = default;
 };
+using Cell = ScreenCell;
 
 /// Frame style numbers with a look of their own. Any other style number
 /// draws the whole border in the character of its low 8 bits.

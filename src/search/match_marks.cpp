@@ -26,7 +26,7 @@ void MatchMarks::InitMarks(bool colour_display) {
 }
 
 void MatchMarks::Follow(std::shared_ptr<const LineMatcher> matcher,
-                        uint16_t hit_line, LineMatch hit) {
+                        LineNumber hit_line, LineMatch hit) {
   matcher_ = std::move(matcher);
   hit_line_ = hit_line;
   hit_ = hit;
@@ -40,7 +40,7 @@ bool MatchMarks::Clear() {
   return was_active;
 }
 
-void MatchMarks::PaintLine(uint16_t n, int row) {
+void MatchMarks::PaintLine(LineNumber n, int row) {
   if (!matcher_ || n == 0 || n > view_.lineCount) return;
   decoder_.GetLineText(n, false, &line_);
   for (const LineMatch& m : AllMatches(*matcher_, line_)) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "book/book_image.h"
 #include "search/line_matcher.h"
 #include "viewer/page_display.h"
 
@@ -41,20 +42,20 @@ class MatchMarks : public LinePainter {
   /// From now on every line drawn marks the matches of `matcher`; the one
   /// at `hit` in line `hit_line` is the hit, shown in SearchHighlightAttr.
   /// Draws nothing itself: the caller draws the page.
-  void Follow(std::shared_ptr<const LineMatcher> matcher, uint16_t hit_line,
+  void Follow(std::shared_ptr<const LineMatcher> matcher, LineNumber hit_line,
               LineMatch hit);
   /// No more marks on the pages drawn from now on; what is on screen
   /// stays until it is drawn again. Returns whether marks were following.
   bool Clear();
   bool Active() const { return matcher_ != nullptr; }
 
-  uint16_t HitLine() const { return hit_line_; }
+  LineNumber HitLine() const { return hit_line_; }
   LineMatch Hit() const { return hit_; }
   uint8_t MatchMarkAttr() const { return mark_attr_; }
 
   /// Recolours the matches of line `n`, just drawn on `row`: the cells
   /// of its matched characters that the row shows keep their characters.
-  void PaintLine(uint16_t n, int row) override;
+  void PaintLine(LineNumber n, int row) override;
 
  private:
   ScreenWriter& writer_;
@@ -64,7 +65,7 @@ class MatchMarks : public LinePainter {
   const TextSearch& search_;
 
   std::shared_ptr<const LineMatcher> matcher_;
-  uint16_t hit_line_ = 0;
+  LineNumber hit_line_ = 0;
   LineMatch hit_;
   uint8_t mark_attr_ = kColourMatchMarkAttr;
   std::string line_;  // the decoded text, reused from line to line

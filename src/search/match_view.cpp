@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "book/book_image.h"
 #include "book/line_decoder.h"
 #include "book/line_walker.h"
-#include "book/manuscript_image.h"
 #include "viewer/page_display.h"
 
 namespace quire {
@@ -14,7 +14,7 @@ namespace {
 
 // How many characters of text line `n`, as the decoder gives it, the page
 // hides in front of what it shows (see LineWalker's hidden start).
-size_t HiddenLineStart(const LineDecoder& decoder, uint16_t n) {
+size_t HiddenLineStart(const LineDecoder& decoder, LineNumber n) {
   LineWalker walk = WalkLine(decoder, n, 0);
   LineItem item;
   return walk.Next(&item) && item.kind == ItemKind::HiddenStart ? item.decoded
@@ -24,7 +24,7 @@ size_t HiddenLineStart(const LineDecoder& decoder, uint16_t n) {
 }  // namespace
 
 std::vector<int> MatchLineColumns(const LineDecoder& decoder,
-                                  const ManuscriptImage& image, uint16_t n,
+                                  const BookImage& image, LineNumber n,
                                   const std::string& line, size_t pos,
                                   size_t length) {
   std::vector<int> columns;
@@ -35,7 +35,7 @@ std::vector<int> MatchLineColumns(const LineDecoder& decoder,
   size_t hidden = 0;
   int col = 0;  // column of the character before the first
   if (!cell_line) {
-    col = image.header.leftMargin();
+    col = image.header().leftMargin();
     hidden = HiddenLineStart(decoder, n);
   }
   const size_t end = std::min(pos + length, line.size() + 1);
@@ -49,10 +49,9 @@ std::vector<int> MatchLineColumns(const LineDecoder& decoder,
   return columns;
 }
 
-void BringMatchIntoView(const LineDecoder& decoder,
-                        const ManuscriptImage& image, PageDisplay& page,
-                        uint16_t n, const std::string& line, size_t pos,
-                        size_t length) {
+void BringMatchIntoView(const LineDecoder& decoder, const BookImage& image,
+                        PageDisplay& page, LineNumber n,
+                        const std::string& line, size_t pos, size_t length) {
   const std::vector<int> columns =
       MatchLineColumns(decoder, image, n, line, pos, length);
   if (columns.empty()) return;

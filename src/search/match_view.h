@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "book/book_image.h"
+
 namespace quire {
 
 class LineDecoder;
-struct ManuscriptImage;
+class BookImage;
 class PageDisplay;
 
 /// The line columns (from 1, the margin included, hScroll not taken off)
@@ -23,17 +25,16 @@ class PageDisplay;
 /// book line `n`, ascending. Characters the page does not show (a hidden
 /// "-C-" or program tag, page-break marks) have no column.
 std::vector<int> MatchLineColumns(const LineDecoder& decoder,
-                                  const ManuscriptImage& image, uint16_t n,
+                                  const BookImage& image, LineNumber n,
                                   const std::string& line, size_t pos,
                                   size_t length);
 
 /// Sets hScroll so that the whole match stands on screen, moving no
 /// further than needed (a match in view already leaves it alone). Draws
 /// nothing: the caller draws the page and then highlights the match.
-void BringMatchIntoView(const LineDecoder& decoder,
-                        const ManuscriptImage& image, PageDisplay& page,
-                        uint16_t n, const std::string& line, size_t pos,
-                        size_t length);
+void BringMatchIntoView(const LineDecoder& decoder, const BookImage& image,
+                        PageDisplay& page, LineNumber n,
+                        const std::string& line, size_t pos, size_t length);
 
 }  // namespace quire
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "search/pattern_search.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,10 +45,9 @@ std::string BadPatternMessage(const std::string& reason) {
 }  // namespace
 
 PatternSearch::PatternSearch(const ScreenServices& screen,
-                             const ManuscriptImage& image,
-                             const LineDecoder& decoder, ViewState& view,
-                             PageDisplay& page, TextSearch& text_search,
-                             MatchMarks& marks)
+                             const BookImage& image, const LineDecoder& decoder,
+                             ViewState& view, PageDisplay& page,
+                             TextSearch& text_search, MatchMarks& marks)
     : screen_(screen),
       image_(image),
       decoder_(decoder),
@@ -65,6 +65,16 @@ void PatternSearch::Find(bool backward) {
   const std::string text = dialogues.AskLineUtf8(kPatternPrompt, pattern_text_);
   if (dialogues.LastExitKey() == Dialogues::kCancelled) return;
   pattern_text_ = text;
+  // The same pattern again goes on from its last hit, as n does; any
+  // other starts where the reader looks.
+  const Start start = pattern_ && text == searched_text_ ? Start::kNextToLastHit
+                                                         : Start::kScreen;
+  if (!TakePattern(text)) return;
+  backward_ = backward;
+  Run(true, backward, start);
+}
+
+bool PatternSearch::TakePattern(const std::string& text) {
   std::shared_ptr<const RegexPattern> compiled;
   if (!text.empty()) {
     std::string err;
@@ -77,21 +87,28 @@ void PatternSearch::Find(bool backward) {
             ? RegexPattern::Compile(cp437, &err)
             : RegexPattern::Compile(text, &err, PatternCoding::kUtf8OnCp437);
     if (!compiled) {
-      dialogues.ShowMessage(BadPatternMessage(err));
-      return;
+      screen_.dialogues.ShowMessage(BadPatternMessage(err));
+      return false;
     }
   }
   pattern_ = std::move(compiled);
-  backward_ = backward;
-  Run(true);
+  searched_text_ = text;
+  return true;
 }
 
-void PatternSearch::Repeat() {
+void PatternSearch::FindFromStart(const std::string& text) {
+  pattern_text_ = text;
+  if (!TakePattern(text)) return;
+  backward_ = false;
+  Run(true, false, Start::kBookStart);
+}
+
+void PatternSearch::Repeat(bool reverse) {
   if (!pattern_) return;
-  Run(false);
+  Run(false, backward_ != reverse, Start::kNextToLastHit);
 }
 
-void PatternSearch::Run(bool new_search) {
+void PatternSearch::Run(bool new_search, bool backward, Start start) {
   // A new search takes the marks of the last one off; if it finds
   // nothing, the page is drawn again without them.
   const bool old_marks = new_search && marks_.Clear();
@@ -104,18 +121,30 @@ void PatternSearch::Run(bool new_search) {
   }
 
   const int rows = screen_.colours.ScreenRows();
-  const bool hit_in_view = last_hit_line_ >= view_.firstLine &&
-                           last_hit_line_ <= view_.LastLineInView(rows) &&
-                           last_hit_line_ <= view_.lineCount;
-  const int near = hit_in_view ? last_hit_line_ : view_.firstLine;
-  const int from = backward_ ? near - 1 : near + 1;
+  const LineNumber last_in_view =
+      std::min(view_.LastLineInView(rows), view_.lineCount);
+  int from;
+  if (start == Start::kBookStart) {
+    from = 1;
+  } else if (start == Start::kScreen) {
+    // The whole screen is searched: from its top line down, or from its
+    // bottom line up.
+    from = static_cast<int>(backward ? last_in_view : view_.firstLine);
+  } else {
+    // Next to the last hit while it is in view, else next to the top line.
+    const bool hit_in_view =
+        last_hit_line_ >= view_.firstLine && last_hit_line_ <= last_in_view;
+    const int near =
+        static_cast<int>(hit_in_view ? last_hit_line_ : view_.firstLine);
+    from = backward ? near - 1 : near + 1;
+  }
 
   screen_.writer.WriteAttrText(1, BottomRow(), screen_.colours.PromptAttr(),
                                kSearchingText);
-  uint16_t hit_line = 0;
+  LineNumber hit_line = 0;
   LineMatch hit;
   std::string hit_text;
-  const ScanEnd end = Scan(from, &hit_line, &hit, &hit_text);
+  const ScanEnd end = Scan(from, backward, &hit_line, &hit, &hit_text);
   switch (end) {
     case ScanEnd::Cancelled:
       return;  // bars and page are back already
@@ -138,28 +167,29 @@ void PatternSearch::Run(bool new_search) {
   screen_.bars.DrawBars();
 }
 
-PatternSearch::ScanEnd PatternSearch::Scan(int from, uint16_t* hit_line,
+PatternSearch::ScanEnd PatternSearch::Scan(int from, bool backward,
+                                           LineNumber* hit_line,
                                            LineMatch* hit,
                                            std::string* hit_text) {
-  const int step = backward_ ? -1 : 1;
-  const int end = backward_ ? 1 : view_.lineCount;
+  const int step = backward ? -1 : 1;
+  const int end = backward ? 1 : view_.lineCount;
   ScanPoll poll(screen_);
   std::string line;
   line.reserve(kMaxLineText + 1);
 
-  for (int n = from; backward_ ? n >= end : n <= end; n += step) {
+  for (int n = from; backward ? n >= end : n <= end; n += step) {
     // The share of the scan done, whichever way it runs.
     if (poll.Due(n) && n != from &&
-        poll.EscPressed(backward_ ? SearchProgress(from - n + 1, 1, from)
+        poll.EscPressed(backward ? SearchProgress(from - n + 1, 1, from)
                                   : SearchProgress(n, from, end))) {
       screen_.bars.DrawBars();
       page_.DrawPage();
       return ScanEnd::Cancelled;
     }
-    decoder_.GetLineText(static_cast<uint16_t>(n), false, &line);
+    decoder_.GetLineText(static_cast<LineNumber>(n), false, &line);
     switch (pattern_->Match(line, 0, hit)) {
       case MatchOutcome::Found:
-        *hit_line = static_cast<uint16_t>(n);
+        *hit_line = static_cast<LineNumber>(n);
         *hit_text = line;
         return ScanEnd::Hit;
       case MatchOutcome::NotFound:
@@ -167,23 +197,23 @@ PatternSearch::ScanEnd PatternSearch::Scan(int from, uint16_t* hit_line,
       // A line whose matching stopped short is no miss: the scan ends
       // there and says so, rather than pass over a line that may match.
       case MatchOutcome::TooComplex:
-        *hit_line = static_cast<uint16_t>(n);
+        *hit_line = static_cast<LineNumber>(n);
         return ScanEnd::TooComplex;
       case MatchOutcome::Failed:
-        *hit_line = static_cast<uint16_t>(n);
+        *hit_line = static_cast<LineNumber>(n);
         return ScanEnd::Failed;
     }
   }
   return ScanEnd::Miss;
 }
 
-void PatternSearch::ShowHit(uint16_t n, const std::string& line,
+void PatternSearch::ShowHit(LineNumber n, const std::string& line,
                             LineMatch hit) {
   last_hit_line_ = n;
   // The line goes where F puts its hits: the eleventh text row, or its
   // own row of the first page.
-  view_.MoveTo(n >= kHitRow - 1 ? static_cast<uint16_t>(n - (kHitRow - 2))
-                                : uint16_t{1});
+  view_.MoveTo(n >= kHitRow - 1 ? static_cast<LineNumber>(n - (kHitRow - 2))
+                                : LineNumber{1});
   // Sideways as F brings its hits into view.
   BringMatchIntoView(decoder_, image_, page_, n, line, hit.pos + 1, hit.length);
   marks_.Follow(pattern_, n, hit);

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The pattern search: / asks for a regular expression and looks forward
-// for the first line that matches it, ? looks backward, and N repeats the
-// last of them in its direction. A search starts next to the first line on
-// screen, or next to the last hit while that is on screen, runs to the
-// book's end (or start) and never wraps round. A hit is shown as F shows
+// for the first line that matches it, ? looks backward, n repeats the last
+// of them in its direction and N the other way. A new pattern is looked
+// for from the top line of the screen (from its bottom line backward); n,
+// N and the same pattern again go on next to the last hit while that is
+// on screen. A search runs to the book's end (or start) and never wraps
+// round. A hit is shown as F shows
 // one, with every other match on the page marked; a miss gives a notice
 // for 1.5 seconds.
 #ifndef QUIRE_SEARCH_PATTERN_SEARCH_H_
@@ -13,13 +15,14 @@
 #include <memory>
 #include <string>
 
+#include "book/book_image.h"
 #include "search/line_matcher.h"
 #include "viewer/screen_services.h"
 
 namespace quire {
 
 class LineDecoder;
-struct ManuscriptImage;
+class BookImage;
 class MatchMarks;
 class PageDisplay;
 class RegexPattern;
@@ -40,7 +43,7 @@ inline constexpr const char* kBadPatternPrefix = "Bad pattern: ";
 class PatternSearch {
  public:
   /// Everything passed in must outlive this.
-  PatternSearch(const ScreenServices& screen, const ManuscriptImage& image,
+  PatternSearch(const ScreenServices& screen, const BookImage& image,
                 const LineDecoder& decoder, ViewState& view, PageDisplay& page,
                 TextSearch& text_search, MatchMarks& marks);
 
@@ -49,32 +52,48 @@ class PatternSearch {
   /// a pattern that does not compile is named in a message that waits for
   /// Esc, and nothing is searched.
   void Find(bool backward);
-  /// N: the last pattern searched, in its direction; nothing before the
-  /// first.
-  void Repeat();
+  /// n (`reverse` false): the last pattern searched, in its direction,
+  /// from next to its last hit while that is in view; N (`reverse` true)
+  /// the other way, for this search only. Nothing before the first
+  /// search.
+  void Repeat(bool reverse);
+  /// The first line of the book that matches `text` (a pattern given at
+  /// start-up), shown and marked as a hit of / is; `text` becomes the
+  /// last pattern.
+  void FindFromStart(const std::string& text);
 
   /// The text last entered at the prompt (offered the next time).
   const std::string& PatternText() const { return pattern_text_; }
   bool Backward() const { return backward_; }
   /// The line of the last hit; 0 before the first.
-  uint16_t LastHitLine() const { return last_hit_line_; }
+  LineNumber LastHitLine() const { return last_hit_line_; }
 
  private:
   enum class ScanEnd { Hit, Miss, Cancelled, TooComplex, Failed };
+  /// Where a scan starts.
+  enum class Start {
+    kScreen,         // the top line of the screen (its bottom line upwards)
+    kNextToLastHit,  // next to the last hit while in view, else to the top
+    kBookStart,      // line 1
+  };
 
-  /// Scans from the line next to the first line on screen (or to the last
-  /// hit while it is in view) towards the book's end or start.
-  void Run(bool new_search);
+  /// Compiles `text` into the pattern searched from now on (an empty text
+  /// is no pattern, which finds nothing); a pattern that does not compile
+  /// is named in a message that waits for Esc, and false returned.
+  bool TakePattern(const std::string& text);
+  /// Scans from `start` towards the book's end, or its start when
+  /// `backward`.
+  void Run(bool new_search, bool backward, Start start);
   /// On a hit sets `*hit_line`, `*hit` and `*hit_text` (the line's
   /// decoded text); on TooComplex and Failed `*hit_line` is the line.
-  ScanEnd Scan(int from, uint16_t* hit_line, LineMatch* hit,
+  ScanEnd Scan(int from, bool backward, LineNumber* hit_line, LineMatch* hit,
                std::string* hit_text);
-  void ShowHit(uint16_t n, const std::string& line, LineMatch hit);
+  void ShowHit(LineNumber n, const std::string& line, LineMatch hit);
   void ShowNotFound();
   int BottomRow() const;
 
   ScreenServices screen_;
-  const ManuscriptImage& image_;
+  const BookImage& image_;
   const LineDecoder& decoder_;
   ViewState& view_;
   PageDisplay& page_;
@@ -82,9 +101,10 @@ class PatternSearch {
   MatchMarks& marks_;
 
   std::string pattern_text_;
+  std::string searched_text_;  // the text of pattern_
   std::shared_ptr<const RegexPattern> pattern_;  // the last one searched
   bool backward_ = false;
-  uint16_t last_hit_line_ = 0;
+  LineNumber last_hit_line_ = 0;
 };
 
 }  // namespace quire

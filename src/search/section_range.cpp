@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "search/section_range.h"
 
-#include "book/manuscript_image.h"
+#include "book/book_image.h"
 
 namespace quire {
 
@@ -9,27 +9,27 @@ namespace {
 
 // Index k (1-based) of the section start that begins the section holding
 // line t, or 0 when the header has no section starts.
-int SectionIndex(const ManuscriptHeader& header, uint16_t t) {
-  const int n = header.sectionStartCount();
+int SectionIndex(const BookImage& book, LineNumber t) {
+  const int n = book.header().sectionStartCount();
   if (n == 0) return 0;
-  if (t < header.sectionStart(1)) return 1;
+  if (t < book.sectionStart(1)) return 1;
   for (int k = 1; k < n; ++k)
-    if (header.sectionStart(k) <= t && t < header.sectionStart(k + 1)) return k;
+    if (book.sectionStart(k) <= t && t < book.sectionStart(k + 1)) return k;
   return n;
 }
 
 }  // namespace
 
-uint16_t SectionFirstLine(const ManuscriptHeader& header, uint16_t firstLine) {
-  const int k = SectionIndex(header, firstLine);
-  return k == 0 ? 1 : header.sectionStart(k);
+LineNumber SectionFirstLine(const BookImage& book, LineNumber firstLine) {
+  const int k = SectionIndex(book, firstLine);
+  return k == 0 ? 1 : book.sectionStart(k);
 }
 
-uint16_t SectionLastLine(const ManuscriptHeader& header, uint16_t firstLine,
-                         uint16_t lineCount) {
-  const int k = SectionIndex(header, firstLine);
-  if (k == 0 || k == header.sectionStartCount()) return lineCount;
-  return static_cast<uint16_t>(header.sectionStart(k + 1) - 1);
+LineNumber SectionLastLine(const BookImage& book, LineNumber firstLine,
+                           LineNumber lineCount) {
+  const int k = SectionIndex(book, firstLine);
+  if (k == 0 || k == book.header().sectionStartCount()) return lineCount;
+  return book.sectionStart(k + 1) - 1;
 }
 
 }  // namespace quire

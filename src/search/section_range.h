@@ -6,28 +6,28 @@
 
 #include <cstdint>
 
-namespace quire {
+#include "book/book_image.h"
 
-struct ManuscriptHeader;
+namespace quire {
 
 /// SearchFirstLine..SearchLastLine: the range of the last search that got
 /// past its scope question, or of the last output range question. Both
 /// commands share it, so a repeat search after an output command goes on
 /// in the output range. Lines are numbered from 1.
 struct SearchRange {
-  uint16_t SearchFirstLine = 1;
-  uint16_t SearchLastLine = 1;
+  LineNumber SearchFirstLine = 1;
+  LineNumber SearchLastLine = 1;
 };
 
-/// First line of the section that holds `firstLine`, by the header's
+/// First line of the section that holds `firstLine`, by the book's
 /// section starts: 1 when there are none; the first section's start when
 /// `firstLine` lies before it.
-uint16_t SectionFirstLine(const ManuscriptHeader& header, uint16_t firstLine);
+LineNumber SectionFirstLine(const BookImage& book, LineNumber firstLine);
 
 /// Last line of that section: the line before the next section's start,
 /// or `lineCount` for the last section (and when there are no starts).
-uint16_t SectionLastLine(const ManuscriptHeader& header, uint16_t firstLine,
-                         uint16_t lineCount);
+LineNumber SectionLastLine(const BookImage& book, LineNumber firstLine,
+                           LineNumber lineCount);
 
 }  // namespace quire
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "book/book_image.h"
 #include "book/decoded_char_sieve.h"
 #include "book/line_decoder.h"
-#include "book/manuscript_image.h"
 #include "book/phrase_table.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -40,9 +40,9 @@ int SearchProgress(int line, int first, int last) {
   return static_cast<int>(std::clamp(percent, 0L, 100L));
 }
 
-TextSearch::TextSearch(const ScreenServices& screen,
-                       const ManuscriptImage& image, const LineDecoder& decoder,
-                       ViewState& view, PageDisplay& page)
+TextSearch::TextSearch(const ScreenServices& screen, const BookImage& image,
+                       const LineDecoder& decoder, ViewState& view,
+                       PageDisplay& page)
     : screen_(screen),
       image_(image),
       decoder_(decoder),
@@ -99,9 +99,9 @@ void TextSearch::FindText(bool repeat) {
       range_.SearchFirstLine = 1;
       range_.SearchLastLine = view_.lineCount;
     } else {
-      range_.SearchFirstLine = SectionFirstLine(image_.header, view_.firstLine);
+      range_.SearchFirstLine = SectionFirstLine(image_, view_.firstLine);
       range_.SearchLastLine =
-          SectionLastLine(image_.header, view_.firstLine, view_.lineCount);
+          SectionLastLine(image_, view_.firstLine, view_.lineCount);
     }
   }
 
@@ -116,7 +116,7 @@ void TextSearch::FindText(bool repeat) {
     else
       from = global_search_ ? 1 : range_.SearchFirstLine;
 
-    uint16_t hit_line = 0;
+    LineNumber hit_line = 0;
     size_t hit_pos = 0;
     std::string hit_text;
     switch (Scan(from, repeat, &hit_line, &hit_pos, &hit_text)) {
@@ -135,8 +135,9 @@ void TextSearch::FindText(bool repeat) {
   screen_.bars.DrawBars();
 }
 
-TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat, uint16_t* hit_line,
-                                     size_t* hit_pos, std::string* hit_text) {
+TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat,
+                                     LineNumber* hit_line, size_t* hit_pos,
+                                     std::string* hit_text) {
   // The pattern is upper-cased already; the lines are upper-cased as they
   // are matched, which finds what FindPos finds in an upper-cased copy.
   const HorspoolPattern pattern(search_pattern_,
@@ -149,7 +150,7 @@ TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat, uint16_t* hit_line,
   // Only lines whose stored bytes could give the pattern's rarest
   // character are decoded and matched: for a text that few lines hold,
   // that is most of the work of a scan saved.
-  const bool phrase_coded = image_.header.phraseCoded() != 0;
+  const bool phrase_coded = image_.header().phraseCoded() != 0;
   DecodedCharSieve sieve(
       decoder_.SelectTextBlock(1), phrase_coded,
       DecodedCharSieve::RarestChar(search_pattern_, phrase_coded));
@@ -166,11 +167,12 @@ TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat, uint16_t* hit_line,
       page_.DrawPage();
       return ScanEnd::Cancelled;
     }
-    if (!sieve.MayHold(decoder_.LineStart(static_cast<uint16_t>(n)))) continue;
-    decoder_.GetLineText(static_cast<uint16_t>(n), false, &line);
+    if (!sieve.MayHold(decoder_.LineStart(static_cast<LineNumber>(n))))
+      continue;
+    decoder_.GetLineText(static_cast<LineNumber>(n), false, &line);
     const size_t pos = pattern.Find(line);
     if (pos > 0) {
-      *hit_line = static_cast<uint16_t>(n);
+      *hit_line = static_cast<LineNumber>(n);
       *hit_pos = pos;
       *hit_text = line;
       return ScanEnd::Hit;
@@ -179,13 +181,13 @@ TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat, uint16_t* hit_line,
   return ScanEnd::Miss;
 }
 
-void TextSearch::ShowHit(uint16_t n, const std::string& line, size_t pos) {
-  resume_line_ = static_cast<uint16_t>(n + 1);
+void TextSearch::ShowHit(LineNumber n, const std::string& line, size_t pos) {
+  resume_line_ = static_cast<LineNumber>(n + 1);
   last_hit_pos_ = pos;
   ++hit_count_;
   int row;
   if (n >= kHitRow - 1) {
-    view_.MoveTo(static_cast<uint16_t>(n - (kHitRow - 2)));
+    view_.MoveTo(static_cast<LineNumber>(n - (kHitRow - 2)));
     row = kHitRow;
   } else {
     view_.MoveTo(1);
@@ -200,7 +202,7 @@ void TextSearch::ShowHit(uint16_t n, const std::string& line, size_t pos) {
     screen_.writer.SetAttrRun(col, row, highlight_attr_, 1);
 }
 
-std::vector<int> TextSearch::HighlightColumns(uint16_t n,
+std::vector<int> TextSearch::HighlightColumns(LineNumber n,
                                               const std::string& line,
                                               size_t pos, size_t length) const {
   std::vector<int> columns;

@@ -12,13 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "book/book_image.h"
 #include "search/section_range.h"
 #include "viewer/screen_services.h"
 
 namespace quire {
 
 class LineDecoder;
-struct ManuscriptImage;
+class BookImage;
 class PageDisplay;
 struct ViewState;
 
@@ -46,7 +47,7 @@ class TextSearch {
   static constexpr size_t kMaxSearchText = 80;
 
   /// Everything passed in must outlive this.
-  TextSearch(const ScreenServices& screen, const ManuscriptImage& image,
+  TextSearch(const ScreenServices& screen, const BookImage& image,
              const LineDecoder& decoder, ViewState& view, PageDisplay& page);
 
   /// The start-up step: no search text, global scope, no Enter repeat, no
@@ -71,7 +72,7 @@ class TextSearch {
   /// by its own rules (the margin before text lines only, the hidden line
   /// start and page-break marks taking no column, hScroll subtracted),
   /// and only columns 1..80 that show text (not "«" or "»"), ascending.
-  std::vector<int> HighlightColumns(uint16_t n, const std::string& line,
+  std::vector<int> HighlightColumns(LineNumber n, const std::string& line,
                                     size_t pos, size_t length) const;
 
   // The search state. SearchText is the text as typed, in UTF-8;
@@ -88,7 +89,7 @@ class TextSearch {
   SearchRange& range() { return range_; }
   const SearchRange& range() const { return range_; }
   /// The line after the last hit (0 before the first hit).
-  uint16_t ResumeLine() const { return resume_line_; }
+  LineNumber ResumeLine() const { return resume_line_; }
   /// How many hits FindText has shown, and where in its line the last
   /// one starts (from 1).
   unsigned HitCount() const { return hit_count_; }
@@ -101,13 +102,13 @@ class TextSearch {
 
   /// Scans from line `from` to the range's end; on a hit sets `*hit_line`,
   /// `*hit_pos` and `*hit_text` (the line's decoded text).
-  ScanEnd Scan(int from, bool repeat, uint16_t* hit_line, size_t* hit_pos,
+  ScanEnd Scan(int from, bool repeat, LineNumber* hit_line, size_t* hit_pos,
                std::string* hit_text);
-  void ShowHit(uint16_t n, const std::string& line, size_t pos);
+  void ShowHit(LineNumber n, const std::string& line, size_t pos);
   int BottomRow() const;
 
   ScreenServices screen_;
-  const ManuscriptImage& image_;
+  const BookImage& image_;
   const LineDecoder& decoder_;
   ViewState& view_;
   PageDisplay& page_;
@@ -119,7 +120,7 @@ class TextSearch {
   bool global_search_ = true;
   bool repeat_on_enter_ = false;
   SearchRange range_;
-  uint16_t resume_line_ = 0;
+  LineNumber resume_line_ = 0;
   unsigned hit_count_ = 0;
   size_t last_hit_pos_ = 0;
   uint8_t highlight_attr_ = 0x30;

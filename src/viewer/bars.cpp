@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "book/manuscript_image.h"
+#include "book/book_image.h"
 #include "platform/video_memory.h"
 #include "screen/screen_writer.h"
 #include "screen/text_console.h"
@@ -22,8 +22,8 @@ constexpr int kTitleFieldEnd = 64;
 /// The section field is centred between these columns of the top bar.
 constexpr int kSectionFieldLeft = 23;
 constexpr int kSectionFieldRight = 64;
-/// The position field starts here on the bottom bar.
-constexpr int kPositionColumn = 4;
+/// The label and the position field take the bottom bar's first columns.
+constexpr size_t kPositionFieldWidth = 14;
 constexpr size_t kOutputKeysWidth = 19;
 constexpr size_t kMaxText = 255;
 
@@ -49,27 +49,37 @@ std::string NumberText(unsigned value, int width) {
   return digits;
 }
 
-std::string TopBarText(const ManuscriptImage& image) {
-  std::string text = image.header.title();
+std::string PositionText(LineNumber last, int percent) {
+  // " L:" and five digits as ever; a sixth digit takes the blank after the
+  // number's field, a seventh the blank in front of the label.
+  char text[32];
+  std::snprintf(text, sizeof text,
+                last > 999999 ? "L:%5u%4d%%   " : " L:%5u%4d%%   ", last,
+                percent);
+  return std::string(text, kPositionFieldWidth);
+}
+
+std::string TopBarText(const BookImage& image) {
+  std::string text = image.header().title();
   text.resize(kTitleFieldEnd, ' ');
-  text += image.header.sectionCount() > 0 ? " <I>nfo, <M>enu "
-                                          : "         <I>nfo ";
+  text += image.header().sectionCount() > 0 ? " <I>nfo, <M>enu "
+                                            : "         <I>nfo ";
   return text;
 }
 
-std::string BottomBarText(const ManuscriptImage& image, bool secure) {
+std::string BottomBarText(const BookImage& image, bool secure) {
   // In secure mode T and P are off, and the bar names neither. Put
   // together in one buffer: every book carries this code.
   char line[VideoMemory::kColumns + 1];
   std::snprintf(line, sizeof line,
                 " L: %10s%c/%c, PgUp/Dn,Hm,End, <F>ind, <R>epeat, %-*s <Q>uit ",
                 "", kUpArrow, kDownArrow, static_cast<int>(kOutputKeysWidth),
-                OutputKeysText(secure ? 0 : image.header.outputRights()));
+                OutputKeysText(secure ? 0 : image.header().outputRights()));
   return std::string(line);
 }
 
 Bars::Bars(ScreenWriter& writer, Windows& windows, TextConsole& text,
-           const ManuscriptImage& image, const Colours& colours,
+           const BookImage& image, const Colours& colours,
            const ViewState& view)
     : writer_(writer),
       windows_(windows),
@@ -85,26 +95,39 @@ void Bars::DrawBars() {
   DrawPosition();
 }
 
-void Bars::DrawPosition() {
-  const int line_count = std::max<int>(view_.lineCount, 1);
-  const int last =
-      std::min(view_.LastLineInView(colours_.ScreenRows()), line_count);
-  // last * 100 / lineCount to the nearest whole number, halves upwards.
-  const int percent = (200 * last + line_count) / (2 * line_count);
-  writer_.WriteAttrText(kPositionColumn, colours_.ScreenRows(),
-                        colours_.BarAttr(),
-                        NumberText(last, 5) + NumberText(percent, 4) + "%");
+LineNumber LastLineShown(const ViewState& view, int screen_rows) {
+  return std::min(view.LastLineInView(screen_rows),
+                  std::max<LineNumber>(view.lineCount, 1));
+}
 
-  const int sections = image_.header.sectionCount();
-  if (sections == 0) return;
-  // The section of the first line in view; lines before the first start
-  // count as section 1.
+int SharePercent(LineNumber last, LineNumber line_count) {
+  line_count = std::max<LineNumber>(line_count, 1);
+  // last * 100 / lineCount to the nearest whole number, halves upwards.
+  return static_cast<int>((200 * uint64_t{last} + line_count) /
+                          (2 * uint64_t{line_count}));
+}
+
+int SectionInView(const BookImage& image, LineNumber first_line) {
+  const int sections = image.header().sectionCount();
+  if (sections == 0) return 0;
+  // Lines before the first start count as section 1.
   int i = 1;
-  while (i < sections && view_.firstLine >= image_.header.sectionStart(i + 1))
+  while (i < sections && first_line >= image.sectionStart(i + 1))
     ++i;
+  return i;
+}
+
+void Bars::DrawPosition() {
+  const LineNumber last = LastLineShown(view_, colours_.ScreenRows());
+  writer_.WriteAttrText(1, colours_.ScreenRows(), colours_.BarAttr(),
+                        PositionText(last, SharePercent(last, view_.lineCount)));
+
+  const int i = SectionInView(image_, view_.firstLine);
+  if (i == 0) return;
+  // The section of the first line in view.
   std::string field(1, kSectionSign);
   field += '-';
-  field += image_.header.sectionTitle(i);
+  field += image_.header().sectionTitle(i);
   WriteCentredAttr(kSectionFieldLeft, kSectionFieldRight, 1,
                    colours_.BarAttr(), field);
 }

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <string>
 
+#include "book/book_image.h"
+
 namespace quire {
 
 class Colours;
-struct ManuscriptImage;
+class BookImage;
 class ScreenWriter;
 class TextConsole;
 class Windows;
@@ -20,22 +22,34 @@ struct ViewState;
 /// value with more digits is not cut.
 std::string NumberText(unsigned value, int width);
 
+/// The last line of the book in view (at most lineCount).
+LineNumber LastLineShown(const ViewState& view, int screen_rows);
+/// `last` * 100 / `line_count`, rounded to the nearest whole number,
+/// halves upwards: the share of the book up to line `last`.
+int SharePercent(LineNumber last, LineNumber line_count);
+/// The section (from 1) that `first_line` lies in, lines before the first
+/// start counting as section 1; 0 in a book without sections.
+int SectionInView(const BookImage& image, LineNumber first_line);
+/// The bottom bar's first 14 columns: " L:", the last line in view (five
+/// columns, more for a number of six or seven digits), the percentage of
+/// the book that lies up to it and "%".
+std::string PositionText(LineNumber last, int percent);
+
 /// The 80-character texts of the two bars (without the position and
 /// section fields that DrawPosition writes over them). In `secure` mode
 /// the bottom bar names no output key.
-std::string TopBarText(const ManuscriptImage& image);
-std::string BottomBarText(const ManuscriptImage& image, bool secure = false);
+std::string TopBarText(const BookImage& image);
+std::string BottomBarText(const BookImage& image, bool secure = false);
 
 class Bars {
  public:
   Bars(ScreenWriter& writer, Windows& windows, TextConsole& text,
-       const ManuscriptImage& image, const Colours& colours,
-       const ViewState& view);
+       const BookImage& image, const Colours& colours, const ViewState& view);
 
   /// Both bars, then DrawPosition.
   void DrawBars();
-  /// The position field (last line in view and its percentage, columns
-  /// 4..13 of the bottom row) and, in a book with sections, the section
+  /// The position field (" L:", the last line in view and its percentage,
+  /// columns 1..14 of the bottom row) and, in a book with sections, the section
   /// field centred in columns 23..64 of the top row.
   void DrawPosition();
 
@@ -55,7 +69,7 @@ class Bars {
   ScreenWriter& writer_;
   Windows& windows_;
   TextConsole& text_;
-  const ManuscriptImage& image_;
+  const BookImage& image_;
   const Colours& colours_;
   const ViewState& view_;
   bool secure_ = false;

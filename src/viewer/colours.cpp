@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "viewer/colours.h"
 
-#include "book/manuscript_image.h"
+#include "book/book_image.h"
 #include "platform/console.h"
 #include "screen/screen_writer.h"
 #include "screen/text_console.h"
@@ -50,7 +50,7 @@ bool ParseColourArgument(const std::string& arg, uint8_t* scheme) {
 }
 
 Colours::Colours(Console& console, ScreenWriter& writer, Windows& windows,
-                 TextConsole& text, ManuscriptImage& image)
+                 TextConsole& text, BookImage& image)
     : console_(console),
       writer_(writer),
       windows_(windows),
@@ -92,7 +92,7 @@ void Colours::SetColourScheme(uint8_t scheme) {
 }
 
 void Colours::SetPromptAttr() {
-  uint8_t scheme = image_.header.colourScheme();
+  uint8_t scheme = image_.header().colourScheme();
   // Schemes 4 and 7 have blue bars; a blue prompt would not stand out.
   prompt_attr_ = (scheme == 4 || scheme == 7) ? 0x0F : 0x1F;
 }
@@ -100,7 +100,7 @@ void Colours::SetPromptAttr() {
 void Colours::UseNormalAttr() { text_.set_text_attr(normal_attr_); }
 
 bool Colours::ApplyColourOption(const std::vector<std::string>& args) {
-  SetColourScheme(writer_.IsColourDisplay() ? image_.header.colourScheme()
+  SetColourScheme(writer_.IsColourDisplay() ? image_.header().colourScheme()
                                             : 0);
   if (args.size() != 1) return true;
   uint8_t scheme = 0;
@@ -111,9 +111,9 @@ bool Colours::ApplyColourOption(const std::vector<std::string>& args) {
 
 bool Colours::CycleColourScheme() {
   if (!writer_.IsColourDisplay()) return false;
-  uint8_t scheme = image_.header.colourScheme();
+  uint8_t scheme = image_.header().colourScheme();
   scheme = scheme >= kLastColourScheme ? 0 : static_cast<uint8_t>(scheme + 1);
-  image_.header.setColourScheme(scheme);
+  image_.header().setColourScheme(scheme);
   SetColourScheme(scheme);
   SetPromptAttr();
   return true;

@@ -15,7 +15,7 @@
 namespace quire {
 
 class Console;
-struct ManuscriptImage;
+class BookImage;
 class ScreenWriter;
 class TextConsole;
 class Windows;
@@ -51,7 +51,7 @@ bool ParseColourArgument(const std::string& arg, uint8_t* scheme);
 class Colours {
  public:
   Colours(Console& console, ScreenWriter& writer, Windows& windows,
-          TextConsole& text, ManuscriptImage& image);
+          TextConsole& text, BookImage& image);
 
   /// Finds the rows and the adapter, switches bit 7 to bright backgrounds
   /// and hides the cursor. Runs at start-up, after a program has run and
@@ -101,7 +101,7 @@ class Colours {
   ScreenWriter& writer_;
   Windows& windows_;
   TextConsole& text_;
-  ManuscriptImage& image_;
+  BookImage& image_;
 
   int screen_rows_ = 25;
   uint8_t adapter_kind_ = kAdapterEgaVga;

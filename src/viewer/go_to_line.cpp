@@ -15,7 +15,7 @@ constexpr uint32_t kMaxPercent = 100;
 }  // namespace
 
 std::optional<uint32_t> ParseLineTarget(const std::string& answer,
-                                        uint16_t line_count) {
+                                        LineNumber line_count) {
   const size_t first = answer.find_first_not_of(' ');
   if (first == std::string::npos) return std::nullopt;
   std::string text =
@@ -40,10 +40,10 @@ std::optional<uint32_t> ParseLineTarget(const std::string& answer,
   return value;
 }
 
-uint16_t ClampFirstLine(uint32_t target, uint16_t line_count, int rows) {
-  if (rows - 2 >= line_count) return 1;
+LineNumber ClampFirstLine(uint32_t target, LineNumber line_count, int rows) {
+  if (static_cast<LineNumber>(rows - 2) >= line_count) return 1;
   const uint32_t last_page = line_count - (rows - 3);
-  return static_cast<uint16_t>(std::clamp<uint32_t>(target, 1, last_page));
+  return static_cast<LineNumber>(std::clamp<uint32_t>(target, 1, last_page));
 }
 
 GoToLine::GoToLine(const ScreenServices& screen, ViewState& view,

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "book/book_image.h"
 #include "viewer/screen_services.h"
 
 namespace quire {
@@ -27,12 +28,12 @@ inline constexpr const char* kNotALineNumber = "Not a line number";
 /// by "%" (the line that share of the book reaches, at least 1). Blanks
 /// around the answer are ignored. Nothing for anything else, 0 included.
 std::optional<uint32_t> ParseLineTarget(const std::string& answer,
-                                        uint16_t line_count);
+                                        LineNumber line_count);
 
 /// The first line that puts `target` on the first text row, kept as End
 /// keeps it: never past lineCount - (rows - 3), and 1 when the whole book
 /// fits the window.
-uint16_t ClampFirstLine(uint32_t target, uint16_t line_count, int rows);
+LineNumber ClampFirstLine(uint32_t target, LineNumber line_count, int rows);
 
 class GoToLine {
  public:

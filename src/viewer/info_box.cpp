@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "book/manuscript_image.h"
+#include "book/book_image.h"
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
 #include "screen/text_console.h"
@@ -19,8 +19,7 @@ constexpr int kTextRight = 70;
 }  // namespace
 
 InfoBox::InfoBox(ScreenWriter& writer, Windows& windows, TextConsole& text,
-                 Keyboard& keyboard, const ManuscriptImage& image,
-                 Colours& colours)
+                 Keyboard& keyboard, const BookImage& image, Colours& colours)
     : writer_(writer),
       windows_(windows),
       text_(text),
@@ -38,11 +37,11 @@ void InfoBox::ShowInfoBox() {
     return;
   }
   text_.set_text_attr(ScreenWriter::ComposeAttr(fore, back));
-  const int count = std::min<int>(image_.header.infoLineCount(),
+  const int count = std::min<int>(image_.header().infoLineCount(),
                                   ManuscriptHeader::kMaxInfoLines);
   for (int k = 1; k <= count; ++k) {
     writer_.WriteCentred(kTextLeft, kTextRight, kFirstInfoRow + k - 1, fore,
-                         back, image_.header.infoLine(k));
+                         back, image_.header().infoLine(k));
   }
   keyboard_.ReadKeyEvent();
   windows_.CloseBox();

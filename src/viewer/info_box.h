@@ -12,7 +12,7 @@ class Keyboard;
 class ScreenWriter;
 class TextConsole;
 class Windows;
-struct ManuscriptImage;
+class BookImage;
 
 /// The box: columns 8..72, rows 6..20, a single-line frame in columns 9
 /// and 71; info line k on row k + 7, centred in columns 10..70.
@@ -24,8 +24,7 @@ constexpr int kInfoBoxBottom = 20;
 class InfoBox {
  public:
   InfoBox(ScreenWriter& writer, Windows& windows, TextConsole& text,
-          Keyboard& keyboard, const ManuscriptImage& image,
-          Colours& colours);
+          Keyboard& keyboard, const BookImage& image, Colours& colours);
 
   /// Opens the box (white on blue on colour, light grey on black on
   /// monochrome, whatever the scheme), waits for one key, which is used
@@ -37,7 +36,7 @@ class InfoBox {
   Windows& windows_;
   TextConsole& text_;
   Keyboard& keyboard_;
-  const ManuscriptImage& image_;
+  const BookImage& image_;
   Colours& colours_;
 };
 

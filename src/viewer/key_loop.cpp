@@ -21,6 +21,12 @@ void Viewer::KeyLoop() {
     if (console_.SizeChanged()) AdoptNewSize();
     KeyEvent key;
     if (!keyboard_.ReadKeyEventUnlessResized(&key)) continue;
+    // A note on the bottom row goes with the next key, which then does its
+    // own work.
+    if (bottom_row_note_) {
+      bottom_row_note_ = false;
+      bars_.DrawBars();
+    }
     // F10, and Ctrl-F7 whose scan code upper-cases to F10's.
     if (key.extended && Keyboard::UpperCaseCode(key.code) == scan::kF10) {
       // F10 is the plain key M, also for whoever reads LastKeyExtended.
@@ -34,7 +40,7 @@ void Viewer::KeyLoop() {
     }
     const bool go_on = DispatchKey(key);
     if (program_end_.requested) return;
-    bars_.DrawPosition();
+    if (!bottom_row_note_) bars_.DrawPosition();
     if (!go_on) return;
   }
 }
@@ -43,10 +49,10 @@ bool Viewer::DispatchKey(KeyEvent key) {
   quit_ = false;
   const KeyRow* row = FindKeyRow(key);
   // A key in no row, or one the book does not allow, does nothing.
-  if (row == nullptr || !NeedHolds(row->enabled, image_.header, secure_))
+  if (row == nullptr || !NeedHolds(row->enabled, image_.header(), secure_))
     return true;
   const bool marks_ended =
-      NeedHolds(row->leaves_page, image_.header, secure_) && marks_.Clear();
+      NeedHolds(row->leaves_page, image_.header(), secure_) && marks_.Clear();
   row->handler(*this, key);
   // A box or a bottom-row question puts back the cells it covered, marks
   // and all: the page is drawn again without the marks that have ended.
@@ -63,17 +69,17 @@ void Viewer::OpenSectionMenu() {
 void Viewer::PageDown() {
   const int step = colours_.ScreenRows() - 3;
   if (view_.firstLine + step >= view_.lineCount) return;
-  view_.MoveTo(static_cast<uint16_t>(view_.firstLine + step));
+  view_.MoveTo(static_cast<LineNumber>(view_.firstLine + step));
   page_.DrawPage();
 }
 
 void Viewer::PageUp() {
   if (view_.linesAbove == 0) return;
-  const int rows = colours_.ScreenRows();
+  const auto rows = static_cast<LineNumber>(colours_.ScreenRows());
   if (view_.firstLine < rows - 2) {
     view_.MoveTo(1);
   } else {
-    view_.MoveTo(static_cast<uint16_t>(view_.firstLine - (rows - 3)));
+    view_.MoveTo(static_cast<LineNumber>(view_.firstLine - (rows - 3)));
   }
   page_.DrawPage();
 }
@@ -84,9 +90,9 @@ void Viewer::GoHome() {
 }
 
 void Viewer::GoEnd() {
-  const int rows = colours_.ScreenRows();
+  const auto rows = static_cast<LineNumber>(colours_.ScreenRows());
   if (rows - 2 >= view_.lineCount) return;
-  view_.MoveTo(static_cast<uint16_t>(view_.lineCount - (rows - 3)));
+  view_.MoveTo(static_cast<LineNumber>(view_.lineCount - (rows - 3)));
   page_.DrawPage();
 }
 

@@ -7,8 +7,8 @@
 #include <array>
 #include <cstring>
 
-#include "screen/keyboard.h"
 #include "book/manuscript_image.h"
+#include "screen/keyboard.h"
 #include "viewer/viewer.h"
 
 namespace quire {
@@ -21,6 +21,15 @@ namespace {
 constexpr uint8_t kCtrlRightUpper = scan::kCtrlRight - 0x20;  // 54h
 constexpr uint8_t kCtrlPgDnUpper = scan::kCtrlPgDn - 0x20;    // 56h
 static_assert(scan::kCtrlLeft - 0x20 == scan::kDel);
+constexpr uint8_t kAltU = 0x16;
+
+// The control keys of a pager, as the terminal sends them.
+constexpr uint8_t kCtrlB = 0x02;
+constexpr uint8_t kCtrlD = 0x04;
+constexpr uint8_t kCtrlF = 0x06;
+constexpr uint8_t kCtrlL = 0x0C;
+constexpr uint8_t kCtrlU = 0x15;
+constexpr uint8_t kCtrlZ = 0x1A;
 
 struct HelpText {
   const char* text;  // a group's name, or what the keys do
@@ -32,7 +41,9 @@ constexpr std::array<HelpText, static_cast<size_t>(HelpLine::kCount)>
         {"Moving", true},
         {"a line up, a line down", false},
         {"a page up, a page down", false},
-        {"the first page, the last page", false},
+        {"half a page up, down", false},
+        {"the first page", false},
+        {"the last page", false},
         {"a column left, right", false},
         {"eight columns left", false},
         {"eight columns right", false},
@@ -41,20 +52,20 @@ constexpr std::array<HelpText, static_cast<size_t>(HelpLine::kCount)>
         {"Searching", true},
         {"find a text, find it again", false},
         {"find a pattern forward, backward", false},
-        {"the last pattern again, marks off", false},
-        {"Output", true},
-        {"send to a file, print", false},
-        {"the book, the colours, this help", false},
-        {"Programs", true},
-        {"run a program the page names", false},
-        {"Leaving", true},
-        {"quit; Esc asks first, if no menu", false},
+        {"a pattern again, back; marks off", false},
+        {"More", true},
+        {"to a file, print, run a program", false},
+        {"the book, colours, position, help", false},
+        {"draw the screen again, suspend", false},
+        {"quit (Esc asks, or is the menu)", false},
     }};
 
 // The keys' names stand in the first columns of a line, its text after.
 constexpr size_t kNamesIndent = 2;
 constexpr size_t kTextColumn = 26;  // 0-based
 constexpr size_t kHelpLineRoom = 96;
+
+using Handler = void (*)(Viewer&, KeyEvent);
 
 constexpr KeyRow Ext(uint8_t code, KeyNeed enabled, KeyNeed leaves,
                      HelpLine help, const char* name,
@@ -71,49 +82,81 @@ constexpr KeyRow Plain(uint8_t code, KeyCase match, KeyNeed enabled,
 constexpr KeyNeed kAlways = KeyNeed::kAlways;
 constexpr KeyNeed kNever = KeyNeed::kNever;
 constexpr KeyCase kBlind = KeyCase::kBlind;
+constexpr KeyCase kTyped = KeyCase::kTyped;
 
 }  // namespace
 
 std::span<const KeyRow> Viewer::KeyRows() {
   using H = HelpLine;
+  // Keys that do the same share one handler.
+  static constexpr Handler kLineUp = [](Viewer& v, KeyEvent) {
+    v.page_.LineUp();
+  };
+  static constexpr Handler kLineDown = [](Viewer& v, KeyEvent) {
+    v.page_.LineDown();
+  };
+  static constexpr Handler kPageUp = [](Viewer& v, KeyEvent) { v.PageUp(); };
+  static constexpr Handler kPageDown = [](Viewer& v, KeyEvent) {
+    v.PageDown();
+  };
+  static constexpr Handler kHalfPageUp = [](Viewer& v, KeyEvent) {
+    v.HalfPageUp();
+  };
+  static constexpr Handler kHalfPageDown = [](Viewer& v, KeyEvent) {
+    v.HalfPageDown();
+  };
+  static constexpr Handler kGoHome = [](Viewer& v, KeyEvent) { v.GoHome(); };
+  static constexpr Handler kGoEnd = [](Viewer& v, KeyEvent) { v.GoEnd(); };
+  static constexpr Handler kTabLeft = [](Viewer& v, KeyEvent) {
+    v.page_.TabLeft();
+  };
+  static constexpr Handler kTabRight = [](Viewer& v, KeyEvent) {
+    v.page_.TabRight();
+  };
+  static constexpr Handler kMarksOff = [](Viewer& v, KeyEvent) {
+    v.MarksOff();
+  };
+  static constexpr Handler kShowHelp = [](Viewer& v, KeyEvent) {
+    v.help_window_.ShowHelp();
+  };
   static constexpr KeyRow kRows[] = {
       // Moving.
-      Ext(scan::kUp, kAlways, kNever, H::kLine, "Up",
-          [](Viewer& v, KeyEvent) { v.page_.LineUp(); }),
-      Plain('K', kBlind, kAlways, kNever, H::kLine, "K",
-            [](Viewer& v, KeyEvent) { v.page_.LineUp(); }),
-      Ext(scan::kDown, kAlways, kNever, H::kLine, "Down",
-          [](Viewer& v, KeyEvent) { v.page_.LineDown(); }),
-      Plain('J', kBlind, kAlways, kNever, H::kLine, "J",
-            [](Viewer& v, KeyEvent) { v.page_.LineDown(); }),
-      Plain(' ', kBlind, kAlways, kNever, H::kLine, "Space",
-            [](Viewer& v, KeyEvent) { v.page_.LineDown(); }),
-      Ext(scan::kPgUp, kAlways, kNever, H::kPage, "PgUp",
-          [](Viewer& v, KeyEvent) { v.PageUp(); }),
-      Plain('B', kBlind, kAlways, kNever, H::kPage, "B",
-            [](Viewer& v, KeyEvent) { v.PageUp(); }),
-      Ext(scan::kPgDn, kAlways, kNever, H::kPage, "PgDn",
-          [](Viewer& v, KeyEvent) { v.PageDown(); }),
-      Ext(scan::kHome, kAlways, kNever, H::kEnds, "Home",
-          [](Viewer& v, KeyEvent) { v.GoHome(); }),
-      Ext(scan::kEnd, kAlways, kNever, H::kEnds, "End",
-          [](Viewer& v, KeyEvent) { v.GoEnd(); }),
-      Ext(scan::kCtrlPgUp, kAlways, kNever, H::kEnds, "Ctrl-PgUp/Dn",
-          [](Viewer& v, KeyEvent) { v.GoHome(); }),
-      Ext(kCtrlPgDnUpper, kAlways, kNever, H::kNone, "",  // and Shift-F3
-          [](Viewer& v, KeyEvent) { v.GoEnd(); }),
+      Ext(scan::kUp, kAlways, kNever, H::kLine, "Up", kLineUp),
+      Plain('K', kBlind, kAlways, kNever, H::kLine, "K", kLineUp),
+      Ext(scan::kDown, kAlways, kNever, H::kLine, "Down", kLineDown),
+      Plain('J', kBlind, kAlways, kNever, H::kLine, "J", kLineDown),
+      Plain(' ', kBlind, kAlways, kNever, H::kLine, "Space", kLineDown),
+      Ext(scan::kPgUp, kAlways, kNever, H::kPage, "PgUp", kPageUp),
+      Plain('B', kBlind, kAlways, kNever, H::kPage, "B", kPageUp),
+      Plain(kCtrlB, kTyped, kAlways, kNever, H::kPage, "Ctrl-B", kPageUp),
+      Ext(scan::kPgDn, kAlways, kNever, H::kPage, "PgDn", kPageDown),
+      Plain(kCtrlF, kTyped, kAlways, kNever, H::kPage, "Ctrl-F", kPageDown),
+      Plain('u', kTyped, kAlways, kNever, H::kHalfPage, "u", kHalfPageUp),
+      Plain(kCtrlU, kTyped, kAlways, kNever, H::kHalfPage, "Ctrl-U",
+            kHalfPageUp),
+      Plain('d', kTyped, kAlways, kNever, H::kHalfPage, "d", kHalfPageDown),
+      Plain(kCtrlD, kTyped, kAlways, kNever, H::kHalfPage, "Ctrl-D",
+            kHalfPageDown),
+      Ext(scan::kHome, kAlways, kNever, H::kFirstPage, "Home", kGoHome),
+      Ext(scan::kCtrlPgUp, kAlways, kNever, H::kFirstPage, "Ctrl-PgUp",
+          kGoHome),
+      Plain('g', kTyped, kAlways, kNever, H::kFirstPage, "g", kGoHome),
+      Plain('<', kTyped, kAlways, kNever, H::kFirstPage, "<", kGoHome),
+      Ext(scan::kEnd, kAlways, kNever, H::kLastPage, "End", kGoEnd),
+      Ext(kCtrlPgDnUpper, kAlways, kNever, H::kLastPage,  // and Shift-F3
+          "Ctrl-PgDn", kGoEnd),
+      Plain('G', kTyped, kAlways, kNever, H::kLastPage, "G", kGoEnd),
+      Plain('>', kTyped, kAlways, kNever, H::kLastPage, ">", kGoEnd),
       Ext(scan::kLeft, kAlways, kNever, H::kColumn, "Left",
           [](Viewer& v, KeyEvent) { v.ScrollLeft(); }),
       Ext(scan::kRight, kAlways, kNever, H::kColumn, "Right",
           [](Viewer& v, KeyEvent) { v.ScrollRight(); }),
-      Ext(scan::kShiftTab, kAlways, kNever, H::kTabLeft, "Shift-Tab",
-          [](Viewer& v, KeyEvent) { v.page_.TabLeft(); }),
-      Ext(scan::kDel, kAlways, kNever, H::kTabLeft, "Del Ctrl-Left",
-          [](Viewer& v, KeyEvent) { v.page_.TabLeft(); }),
+      Ext(scan::kShiftTab, kAlways, kNever, H::kTabLeft, "Shift-Tab", kTabLeft),
+      Ext(scan::kDel, kAlways, kNever, H::kTabLeft, "Del Ctrl-Left", kTabLeft),
       Plain(keys::kTab, kBlind, kAlways, kNever, H::kTabRight, "Tab",
-            [](Viewer& v, KeyEvent) { v.page_.TabRight(); }),
+            kTabRight),
       Ext(kCtrlRightUpper, kAlways, kNever, H::kTabRight, "Ctrl-Right",
-          [](Viewer& v, KeyEvent) { v.page_.TabRight(); }),
+          kTabRight),
       {false, '0', '9', kBlind, kAlways, kNever, H::kGoToLine, "0 to 9",
        [](Viewer& v, KeyEvent key) { v.go_to_line_.Run(key.code); }},
       // F10 and Ctrl-F7 arrive as M (KeyLoop).
@@ -129,34 +172,39 @@ std::span<const KeyRow> Viewer::KeyRows() {
             [](Viewer& v, KeyEvent) { v.pattern_search_.Find(false); }),
       Plain('?', kBlind, kAlways, kNever, H::kFindPattern, "?",
             [](Viewer& v, KeyEvent) { v.pattern_search_.Find(true); }),
-      Plain('N', kBlind, kAlways, kNever, H::kRepeatPattern, "N",
-            [](Viewer& v, KeyEvent) { v.pattern_search_.Repeat(); }),
-      Plain('U', kBlind, kAlways, kNever, H::kRepeatPattern, "U",
-            [](Viewer& v, KeyEvent) { v.MarksOff(); }),
-      // Output and the boxes.
+      Plain('n', kTyped, kAlways, kNever, H::kRepeatPattern, "n",
+            [](Viewer& v, KeyEvent) { v.pattern_search_.Repeat(false); }),
+      Plain('N', kTyped, kAlways, kNever, H::kRepeatPattern, "N",
+            [](Viewer& v, KeyEvent) { v.pattern_search_.Repeat(true); }),
+      Plain('U', kTyped, kAlways, kNever, H::kRepeatPattern, "U", kMarksOff),
+      Ext(kAltU, kAlways, kNever, H::kRepeatPattern, "Alt-U", kMarksOff),
+      // Output, programs and the boxes.
       Plain('T', kBlind, KeyNeed::kFileOutput, KeyNeed::kFileOutput, H::kOutput,
             "T", [](Viewer& v, KeyEvent) { v.send_to_file_.Run(); }),
       Plain('P', kBlind, KeyNeed::kPrinting, KeyNeed::kPrinting, H::kOutput,
             "P", [](Viewer& v, KeyEvent) { v.printing_.Print(); }),
+      Plain('X', kBlind, KeyNeed::kPrograms, KeyNeed::kPrograms, H::kOutput,
+            "X",
+            [](Viewer& v, KeyEvent) { v.program_menu_.OpenProgramMenu(); }),
       Plain('I', kBlind, kAlways, kAlways, H::kBoxes, "I",
             [](Viewer& v, KeyEvent) { v.info_box_.ShowInfoBox(); }),
       Ext(scan::kAltC, kAlways, kNever, H::kBoxes, "Alt-C",
           [](Viewer& v, KeyEvent) { v.CycleColours(); }),
-      Plain('H', kBlind, kAlways, kNever, H::kBoxes, "H",
-            [](Viewer& v, KeyEvent) { v.help_window_.ShowHelp(); }),
-      Ext(scan::kF1, kAlways, kNever, H::kBoxes, "F1",
-          [](Viewer& v, KeyEvent) { v.help_window_.ShowHelp(); }),
-      // Programs.
-      Plain('X', kBlind, KeyNeed::kPrograms, KeyNeed::kPrograms, H::kPrograms,
-            "X",
-            [](Viewer& v, KeyEvent) { v.program_menu_.OpenProgramMenu(); }),
+      Plain('=', kTyped, kAlways, kNever, H::kBoxes, "=",
+            [](Viewer& v, KeyEvent) { v.ShowWhere(); }),
+      Plain('H', kBlind, kAlways, kNever, H::kBoxes, "H", kShowHelp),
+      Ext(scan::kF1, kAlways, kNever, H::kBoxes, "F1", kShowHelp),
+      Plain(kCtrlL, kTyped, kAlways, kNever, H::kScreen, "Ctrl-L",
+            [](Viewer& v, KeyEvent) { v.RedrawScreen(); }),
+      Plain(kCtrlZ, kTyped, kAlways, kNever, H::kScreen, "Ctrl-Z",
+            [](Viewer& v, KeyEvent) { v.StopForShell(); }),
       // Leaving.
       Plain('Q', kBlind, kAlways, kNever, H::kQuit, "Q",
             [](Viewer& v, KeyEvent) { v.quit_ = true; }),
       // With two or more sections Esc opens the section menu.
       Plain(keys::kEsc, kBlind, kAlways, KeyNeed::kSections, H::kQuit, "Esc",
             [](Viewer& v, KeyEvent) {
-              if (v.image_.header.sectionCount() > 1) {
+              if (v.image_.header().sectionCount() > 1) {
                 v.OpenSectionMenu();
               } else {
                 v.QuitQuestion();

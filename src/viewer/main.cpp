@@ -9,16 +9,22 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "book/book_image.h"
+#include "book/classic_image.h"
 #include "book/line_decoder.h"
-#include "book/manuscript_image.h"
+#include "book/wide_image.h"
 #include "output/book_text.h"
 #include "platform/curses_console.h"
+#include "platform/manual_page.h"
 #include "platform/memory_region.h"
+#include "platform/own_executable.h"
 #include "viewer/colours.h"
 #include "viewer/command_line.h"
+#include "viewer/section_titles.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -26,10 +32,11 @@ namespace {
 // Standard output is a pipe or a file: the book's text goes there and the
 // terminal is left alone. A reader that stops early (`book | head`) ends
 // the run quietly.
-int WriteTextToStandardOutput(const quire::ManuscriptImage& image) {
+int WriteTextToStandardOutput(const quire::BookImage& image,
+                              const char* program) {
   using namespace quire;
-  if (!image.header.fileOutputAllowed()) {
-    std::fprintf(stderr, "quire: %s\n", kCopyRefused);
+  if (!image.header().fileOutputAllowed()) {
+    std::fprintf(stderr, "%s: %s\n", program, kCopyRefused);
     return 1;
   }
   std::signal(SIGPIPE, SIG_IGN);
@@ -44,17 +51,53 @@ int WriteTextToStandardOutput(const quire::ManuscriptImage& image) {
     case BookTextResult::Failed:
       break;
   }
-  std::fprintf(stderr, "quire: cannot write the text: %s\n",
+  std::fprintf(stderr, "%s: cannot write the text: %s\n", program,
                std::strerror(errno));
   return 1;
 }
 
+// The book bound into this executable, read through the one interface: the
+// classic blocks from the working copy, or a wide book's block mapped where
+// it lies in the file (a classic book's soft breaks too). Null, with the
+// message printed, when what lies in the file cannot be read. The image
+// is one of `classic` and `wide`, whichever the layout is.
+quire::BookImage* OpenBook(quire::ManuscriptImage* image, const char* program,
+                           std::unique_ptr<quire::MappedFileRange>* mapping,
+                           std::optional<quire::ClassicImage>* classic,
+                           std::optional<quire::WideImage>* wide) {
+  using namespace quire;
+  const bool is_wide = NamesWideLayout(image->header);
+  uint64_t at = WideBlockOffset(image->header);
+  uint64_t bytes = WideBlockSize(image->header);
+  if (!is_wide && !ReadSoftBreakPlace(EmbeddedSoftBreakPlace(),
+                                      SoftBreakPlace::kSize, &at, &bytes))
+    return &classic->emplace(*image);
+  const char* failed = "";
+  *mapping = MappedFileRange::OfOwnExecutable(at, bytes, &failed);
+  if (!*mapping) {
+    if (errno != 0) {
+      std::fprintf(stderr, "%s: %s: %s\n", program, failed,
+                   std::strerror(errno));
+    } else {
+      std::fprintf(stderr, "%s: %s\n", program, failed);
+    }
+    return nullptr;
+  }
+  if (!is_wide)
+    return &classic->emplace(*image, (*mapping)->data(), (*mapping)->size());
+  const WideOpen opened =
+      wide->emplace(image->header).Open((*mapping)->data(), (*mapping)->size());
+  if (opened == WideOpen::Opened) return &**wide;
+  std::fprintf(stderr, "%s: %s\n", program, WideOpenMessage(opened));
+  return nullptr;
+}
+
 // --help and --version: a text that did not reach its reader (a full disk,
 // a closed output) is a failure, not a success.
-int PrintToStandardOutput(const std::string& text) {
+int PrintToStandardOutput(const std::string& text, const char* program) {
   if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0)
     return 0;
-  std::fprintf(stderr, "quire: cannot write to standard output: %s\n",
+  std::fprintf(stderr, "%s: cannot write to standard output: %s\n", program,
                std::strerror(errno));
   return 1;
 }
@@ -63,16 +106,22 @@ int PrintToStandardOutput(const std::string& text) {
 
 int main(int argc, char** argv) {
   using namespace quire;
-  std::vector<std::string> args(argv + 1, argv + argc);
-
-  switch (ReadCommandLine(args)) {
+  // Messages and --help name the program as it was called: a book is
+  // named after its text.
+  const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
+  const char* name = program.c_str();
+  const ViewerRequest request =
+      ReadCommandLine(SplitOptionWords(std::getenv("QUIRE")),
+                      std::vector<std::string>(argv + 1, argv + argc), program);
+  switch (request.command) {
     case ViewerCommand::Help:
-      return PrintToStandardOutput(UsageText());
+      return PrintToStandardOutput(
+          UsageText(program, ManualPageInstalled("quire")), name);
     case ViewerCommand::Version:
-      return PrintToStandardOutput(VersionText());
-    case ViewerCommand::BadColour:
-      std::fputs(BadColourMessage().c_str(), stdout);
-      return 0;
+      return PrintToStandardOutput(VersionText(), name);
+    case ViewerCommand::Refused:
+      std::fprintf(stderr, "%s\n", request.message.c_str());
+      return kUsageStatus;
     case ViewerCommand::Run:
       break;
   }
@@ -92,20 +141,35 @@ int main(int argc, char** argv) {
     image = heap_image.get();
   }
   image->TakeEmbedded();
+  std::unique_ptr<MappedFileRange> mapping;
+  std::optional<ClassicImage> classic;
+  std::optional<WideImage> wide;
+  BookImage* book = OpenBook(image, name, &mapping, &classic, &wide);
+  if (book == nullptr) return 1;
+  if (request.start == StartAt::kSection &&
+      FindSectionByTitle(book->header(), request.text) == 0) {
+    std::fprintf(stderr, "%s: no section's title starts with \"%s\"\n", name,
+                 request.text.c_str());
+    return kUsageStatus;
+  }
 
-  if (!isatty(STDOUT_FILENO)) return WriteTextToStandardOutput(*image);
+  if (!isatty(STDOUT_FILENO)) return WriteTextToStandardOutput(*book, name);
 
   std::unique_ptr<CursesConsole> console =
       CursesConsole::Open(CursesOptions{}, &err);
   if (!console) {
-    std::fprintf(stderr, "quire: %s\n", err.c_str());
+    std::fprintf(stderr, "%s: %s\n", name, err.c_str());
     return 1;
   }
 
   int status;
   std::string message;
   {
-    Viewer viewer(*console, *image, std::move(args), region.get());
+    // The colour goes the way the Viewer reads it, as its one argument.
+    std::vector<std::string> colour;
+    if (!request.colour.empty()) colour.push_back(request.colour);
+    Viewer viewer(*console, *book, std::move(colour), region.get());
+    viewer.set_start(request);
     viewer.set_secure(SecureModeAsked(std::getenv("QUIRE_SECURE")));
 #ifdef QUIRE_TEST_NO_EXPANDED_MEMORY
     // The test build that always swaps to the swap file.

@@ -5,10 +5,10 @@
 #include <array>
 #include <string_view>
 
+#include "book/book_image.h"
 #include "book/header_limits.h"
 #include "book/line_decoder.h"
 #include "book/line_walker.h"
-#include "book/manuscript_image.h"
 #include "screen/screen_writer.h"
 #include "screen/text_console.h"
 #include "viewer/colours.h"
@@ -72,9 +72,8 @@ bool IsBlank(uint8_t ch) {
 }  // namespace
 
 PageDisplay::PageDisplay(ScreenWriter& writer, TextConsole& text,
-                         const ManuscriptImage& image,
-                         const LineDecoder& decoder, Colours& colours,
-                         ViewState& view)
+                         const BookImage& image, const LineDecoder& decoder,
+                         Colours& colours, ViewState& view)
     : writer_(writer),
       text_(text),
       image_(image),
@@ -83,20 +82,17 @@ PageDisplay::PageDisplay(ScreenWriter& writer, TextConsole& text,
       view_(view) {}
 
 void PageDisplay::PrepareMargin() {
-  margin_text_.assign(std::min<int>(image_.header.leftMargin(), kMaxLeftMargin),
-                      ' ');
+  margin_text_.assign(
+      std::min<int>(image_.header().leftMargin(), kMaxLeftMargin), ' ');
 }
 
 void PageDisplay::DrawPage() {
   const int rows = colours_.ScreenRows();
-  for (int line = view_.linesAbove + 1;
-       line <= view_.linesAbove + rows - 2; ++line) {
-    DrawLine(static_cast<uint16_t>(std::min(line, 0xFFFF)),
-             line - view_.linesAbove + 1);
-  }
+  for (int row = 2; row <= rows - 1; ++row)
+    DrawLine(view_.linesAbove + static_cast<LineNumber>(row - 1), row);
 }
 
-int PageDisplay::LastInkColumn(uint16_t n) const {
+int PageDisplay::LastInkColumn(LineNumber n) const {
   if (n == 0 || n > view_.lineCount) return 0;
   const uint8_t normal = colours_.NormalAttr();
   LineWalker walk = WalkLine(decoder_, n, normal);
@@ -127,11 +123,11 @@ int PageDisplay::LastInkColumn(uint16_t n) const {
   return last;
 }
 
-void PageDisplay::ScrollIntoView(uint16_t n, int first, int count) {
+void PageDisplay::ScrollIntoView(LineNumber n, int first, int count) {
   view_.hScroll = HScrollToShow(view_.hScroll, first, count, LastInkColumn(n));
 }
 
-void PageDisplay::DrawLine(uint16_t n, int row) {
+void PageDisplay::DrawLine(LineNumber n, int row) {
   const uint8_t normal = colours_.NormalAttr();
   const uint8_t highlight = colours_.HighlightAttr();
   RowCells cells(normal);
@@ -268,14 +264,14 @@ void PageDisplay::LineDown() {
   const int rows = colours_.ScreenRows();
   if (view_.LastLineInView(rows) >= view_.lineCount) return;
   ScrollWindow(false);
-  view_.MoveTo(static_cast<uint16_t>(view_.firstLine + 1));
-  DrawLine(static_cast<uint16_t>(view_.LastLineInView(rows)), rows - 1);
+  view_.MoveTo(static_cast<LineNumber>(view_.firstLine + 1));
+  DrawLine(static_cast<LineNumber>(view_.LastLineInView(rows)), rows - 1);
 }
 
 void PageDisplay::LineUp() {
   if (view_.linesAbove == 0) return;
   ScrollWindow(true);
-  view_.MoveTo(static_cast<uint16_t>(view_.firstLine - 1));
+  view_.MoveTo(static_cast<LineNumber>(view_.firstLine - 1));
   DrawLine(view_.firstLine, 2);
 }
 

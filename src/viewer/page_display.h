@@ -14,7 +14,7 @@ namespace quire {
 
 class Colours;
 class LineDecoder;
-struct ManuscriptImage;
+class BookImage;
 class ScreenWriter;
 class TextConsole;
 struct ViewState;
@@ -29,14 +29,13 @@ class LinePainter {
  public:
   virtual ~LinePainter() = default;
   /// Line `n` (1..lineCount) has just been drawn on screen row `row`.
-  virtual void PaintLine(uint16_t n, int row) = 0;
+  virtual void PaintLine(LineNumber n, int row) = 0;
 };
 
 class PageDisplay {
  public:
-  PageDisplay(ScreenWriter& writer, TextConsole& text,
-              const ManuscriptImage& image, const LineDecoder& decoder,
-              Colours& colours, ViewState& view);
+  PageDisplay(ScreenWriter& writer, TextConsole& text, const BookImage& image,
+              const LineDecoder& decoder, Colours& colours, ViewState& view);
 
   /// Builds MarginText from the header's leftMargin (at most 80 blanks).
   void PrepareMargin();
@@ -48,7 +47,7 @@ class PageDisplay {
   void DrawPage();
   /// Paints all 80 columns of `row` with line `n` (a blank row when n is
   /// above lineCount).
-  void DrawLine(uint16_t n, int row);
+  void DrawLine(LineNumber n, int row);
   /// Moves the rows of the text window down by one (a blank row opens at
   /// the top) or up by one (a blank row opens at the bottom).
   void ScrollWindow(bool down);
@@ -63,12 +62,12 @@ class PageDisplay {
   /// "~" or a mark; in a cell line, a cell that is not a blank on the
   /// text's background. 0 when the line shows nothing. "»" stands in
   /// column 80 while this lies right of the screen.
-  int LastInkColumn(uint16_t n) const;
+  int LastInkColumn(LineNumber n) const;
   /// Sets hScroll (without drawing) so that line columns `first` ..
   /// `first` + `count` - 1 of line `n` stand wholly on screen, moving no
   /// further than needed; columns already in view leave it alone. Every
   /// search brings its hit into view through this.
-  void ScrollIntoView(uint16_t n, int first, int count);
+  void ScrollIntoView(LineNumber n, int first, int count);
 
   /// hScroll - 8 (0 when below 8), then the page again.
   void TabLeft();
@@ -81,7 +80,7 @@ class PageDisplay {
  private:
   ScreenWriter& writer_;
   TextConsole& text_;
-  const ManuscriptImage& image_;
+  const BookImage& image_;
   const LineDecoder& decoder_;
   Colours& colours_;
   ViewState& view_;

@@ -1,14 +1,81 @@
 // SPDX-License-Identifier: MIT
-// The marks of matches in the keys' work: they follow the hits of F and
-// R, end with a command that leaves the page (the key table says which),
-// and come off with U.
+// The keys a pager's readers bring along: half pages, where am I, the
+// screen drawn again, the viewer suspended; and the marks of matches in
+// the keys' work: they follow the hits of F and R, end with a command that
+// leaves the page (the key table says which), and come off with U.
+#include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "platform/key_event.h"
 #include "search/line_matcher.h"
+#include "viewer/bars.h"
 #include "viewer/viewer.h"
 
 namespace quire {
+
+namespace {
+constexpr char kSectionSign = 0x15;
+
+std::string Trimmed(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+}  // namespace
+
+void Viewer::HalfPageDown() {
+  // As far as End goes, never further.
+  const int rows = colours_.ScreenRows();
+  const LineNumber window = static_cast<LineNumber>(rows - 3);
+  const LineNumber end =
+      view_.lineCount > window ? view_.lineCount - window : LineNumber{1};
+  if (view_.firstLine >= end) return;
+  const LineNumber half = static_cast<LineNumber>((rows - 2) / 2);
+  view_.MoveTo(std::min(view_.firstLine + half, end));
+  page_.DrawPage();
+}
+
+void Viewer::HalfPageUp() {
+  if (view_.linesAbove == 0) return;
+  const LineNumber half =
+      static_cast<LineNumber>((colours_.ScreenRows() - 2) / 2);
+  view_.MoveTo(view_.firstLine > half ? view_.firstLine - half : 1);
+  page_.DrawPage();
+}
+
+std::string Viewer::WhereText() const {
+  // snprintf rather than a chain of strings: every book carries this.
+  const int rows = colours_.ScreenRows();
+  const LineNumber last = LastLineShown(view_, rows);
+  char text[VideoMemory::kColumns + 1];
+  int n = std::snprintf(
+      text, sizeof text, "  %s  lines %lu-%lu of %lu  %d%%",
+      Trimmed(image_.header().title()).c_str(),
+      static_cast<unsigned long>(view_.firstLine),
+      static_cast<unsigned long>(last),
+      static_cast<unsigned long>(view_.lineCount),
+      SharePercent(last, view_.lineCount));
+  if (const int section = SectionInView(image_, view_.firstLine);
+      section > 0 && n > 0 && n < static_cast<int>(sizeof text))
+    std::snprintf(text + n, sizeof text - n, "  %c-%s", kSectionSign,
+                  Trimmed(image_.header().sectionTitle(section)).c_str());
+  std::string shown(text);
+  shown.resize(VideoMemory::kColumns, ' ');
+  return shown;
+}
+
+void Viewer::ShowWhere() {
+  writer_.WriteAttrText(1, colours_.ScreenRows(), colours_.PromptAttr(),
+                        WhereText());
+  bottom_row_note_ = true;
+}
+
+void Viewer::RedrawScreen() {
+  bars_.DrawBars();
+  page_.DrawPage();
+  console_.RepaintAll();
+}
 
 void Viewer::MarksOff() {
   // Also the marks a box put back after they had ended.
@@ -25,7 +92,7 @@ void Viewer::FindTextKey(bool repeat) {
 
 void Viewer::FollowTextSearch(bool repeat, unsigned hits_before) {
   if (search_.HitCount() != hits_before) {
-    const uint16_t line = static_cast<uint16_t>(search_.ResumeLine() - 1);
+    const LineNumber line = static_cast<LineNumber>(search_.ResumeLine() - 1);
     const LineMatch hit{search_.LastHitPos() - 1,
                         search_.SearchPattern().size()};
     marks_.Follow(std::make_shared<TextMatcher>(search_.SearchPattern()), line,

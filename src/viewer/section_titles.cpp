@@ -9,8 +9,8 @@
 namespace quire {
 
 uint8_t PrepareSectionTitles(ManuscriptHeader& header) {
-  int count = std::min<int>(header.sectionCount(),
-                            ManuscriptHeader::kMaxSections);
+  int count =
+      std::min<int>(header.sectionCount(), ManuscriptHeader::kMaxSections);
   size_t width = 0;
   for (int i = 1; i <= count; ++i) {
     std::string title = header.sectionTitle(i);
@@ -25,6 +25,22 @@ uint8_t PrepareSectionTitles(ManuscriptHeader& header) {
     header.setSectionTitle(i, title);
   }
   return static_cast<uint8_t>(width);
+}
+
+int FindSectionByTitle(const ManuscriptHeader& header, std::string name) {
+  const auto upper = [](std::string text) {
+    for (char& c : text)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+  };
+  const size_t first = name.find_first_not_of(' ');
+  if (first == std::string::npos) return 0;
+  name = upper(name.substr(first, name.find_last_not_of(' ') - first + 1));
+  const int count =
+      std::min<int>(header.sectionCount(), ManuscriptHeader::kMaxSections);
+  for (int i = 1; i <= count; ++i)
+    if (upper(header.sectionTitle(i)).starts_with(name)) return i;
+  return 0;
 }
 
 }  // namespace quire

@@ -5,6 +5,7 @@
 #define QUIRE_VIEWER_SECTION_TITLES_H_
 
 #include <cstdint>
+#include <string>
 
 namespace quire {
 
@@ -14,6 +15,11 @@ struct ManuscriptHeader;
 /// blanks to the longest (in the header in memory). Returns that length,
 /// TitleWidth (0 without sections).
 uint8_t PrepareSectionTitles(ManuscriptHeader& header);
+
+/// The first section (from 1) whose title starts with `name`, letters
+/// a-z compared in either case, blanks around `name` ignored; 0 when none
+/// does or `name` is empty.
+int FindSectionByTitle(const ManuscriptHeader& header, std::string name);
 
 }  // namespace quire
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/process.h"
+#include "viewer/go_to_line.h"
 #include "viewer/section_titles.h"
 
 namespace quire {
@@ -16,7 +17,7 @@ constexpr int kStartBack = 0;
 constexpr uint8_t kMonochromePromptAttr = 0x0F;
 }  // namespace
 
-Viewer::Viewer(Console& console, ManuscriptImage& image,
+Viewer::Viewer(Console& console, BookImage& image,
                std::vector<std::string> args, MemoryRegion* swap_region,
                PrinterPort* printer)
     : console_(console),
@@ -35,7 +36,7 @@ Viewer::Viewer(Console& console, ManuscriptImage& image,
       dialogues_(writer_, windows_, text_console_, keyboard_, dialogue_host_),
       screen_{console,   writer_,    windows_, text_console_,
               keyboard_, dialogues_, bars_,    colours_},
-      section_menu_(screen_, page_, view_, image_.header, title_width_),
+      section_menu_(screen_, page_, view_, image_, title_width_),
       search_(screen_, image_, decoder_, view_, page_),
       swap_executor_(console, swap_region, ChildRunnerOnTerminal()),
       program_runner_(swap_region, ChildRunnerOnTerminal()),
@@ -100,7 +101,7 @@ bool Viewer::StartViewer() {
     return false;
   }
   colours_.set_saved_text_attr(text_console_.text_attr());
-  view_.lineCount = image_.header.lineCount();
+  view_.lineCount = image_.lineCount();
   view_.hScroll = 0;
   colours_.UseNormalAttr();
   if (writer_.IsColourDisplay()) {
@@ -117,10 +118,12 @@ bool Viewer::StartViewer() {
   view_.MoveTo(1);
   view_.currentSection = 1;
   page_.PrepareMargin();
-  title_width_ = PrepareSectionTitles(image_.header);
+  title_width_ = PrepareSectionTitles(image_.header());
   // With two or more sections the section menu opens first and draws the
   // bars and the page when it closes.
-  if (image_.header.sectionCount() >= 2) {
+  if (start_.start != StartAt::kKept) {
+    ShowStart();
+  } else if (image_.header().sectionCount() >= 2) {
     OpenSectionMenu();
   } else {
     bars_.DrawBars();
@@ -132,6 +135,31 @@ bool Viewer::StartViewer() {
 void Viewer::set_secure(bool on) {
   secure_ = on;
   bars_.set_secure(on);
+}
+
+void Viewer::ShowStart() {
+  const int rows = colours_.ScreenRows();
+  switch (start_.start) {
+    case StartAt::kKept:
+    case StartAt::kPattern:
+      break;
+    case StartAt::kLine:
+      view_.MoveTo(ClampFirstLine(start_.line, view_.lineCount, rows));
+      break;
+    case StartAt::kEnd:
+      view_.MoveTo(ClampFirstLine(view_.lineCount, view_.lineCount, rows));
+      break;
+    case StartAt::kSection:
+      if (const int i = FindSectionByTitle(image_.header(), start_.text)) {
+        view_.currentSection = static_cast<uint8_t>(i);
+        view_.MoveTo(SectionJumpLine(image_.sectionStart(i), view_.lineCount));
+      }
+      break;
+  }
+  bars_.DrawBars();
+  page_.DrawPage();
+  if (start_.start == StartAt::kPattern)
+    pattern_search_.FindFromStart(start_.text);
 }
 
 void Viewer::RestoreScreen() {
@@ -150,6 +178,7 @@ void Viewer::TakeNewSize() {
 
 void Viewer::AdoptNewSize() {
   TakeNewSize();
+  bottom_row_note_ = false;
   bars_.DrawBars();
   page_.DrawPage();
 }

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "book/book_image.h"
 #include "book/line_decoder.h"
-#include "book/manuscript_image.h"
 #include "output/output_range.h"
 #include "output/printing.h"
 #include "output/send_to_file.h"
@@ -36,6 +36,7 @@
 #include "search/text_search.h"
 #include "viewer/bars.h"
 #include "viewer/colours.h"
+#include "viewer/command_line.h"
 #include "viewer/go_to_line.h"
 #include "viewer/help_window.h"
 #include "viewer/info_box.h"
@@ -58,8 +59,7 @@ class Viewer {
   /// swapped out while a program runs; without it programs run with the
   /// viewer resident. Print jobs go to `printer` (which must outlive the
   /// viewer), or without one to the system's print spooler.
-  Viewer(Console& console, ManuscriptImage& image,
-         std::vector<std::string> args = {},
+  Viewer(Console& console, BookImage& image, std::vector<std::string> args = {},
          MemoryRegion* swap_region = nullptr, PrinterPort* printer = nullptr);
   Viewer(const Viewer&) = delete;
   Viewer& operator=(const Viewer&) = delete;
@@ -68,6 +68,10 @@ class Viewer {
   /// After a bad colour argument the terminal has been given back
   /// (Console::Suspend) and exit_message() holds what main must print.
   int RunViewer();
+
+  /// Where StartViewer opens the book: the start of a command-line request
+  /// (+N, +G, +/PATTERN, -s NAME); kKept opens it as ever.
+  void set_start(const ViewerRequest& request) { start_ = request; }
 
   /// Sets up the display, the colours and the position, then shows the
   /// first screen. Returns false when the colour argument is bad: nothing
@@ -88,6 +92,10 @@ class Viewer {
   /// The rows of the key table (key_table.cpp); KeyTable() hands them out.
   static std::span<const KeyRow> KeyRows();
 
+  /// What = shows: "  TITLE  lines FIRST-LAST of COUNT  SHARE%" and, in
+  /// a book with sections, the section of the first line, 80 characters.
+  std::string WhereText() const;
+
   /// The question on the bottom row; yes restores the screen and ends the
   /// program.
   void QuitQuestion();
@@ -104,8 +112,8 @@ class Viewer {
   ProgramEnd& program_end() { return program_end_; }
 
   Console& console() { return console_; }
-  ManuscriptImage& image() { return image_; }
-  ManuscriptHeader& header() { return image_.header; }
+  BookImage& image() { return image_; }
+  ManuscriptHeader& header() { return image_.header(); }
   const LineDecoder& decoder() const { return decoder_; }
   ScreenWriter& writer() { return writer_; }
   Windows& windows() { return windows_; }
@@ -148,6 +156,22 @@ class Viewer {
   void FollowTextSearch(bool repeat, unsigned hits_before);
   /// U: the marks of the matches off.
   void MarksOff();
+  /// d, Ctrl-D and u, Ctrl-U: half a text window on, or back; never past
+  /// where End goes, nor above the first line.
+  void HalfPageDown();
+  void HalfPageUp();
+  /// =: the book's name, the lines on screen, the share and the section
+  /// on the bottom row, until the next key.
+  void ShowWhere();
+  /// Ctrl-L: both bars, the page, and every cell of the terminal again.
+  void RedrawScreen();
+  /// Ctrl-Z: the viewer stopped, the terminal given back, until the shell
+  /// continues it; the whole screen is drawn again then.
+  void StopForShell() { console_.StopForShell(); }
+
+  /// The first screen of a command-line start: the page at the place asked
+  /// for (a pattern's first match marked), never the section menu.
+  void ShowStart();
 
   /// After the terminal changed height: the new row count, both bars and
   /// the page, the position kept.
@@ -170,7 +194,7 @@ class Viewer {
   void CycleColours();
 
   Console& console_;
-  ManuscriptImage& image_;
+  BookImage& image_;
   std::vector<std::string> args_;
 
   LineDecoder decoder_;
@@ -205,6 +229,9 @@ class Viewer {
   ProgramEnd program_end_;
   bool secure_ = false;
   bool quit_ = false;  // set by Q's row: the loop ends
+  ViewerRequest start_;
+  /// A note stands on the bottom row over the bar until the next key.
+  bool bottom_row_note_ = false;
   uint8_t title_width_ = 0;
   std::string exit_message_;
 };

@@ -18,8 +18,7 @@ noterm() { setsid "$@" </dev/null; }
 for opt in --help -h; do
   noterm "$QUIRE_BUILD/quire" "$opt" >"$E2E_TMP/out" 2>"$E2E_TMP/err"
   [ $? -eq 0 ] || e2e_fail "$opt: exit status"
-  head -1 "$E2E_TMP/out" | grep -qx 'usage: quire \[COLOUR\]' || e2e_fail "$opt: usage"
-  grep -q 'man quire' "$E2E_TMP/out" || e2e_fail "$opt: no pointer to the manual page"
+  head -1 "$E2E_TMP/out" | grep -q '^usage: quire \[OPTION\]\.\.\. ' || e2e_fail "$opt: usage"
   [ ! -s "$E2E_TMP/err" ] || e2e_fail "$opt: wrote to stderr: $(cat "$E2E_TMP/err")"
 done
 # --version: the version, then the licence notice every book carries.
@@ -36,10 +35,36 @@ for opt in --help --version; do
   grep -qx 'quire: cannot write to standard output: .*' "$E2E_TMP/err" ||
     e2e_fail "$opt to a full disk: stderr: $(cat "$E2E_TMP/err")"
 done
-# A bad colour says so without a terminal, and exits 0 as with one.
-out=$(noterm "$QUIRE_BUILD/quire" 99 2>&1)
-[ $? -eq 0 ] || e2e_fail "bad colour: exit status"
-[ "$out" = $'\nValid colours 0..18' ] || e2e_fail "bad colour without a terminal: '$out'"
+# --help names the program as called, and the manual page only where man
+# finds it.
+cp "$QUIRE_BUILD/quire" "$E2E_TMP/notes"
+noterm env MANPATH="$E2E_TMP/nowhere" "$E2E_TMP/notes" --help >"$E2E_TMP/out"
+head -1 "$E2E_TMP/out" | grep -q '^usage: notes ' || e2e_fail "--help does not name notes"
+grep -q 'man quire' "$E2E_TMP/out" && e2e_fail "--help points to a manual page that is not there"
+mkdir -p "$E2E_TMP/man/man1" && cp "$QUIRE_SOURCE/docs/quire.1" "$E2E_TMP/man/man1/"
+noterm env MANPATH="$E2E_TMP/man" "$E2E_TMP/notes" --help | grep -q 'man quire' ||
+  e2e_fail "--help does not point to the installed manual page"
+
+# Refusals go to standard error with status 2, nothing on standard output,
+# without a terminal; a word of QUIRE is named as such.
+refused() {  # refused WANT ARGS...: status 2, WANT on stderr, no stdout
+  local want=$1
+  shift
+  noterm "$@" >"$E2E_TMP/out" 2>"$E2E_TMP/err"
+  local status=$?
+  [ $status -eq 2 ] || e2e_fail "$*: exit status $status"
+  [ "$(cat "$E2E_TMP/err")" = "$want" ] || e2e_fail "$*: stderr '$(cat "$E2E_TMP/err")'"
+  [ ! -s "$E2E_TMP/out" ] || e2e_fail "$*: wrote to stdout"
+}
+refused "notes: README.md: a book shows only its own text; to read a file, bind it: quire-bind README.md -o readme" \
+  "$E2E_TMP/notes" README.md
+refused "quire: 99: Valid colours 0..18" "$QUIRE_BUILD/quire" 99
+refused "quire: --foo: not an option (see quire --help)" "$QUIRE_BUILD/quire" --foo
+refused "quire: -v: not an option (see quire --help)" "$QUIRE_BUILD/quire" -v
+refused "quire: 2: one colour at most (see quire --help)" "$QUIRE_BUILD/quire" 1 2
+refused "quire: 3x (in QUIRE): a book shows only its own text; to read a file, bind it: quire-bind 3x -o 3x" \
+  env QUIRE=3x "$QUIRE_BUILD/quire"
+refused 'quire: no section'"'"'s title starts with "Nowhere"' "$QUIRE_BUILD/quire" -s Nowhere
 
 # --- the text to a file and to a pipe ----------------------------------------
 printf '%s\n' '.title Pipe' '.margin 4' '.output file' \
@@ -68,23 +93,25 @@ if [ -f "$gpl" ]; then
   [ "${PIPESTATUS[0]}" = 0 ] || e2e_fail "pipe closed at once: exit status"
   [ ! -s "$E2E_TMP/err" ] || e2e_fail "pipe closed at once: stderr: $(cat "$E2E_TMP/err")"
   # A book is a stripped viewer: no debug information, no build paths,
-  # and at most 440 KB whatever the text (400 KB, the 7 KB that the
+  # and at most 452 KB whatever the text (400 KB, the 7 KB that the
   # distribution's hardening costs, the 12 KB of the screen's cells of every
   # script, their terminal output and the line editor that takes them, the
-  # 8 KB of the pattern library's UTF mode with Unicode properties, and the
+  # 8 KB of the pattern library's UTF mode with Unicode properties, the
   # 10 KB that keep the reader safe: a program line's command shown before
   # it runs, a file replaced only when whole, the terminal given back on
   # every ending signal and fault, the modes a program leaves put back, and
-  # a program's processes ended with it).
+  # a program's processes ended with it, and the 12 KB of the pager's keys,
+  # its command line (options, starts and their messages) and the return
+  # prompt through the terminal's description).
   size=$(stat -c %s "$E2E_TMP/gpl")
-  [ "$size" -le 440000 ] || e2e_fail "the GPL-3 book has $size bytes, more than 440 KB"
+  [ "$size" -le 452000 ] || e2e_fail "the GPL-3 book has $size bytes, more than 452 KB"
   file "$E2E_TMP/gpl" | grep -q ', stripped' || e2e_fail "the book is not stripped"
   grep -qF "$QUIRE_SOURCE" "$E2E_TMP/gpl" && e2e_fail "the book holds the checkout's path"
 fi
 # A full disk is an error, said once.
 noterm "$book" >/dev/full 2>"$E2E_TMP/err"
 [ $? -eq 1 ] || e2e_fail "/dev/full: exit status"
-grep -qx 'quire: cannot write the text: No space left on device' "$E2E_TMP/err" ||
+grep -qx 'book: cannot write the text: No space left on device' "$E2E_TMP/err" ||
   e2e_fail "/dev/full: '$(cat "$E2E_TMP/err")'"
 
 # So is a file size limit (ulimit -f): a message, not an end by SIGXFSZ.
@@ -93,7 +120,7 @@ bind --plain "$E2E_TMP/long.txt" -o "$E2E_TMP/long"
 (ulimit -f 4 && noterm "$E2E_TMP/long" >"$E2E_TMP/limited" 2>"$E2E_TMP/err")
 status=$?
 [ $status -eq 1 ] || e2e_fail "ulimit -f: exit status $status"
-grep -qx 'quire: cannot write the text: File too large' "$E2E_TMP/err" ||
+grep -qx 'long: cannot write the text: File too large' "$E2E_TMP/err" ||
   e2e_fail "ulimit -f: '$(cat "$E2E_TMP/err")'"
 
 # Where the book does not allow its text out, nothing is written.
@@ -103,7 +130,7 @@ for rights in none print; do
   noterm "$E2E_TMP/closed" >"$E2E_TMP/got" 2>"$E2E_TMP/err"
   [ $? -eq 1 ] || e2e_fail ".output $rights: exit status"
   [ ! -s "$E2E_TMP/got" ] || e2e_fail ".output $rights: wrote the text"
-  [ "$(cat "$E2E_TMP/err")" = "quire: this book does not allow its text to be copied" ] ||
+  [ "$(cat "$E2E_TMP/err")" = "closed: this book does not allow its text to be copied" ] ||
     e2e_fail ".output $rights: '$(cat "$E2E_TMP/err")'"
 done
 

@@ -48,7 +48,7 @@ a.md b.markdown notes.d |_quire_bind quire-bind --markdown _
 a.md b.markdown c.txt notes.d |_quire_bind quire-bind --plain _
 a.md b.markdown notes.d |_quire_bind quire-bind --markdown -o book _
 c.txt |_quire_bind quire-bind --viewer c
---help --version |_quire_book quire --
+--help --section --version |_quire_book quire --
 EOS
 
 # --- a real bash and zsh in tmux -------------------------------------------

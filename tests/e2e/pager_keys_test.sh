@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The pager keys in a real terminal at 80 x 25: / finds a pattern and marks
-# every other match on the page, N goes on, ? goes back, U takes the marks
+# every other match on the page, n goes on, ? goes back, U takes the marks
 # off, a typed line number moves the page there, and H shows the keys in a
 # window that puts the page back when it closes.
 . "$(dirname "$0")/lib.sh"
@@ -50,9 +50,9 @@ e2e_row_is 17 "Line 045 needle and needle"
   e2e_fail "row 17: marks at '$(on_bg 17 2)'"
 e2e_wait_for "<Q>uit" 3 || e2e_fail "the bars did not come back"
 
-# --- N: on from the line after the hit
+# --- n: on from the line after the hit
 e2e_keys n
-e2e_wait_for "Line 035" || e2e_fail "N did not go on"
+e2e_wait_for "Line 035" || e2e_fail "n did not go on"
 e2e_row_is 12 "Line 045 needle and needle"
 coloured 12 6 10 15
 coloured 12 2 21 26
@@ -65,8 +65,8 @@ e2e_keys Enter
 e2e_wait_for "Line 030" || e2e_fail "? did not go back"
 coloured 12 6 18 23
 
-# --- U: no marks left
-e2e_keys u
+# --- U (with Shift): no marks left
+e2e_keys U
 sleep 0.3
 for r in 12 17; do
   [ -z "$(on_bg $r 6)$(on_bg $r 2)" ] || e2e_fail "row $r still marked after U"
@@ -85,7 +85,7 @@ e2e_row 25 | grep -q '^ L:  172  86%' || e2e_fail "the bar did not follow"
 e2e_keys h
 e2e_wait_for "Moving" || e2e_fail "no help window"
 e2e_screen | grep -q "Searching" || e2e_fail "no searching group"
-e2e_screen | grep -q "Leaving" || e2e_fail "no leaving group"
+e2e_screen | grep -q "More" || e2e_fail "no group of more keys"
 e2e_keys Down
 e2e_wait_gone "Moving" 3 || e2e_fail "the help window stayed"
 e2e_row_is 2 "Line 150"

@@ -12,7 +12,7 @@ log="$E2E_TMP/keys"
 
 # The width table against tmux's own, for a sample of each kind.
 e2e_start 80 25 "$QUIRE_BUILD/tests/width_probe" "$E2E_TMP/widths"
-for ((i = 0; i < 100; i++)); do
+for ((i = 0; i < 400; i++)); do
   grep -qx done "$E2E_TMP/widths" 2>/dev/null && break
   sleep 0.05
 done

@@ -132,10 +132,11 @@ e2e_keys Enter
 e2e_modes_restored || e2e_fail "modes after Enter"
 e2e_stop
 
-# --- a bad colour argument: the message on the normal screen, status 0
+# --- a bad colour argument: the message on the normal screen (standard
+# error), status 2, before the screen is taken
 e2e_start 80 25 "$book" 19
-e2e_wait_for "Valid colours 0..18" 5 || e2e_fail "no colour message"
-[ "$(e2e_wait_exit)" = 0 ] || e2e_fail "bad colour: exit status"
+e2e_wait_for "book: 19: Valid colours 0..18" 5 || e2e_fail "no colour message"
+[ "$(e2e_wait_exit)" = 2 ] || e2e_fail "bad colour: exit status"
 e2e_modes_restored || e2e_fail "modes after a bad colour"
 e2e_stop
 

@@ -18,6 +18,7 @@
 #include "bind/markup_reader.h"
 #include "bind/source_diagnostics.h"
 #include "bind/source_reader.h"
+#include "book/classic_image.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto damaged = std::make_unique<quire::ManuscriptImage>();
   damaged->TakeBytes(bytes.data(), bytes.size());
   std::vector<std::string> warnings;
-  std::string dumped = quire::DumpBook(*damaged, &warnings);
+  std::string dumped =
+      quire::DumpBook(quire::ClassicImage(*damaged), &warnings);
   auto again = std::make_unique<quire::ManuscriptImage>();
   std::string err;
   Check(Bind(dumped, again.get(), &err));

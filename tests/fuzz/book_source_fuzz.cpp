@@ -20,6 +20,7 @@
 #include "bind/plain_reader.h"
 #include "bind/source_diagnostics.h"
 #include "bind/source_reader.h"
+#include "book/classic_image.h"
 #include "long_input.h"
 
 namespace {
@@ -58,12 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   std::vector<std::string> warnings;
-  std::string dumped = quire::DumpBook(*first, &warnings);
+  std::string dumped = quire::DumpBook(quire::ClassicImage(*first), &warnings);
   Check(warnings.empty());
   auto second = std::make_unique<quire::ManuscriptImage>();
   Check(Bind(dumped, quire::ReadMarkupSource, {}, second.get(), &err));
   Check(std::memcmp(first.get(), second.get(), quire::ManuscriptImage::kSize) ==
         0);
-  Check(quire::DumpBook(*second, &warnings) == dumped);
+  Check(quire::DumpBook(quire::ClassicImage(*second), &warnings) == dumped);
   return 0;
 }

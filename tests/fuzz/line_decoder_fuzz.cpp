@@ -8,8 +8,13 @@
 //
 // Input layout: byte 0 picks the mode. Mode 0: the rest is the image as it
 // is (header, then text; a short input is padded with line ends, so that a
-// line pointing past the input ends there). Otherwise a compact form
-// that reaches the interesting header fields with short inputs:
+// line pointing past the input ends there). Mode 1: a book in the wide
+// layout whose wide block is the rest of the input after its first 16
+// bytes (signature, header size, coding, flags), which are always valid,
+// so that the line count, the tables' offsets, the section starts, the
+// index and the text are what varies; the block is allocated at its exact
+// size. Otherwise a compact classic form that reaches the interesting
+// header fields with short inputs:
 //   1..2 lineCount, 3 phraseCoded, 4 number k of index entries,
 //   5.. k words of lineIndex[1..k], then the text, placed both at the
 //   start of the text block and against its end.
@@ -21,8 +26,11 @@
 #include <string>
 #include <vector>
 
+#include "book/classic_image.h"
 #include "book/decoded_char_sieve.h"
 #include "book/line_decoder.h"
+#include "book/line_walker.h"
+#include "book/wide_image.h"
 
 namespace {
 
@@ -38,25 +46,17 @@ uint8_t Folded(uint8_t b) {
   return b >= 'a' && b <= 'z' ? b - 32 : b;
 }
 
-void Walk(const quire::LineDecoder& decoder, uint16_t n) {
-  const PackedText& text = decoder.SelectTextBlock(n);
-  size_t p = decoder.LineStart(n);
-  Check(p <= PackedText::kSize);
-  if (decoder.KindAt(p) == quire::LineKind::CellLine) {
-    quire::CellForm form = quire::ClassifyLine(text, p);
-    quire::CellRun run;
-    for (++p; text.At(p) != quire::kLineEndByte;) {
-      size_t before = p;
-      bool whole = quire::ReadRun(text, &p, form, 0x07, &run);
-      Check(p <= PackedText::kSize && p - before == run.taken);
-      if (!whole) break;
-    }
-  } else {
-    bool phrases = decoder.PhrasesAt(p);
-    for (p = decoder.TextStart(p); text.At(p) != quire::kLineEndByte; ++p)
-      if (phrases && quire::IsPhraseCode(text.At(p)))
-        Check(!quire::PhraseFor(text.At(p)).empty());
+// A walk as the page display makes it: every item inside the line.
+void Walk(const quire::LineDecoder& decoder, quire::LineNumber n) {
+  const quire::TextView text = decoder.SelectTextBlock(n);
+  quire::LineWalker walk = quire::WalkLine(decoder, n, 0x07);
+  size_t at = walk.pos();
+  for (quire::LineItem item; walk.Next(&item);) {
+    Check(item.pos >= at && item.pos + item.bytes <= text.size + 1);
+    at = item.pos + item.bytes;
+    if (item.kind == quire::ItemKind::Phrase) Check(!item.text.empty());
   }
+  Check(walk.pos() <= text.size);
 }
 
 }  // namespace
@@ -64,73 +64,102 @@ void Walk(const quire::LineDecoder& decoder, uint16_t n) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   auto image = std::make_unique<ManuscriptImage>();
-  if (data[0] == 0) {
-    image->TakeBytes(data + 1, size - 1);
-    size_t given = size - 1;
-    if (given < ManuscriptImage::kSize) {
-      size_t text_from =
-          given > ManuscriptHeader::kSize ? given - ManuscriptHeader::kSize : 0;
-      std::memset(image->text.bytes + text_from, quire::kLineEndByte,
-                  PackedText::kSize - text_from);
-    }
-  } else {
+  std::unique_ptr<uint8_t[]> wide_block;
+  std::unique_ptr<quire::BookImage> book;
+  if (data[0] == 1) {
+    using W = quire::WideLayout;
     std::memset(image->header.bytes, 0x49, sizeof image->header.bytes);
-    std::memset(image->text.bytes, quire::kLineEndByte,
-                sizeof image->text.bytes);
-    auto byte = [&](size_t i) -> uint8_t { return i < size ? data[i] : 0; };
-    ManuscriptHeader& h = image->header;
-    h.SetWord(ManuscriptHeader::kLineIndexOffset,
-              static_cast<uint16_t>(byte(1) | byte(2) << 8));
-    h.SetByte(ManuscriptHeader::kPhraseCodedOffset, byte(3));
-    size_t entries = byte(4), at = 5;
-    for (size_t n = 1; n <= entries; ++n, at += 2)
-      h.SetWord(ManuscriptHeader::kLineIndexOffset + 2 * n,
-                static_cast<uint16_t>(byte(at) | byte(at + 1) << 8));
-    if (at < size) {
-      size_t len = std::min(size - at, PackedText::kSize);
-      std::memcpy(image->text.bytes, data + at, len);
-      std::memcpy(image->text.bytes + PackedText::kSize - len, data + at, len);
+    image->header.SetByte(ManuscriptHeader::kPhraseCodedOffset, 1);
+    const size_t block_size = 16 + (size - 1);
+    wide_block = std::make_unique<uint8_t[]>(block_size);
+    std::memcpy(wide_block.get(), W::kSignature, 8);
+    const uint8_t fixed[8] = {
+        W::kHeaderSize & 0xFF, W::kHeaderSize >> 8, 0, 0, 0, 0, 0, 0};
+    std::memcpy(wide_block.get() + 8, fixed, sizeof fixed);
+    std::memcpy(wide_block.get() + 16, data + 1, size - 1);
+    auto wide = std::make_unique<quire::WideImage>(image->header);
+    if (wide->Open(wide_block.get(), block_size) != quire::WideOpen::Opened)
+      return 0;
+    book = std::move(wide);
+  } else {
+    if (data[0] == 0) {
+      image->TakeBytes(data + 1, size - 1);
+      size_t given = size - 1;
+      if (given < ManuscriptImage::kSize) {
+        size_t text_from = given > ManuscriptHeader::kSize
+                               ? given - ManuscriptHeader::kSize
+                               : 0;
+        std::memset(image->text.bytes + text_from, quire::kLineEndByte,
+                    PackedText::kSize - text_from);
+      }
+    } else {
+      std::memset(image->header.bytes, 0x49, sizeof image->header.bytes);
+      std::memset(image->text.bytes, quire::kLineEndByte,
+                  sizeof image->text.bytes);
+      auto byte = [&](size_t i) -> uint8_t { return i < size ? data[i] : 0; };
+      ManuscriptHeader& h = image->header;
+      h.SetWord(ManuscriptHeader::kLineIndexOffset,
+                static_cast<uint16_t>(byte(1) | byte(2) << 8));
+      h.SetByte(ManuscriptHeader::kPhraseCodedOffset, byte(3));
+      size_t entries = byte(4), at = 5;
+      for (size_t n = 1; n <= entries; ++n, at += 2)
+        h.SetWord(ManuscriptHeader::kLineIndexOffset + 2 * n,
+                  static_cast<uint16_t>(byte(at) | byte(at + 1) << 8));
+      if (at < size) {
+        size_t len = std::min(size - at, PackedText::kSize);
+        std::memcpy(image->text.bytes, data + at, len);
+        std::memcpy(image->text.bytes + PackedText::kSize - len, data + at,
+                    len);
+      }
+      image->Clamp();
     }
-    image->Clamp();
+    book = std::make_unique<quire::ClassicImage>(*image);
+    Check(book->lineCount() >= 1 &&
+          book->lineCount() <= ManuscriptHeader::kMaxLines);
   }
 
   const ManuscriptHeader& h = image->header;
-  Check(h.lineCount() >= 1 && h.lineCount() <= ManuscriptHeader::kMaxLines);
   Check(h.title().size() <= ManuscriptHeader::kTitleMax);
   for (int k = 0; k <= ManuscriptHeader::kMaxSections + 1; ++k) {
     Check(h.sectionTitle(k).size() <= ManuscriptHeader::kSectionTitleMax);
     Check(h.bannerLine(k).size() <= ManuscriptHeader::kBannerLineMax);
     Check(h.infoLine(k).size() <= ManuscriptHeader::kInfoLineMax);
   }
+  for (int k = 0; k <= ManuscriptHeader::kMaxSectionStarts + 1; ++k)
+    book->sectionStart(k);
 
-  quire::LineDecoder decoder(*image);
+  quire::LineDecoder decoder(*book);
+  const quire::TextView block = book->text();
   std::string text;
   const bool coded = h.phraseCoded() != 0;
   const uint8_t sieved[] = {'Q', data[size - 1]};
-  quire::DecodedCharSieve sieves[] = {{image->text, coded, sieved[0]},
-                                      {image->text, coded, sieved[1]}};
+  quire::DecodedCharSieve sieves[] = {{block, coded, sieved[0]},
+                                      {block, coded, sieved[1]}};
   // Every line, line 0 and the one past the last. What a line decodes to
   // depends only on where it starts, so a start already decoded is not
   // decoded again: an index whose entries all point at one place would
-  // otherwise cost 16,800 walks over the same bytes.
-  uint16_t count = h.lineCount();
-  std::vector<bool> seen(PackedText::kSize + 1, false);
-  for (uint32_t n = 0; n <= count + 1u; ++n) {
+  // otherwise cost a walk over the same bytes for every line. A wide
+  // book's lines are looked at up to a bound, for the same reason.
+  const quire::LineNumber count = book->lineCount();
+  const quire::LineNumber last = std::min<quire::LineNumber>(count, 20000);
+  std::vector<bool> seen(block.size + 1, false);
+  for (quire::LineNumber n = 0; n <= last + 1; ++n) {
     if (n >= 1 && n <= count) {
-      size_t start = decoder.LineStart(static_cast<uint16_t>(n));
-      Check(start <= PackedText::kSize);
+      size_t start = decoder.LineStart(n);
+      Check(start <= block.size);
+      book->ContinuesLine(n);
       if (seen[start]) continue;
       seen[start] = true;
     }
     for (bool keep : {false, true}) {
-      decoder.GetLineText(static_cast<uint16_t>(n), keep, &text);
+      decoder.GetLineText(n, keep, &text);
       Check(text.size() <= quire::kMaxLineText);
       if (n == 0 || n > count) Check(text.empty());
     }
-    Walk(decoder, static_cast<uint16_t>(n));
+    Walk(decoder, n);
     if (n >= 1 && n <= count) {
-      decoder.GetLineText(static_cast<uint16_t>(n), false, &text);
-      const size_t start = decoder.LineStart(static_cast<uint16_t>(n));
+      decoder.GetLineText(n, false, &text);
+      const size_t start = decoder.LineStart(n);
       for (int k = 0; k < 2; ++k)
         if (!sieves[k].MayHold(start))
           for (char t : text)

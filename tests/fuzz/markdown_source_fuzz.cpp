@@ -19,6 +19,7 @@
 #include "bind/markup_reader.h"
 #include "bind/source_diagnostics.h"
 #include "bind/source_reader.h"
+#include "book/classic_image.h"
 #include "long_input.h"
 
 namespace {
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   std::vector<std::string> warnings;
-  std::string dumped = quire::DumpBook(*first, &warnings);
+  std::string dumped = quire::DumpBook(quire::ClassicImage(*first), &warnings);
   Check(warnings.empty());
   quire::BookSource again;
   quire::SourceDiagnostics diag2("dump.txt");

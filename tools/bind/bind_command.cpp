@@ -20,6 +20,7 @@
 #include "bind/source_reader.h"
 #include "bind/viewer_path.h"
 #include "book/manuscript_image.h"
+#include "book/wide_image.h"
 
 namespace quire {
 
@@ -42,14 +43,24 @@ int Usage(std::ostream& err, const std::string& message) {
 int Dump(const std::string& path, std::ostream& out, std::ostream& err) {
   std::string exe, why;
   size_t offset;
-  if (!ReadWholeFile(path, &exe, &why) ||
+  if (!ReadWholeFile(path, &exe, &why, kMaxBookBytes) ||
       !FindBookBlocks(exe, path, &offset, &why))
     return Fail(err, why);
-  auto image = std::make_unique<ManuscriptImage>();
-  image->TakeBytes(reinterpret_cast<const uint8_t*>(exe.data() + offset),
-                   ManuscriptImage::kSize);
-  std::vector<std::string> warnings =
-      HeaderWarnings(reinterpret_cast<const uint8_t*>(exe.data() + offset));
+  BoundBook book;
+  const auto* blocks = reinterpret_cast<const uint8_t*>(exe.data() + offset);
+  book.blocks->TakeBytes(blocks, ManuscriptImage::kSize);
+  std::vector<std::string> warnings;
+  if (NamesWideLayout(book.blocks->header)) {
+    book.layout = BookLayout::Wide;
+    if (!FindWideBlock(exe, path, book.blocks->header, &book.wide, &why))
+      return Fail(err, why);
+  } else {
+    warnings = HeaderWarnings(blocks);
+    if (!FindSoftBreaks(exe, path, offset, &book.softBreaks, &why))
+      return Fail(err, why);
+  }
+  std::unique_ptr<BookImage> image = ReadBoundBook(book, &why);
+  if (!image) return Fail(err, path + ": " + why);
   std::string source = DumpBook(*image, &warnings);
   for (const std::string& w : warnings)
     err << "quire-bind: " << path << ": warning: " << w << "\n";
@@ -118,16 +129,14 @@ int Bind(const BindRequest& r, std::ostream& err) {
   bool ok = ReaderFor(kind)(name, text, options, &source, &diag);
   diag.Write(err);
   if (!ok) return 1;
-  auto image = std::make_unique<ManuscriptImage>();
-  if (!BuildBook(source, image.get(), &why)) return Fail(err, why);
+  BoundBook book;
+  if (!BindBook(source, &book, &why)) return Fail(err, why);
   if (check) return 0;
 
   std::string exe;
-  size_t offset;
   if (!ReadWholeFile(r.viewer, &exe, &why) ||
-      !FindBookBlocks(exe, r.viewer, &offset, &why))
+      !PutBookIntoViewer(book, r.viewer, &exe, &why))
     return Fail(err, why);
-  std::memcpy(exe.data() + offset, image.get(), ManuscriptImage::kSize);
   if (!WriteExecutable(r.book, exe, &why)) return Fail(err, why);
   return 0;
 }

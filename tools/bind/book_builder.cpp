@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "bind/book_builder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
 #include "bind/book_file.h"
+#include "book/classic_image.h"
 #include "book/line_decoder.h"
 #include "book/line_walker.h"
+#include "book/wide_image.h"
 
 namespace quire {
 
@@ -60,28 +63,150 @@ bool NeedsLiteral(const std::string& text) {
 // book itself must not hold the marker's 32 bytes: such a book could
 // never be dumped or bound again. Names the source line that holds them.
 bool CheckNoMarker(const BookSource& source, const std::vector<BookLine>& lines,
-                   const ManuscriptImage& image, std::string* err) {
+                   const ManuscriptHeader& header, std::string_view text,
+                   const std::vector<uint32_t>& starts, std::string* err) {
   const std::string marker = BookMarker();
-  std::string_view bytes(reinterpret_cast<const char*>(&image),
-                         ManuscriptImage::kSize);
-  size_t at = bytes.find(marker);
-  if (at == std::string_view::npos) return true;
   const std::string what =
       " the 32 bytes of the book marker, which would "
       "hide the book from quire-bind";
-  if (at < H::kSize) {
+  std::string_view head(reinterpret_cast<const char*>(header.bytes),
+                        ManuscriptHeader::kSize);
+  if (head.find(marker) != std::string_view::npos) {
     *err =
         source.file + ": the title, banner, section and info lines hold" + what;
     return false;
   }
-  at -= H::kSize;
-  size_t n = 1;  // the line whose stored bytes hold the start of the marker
-  while (n < lines.size() &&
-         image.header.lineIndex(static_cast<int>(n) + 1) <= at)
-    ++n;
+  size_t at = text.find(marker);
+  if (at == std::string_view::npos) return true;
+  // The line whose stored bytes hold the start of the marker.
+  const size_t n = static_cast<size_t>(
+      std::upper_bound(starts.begin(), starts.end(), at) - starts.begin());
   *err = source.file + ":" + std::to_string(lines[n - 1].sourceLine) +
          ":1: the stored line holds" + what;
   return false;
+}
+
+// Every line stored one after the other, each with its terminator, and
+// where each begins. Fails, naming the source line, where the text passes
+// what the wide layout can hold.
+bool EncodeText(const BookSource& source, const std::vector<BookLine>& lines,
+                std::string* text, std::vector<uint32_t>* starts,
+                std::string* err) {
+  PhraseCoder coder = PhraseCoder::ForViewerTable();
+  starts->reserve(lines.size());
+  for (const BookLine& line : lines) {
+    if (text->size() >= WideLayout::kMaxTextBytes) {
+      *err = source.file + ":" + std::to_string(line.sourceLine) +
+             ":1: the book's text passes the " +
+             std::to_string(WideLayout::kMaxTextBytes) +
+             " bytes that a book holds at the most";
+      return false;
+    }
+    starts->push_back(static_cast<uint32_t>(text->size()));
+    *text += EncodeLine(line, coder);
+    text->push_back(static_cast<char>(kLineEndByte));
+  }
+  if (text->size() > WideLayout::kMaxTextBytes) {
+    *err = source.file + ":" + std::to_string(lines.back().sourceLine) +
+           ":1: the book's text passes the " +
+           std::to_string(WideLayout::kMaxTextBytes) +
+           " bytes that a book holds at the most";
+    return false;
+  }
+  return true;
+}
+
+// The settings every layout keeps in the header block: all but the line
+// count, the line index and the section starts.
+void FillSettings(const BookSource& source, ManuscriptHeader* header) {
+  ManuscriptHeader& h = *header;
+  std::memset(h.bytes, H::kFiller, sizeof h.bytes);
+  h.SetByte(H::kReservedOffset, WideLayout::kClassicMark);
+  h.SetByte(H::kLeftMarginOffset, source.margin);
+  h.SetByte(H::kColourSchemeOffset, source.colours);
+  h.SetString(H::kTitleOffset, H::kTitleMax, source.title);
+  h.SetByte(H::kBannerLineCountOffset,
+            static_cast<uint8_t>(source.banner.size()));
+  for (size_t k = 0; k < source.banner.size(); ++k)
+    h.SetString(H::kBannerLinesOffset + H::kBannerLineSlot * k,
+                H::kBannerLineMax, source.banner[k]);
+  h.SetByte(H::kMenuStyleOffset, source.menuStyle);
+  auto sections = static_cast<uint8_t>(source.sections.size());
+  h.SetByte(H::kSectionCountOffset, sections);
+  h.SetByte(H::kSectionStartCountOffset, sections);
+  for (size_t i = 0; i < source.sections.size(); ++i)
+    h.SetString(H::kSectionTitlesOffset + H::kSectionTitleSlot * i,
+                H::kSectionTitleMax, source.sections[i].title);
+  h.SetByte(H::kPhraseCodedOffset, 1);
+  h.SetByte(H::kInfoLineCountOffset, static_cast<uint8_t>(source.info.size()));
+  for (size_t k = 0; k < source.info.size(); ++k)
+    h.SetString(H::kInfoLinesOffset + H::kInfoLineSlot * k, H::kInfoLineMax,
+                source.info[k]);
+  h.SetByte(H::kOutputRightsOffset, source.output);
+}
+
+bool FitsClassic(const std::vector<BookLine>& lines, const std::string& text) {
+  return lines.size() <= static_cast<size_t>(H::kMaxLines) &&
+         text.size() <= PackedText::kSize;
+}
+
+// The two blocks of a book that fits them.
+void FillClassic(const BookSource& source, const std::vector<BookLine>& lines,
+                 const std::string& text, const std::vector<uint32_t>& starts,
+                 ManuscriptImage* image) {
+  ManuscriptHeader& h = image->header;
+  FillSettings(source, &h);
+  std::memset(image->text.bytes, kLineEndByte, sizeof image->text.bytes);
+  std::memcpy(image->text.bytes, text.data(), text.size());
+  for (size_t n = 0; n < lines.size(); ++n)
+    h.SetWord(H::kLineIndexOffset + 2 * (n + 1),
+              static_cast<uint16_t>(starts[n]));
+  for (size_t i = 0; i < source.sections.size(); ++i)
+    h.SetWord(H::kSectionStartsOffset + 2 * i,
+              static_cast<uint16_t>(source.sections[i].firstLine));
+  auto count = static_cast<uint16_t>(lines.size());
+  // The reserved words: a copy of lineCount, then zeros.
+  h.SetWord(H::kReserved2Offset, count);
+  std::memset(h.bytes + H::kReserved2Offset + 2, 0, H::kReserved2Size - 2);
+  h.SetWord(H::kLineIndexOffset, count);
+}
+
+// What a reader of the classic blocks alone finds in a wide book: one line
+// that says where the text is.
+constexpr std::string_view kWideNotice =
+    "This book's text follows the viewer in its file (the wide layout).";
+
+// The header and the wide block of a book too large for the classic blocks.
+void FillWide(const BookSource& source, const std::vector<BookLine>& lines,
+              const std::string& text, const std::vector<uint32_t>& starts,
+              ManuscriptImage* image, std::string* wide) {
+  ManuscriptHeader& h = image->header;
+  FillSettings(source, &h);
+  std::memset(image->text.bytes, kLineEndByte, sizeof image->text.bytes);
+  std::memcpy(image->text.bytes, kWideNotice.data(), kWideNotice.size());
+  h.SetWord(H::kLineIndexOffset, 1);
+  h.SetWord(H::kLineIndexOffset + 2, 0);
+
+  std::vector<LineNumber> sections;
+  for (const BookSection& section : source.sections)
+    sections.push_back(static_cast<LineNumber>(section.firstLine));
+  std::vector<bool> continues;
+  for (const BookLine& line : lines)
+    continues.push_back(line.continues);
+  *wide = BuildWideBlock(text, starts, sections, continues);
+  SetWideBlockPlace(&h, 0, wide->size());
+}
+
+// The soft-break bits of a classic book; none when no line continues.
+std::string SoftBreakBytes(const std::vector<BookLine>& lines) {
+  std::string bits((lines.size() + 7) / 8, '\0');
+  bool any = false;
+  for (size_t n = 0; n < lines.size(); ++n)
+    if (lines[n].continues) {
+      bits[n / 8] = static_cast<char>(bits[n / 8] | 1 << (n % 8));
+      any = true;
+    }
+  return any ? bits : std::string();
 }
 
 }  // namespace
@@ -100,38 +225,67 @@ std::string EncodeLine(const BookLine& line, const PhraseCoder& coder) {
   return out;
 }
 
-bool BuildBook(const BookSource& source, ManuscriptImage* image,
-               std::string* err) {
-  ManuscriptHeader& h = image->header;
-  std::memset(h.bytes, H::kFiller, sizeof h.bytes);
-  std::memset(image->text.bytes, kLineEndByte, sizeof image->text.bytes);
-
-  // The text block: every line after the one before.
-  PhraseCoder coder = PhraseCoder::ForViewerTable();
+bool BindBook(const BookSource& source, BoundBook* book, std::string* err) {
   std::vector<BookLine> lines = source.lines;
   if (lines.empty()) lines.emplace_back();  // a book has at least one line
-  size_t used = 0;
-  int overflowLine = 0;
-  size_t fitting = 0;  // lines that fit before the first that does not
-  for (size_t n = 0; n < lines.size(); ++n) {
-    std::string stored = EncodeLine(lines[n], coder);
-    stored.push_back(static_cast<char>(kLineEndByte));
-    if (used + stored.size() > PackedText::kSize && overflowLine == 0) {
-      overflowLine = lines[n].sourceLine;
-      fitting = n;
-    }
-    if (overflowLine == 0) {
-      std::memcpy(image->text.bytes + used, stored.data(), stored.size());
-      h.SetWord(H::kLineIndexOffset + 2 * (n + 1), static_cast<uint16_t>(used));
-    }
-    used += stored.size();
+  if (lines.size() > WideLayout::kMaxLines) {
+    *err = source.file + ":" +
+           std::to_string(lines[WideLayout::kMaxLines].sourceLine) +
+           ":1: more than " + std::to_string(WideLayout::kMaxLines) +
+           " lines, the most that a book holds";
+    return false;
   }
-  if (overflowLine != 0) {
+  std::string text;
+  std::vector<uint32_t> starts;
+  if (!EncodeText(source, lines, &text, &starts, err)) return false;
+  book->wide.clear();
+  book->softBreaks.clear();
+  if (FitsClassic(lines, text)) {
+    book->softBreaks = SoftBreakBytes(lines);
+    book->layout = BookLayout::Classic;
+    FillClassic(source, lines, text, starts, book->blocks.get());
+    return CheckNoMarker(source, lines, book->blocks->header, text, starts,
+                         err);
+  }
+  book->layout = BookLayout::Wide;
+  FillWide(source, lines, text, starts, book->blocks.get(), &book->wide);
+  if (!CheckNoMarker(source, lines, book->blocks->header, text, starts, err))
+    return false;
+  // The tables before the text are numbers; they would hold the marker's
+  // bytes only by a wild chance, but the book would be lost all the same.
+  if (book->wide.find(BookMarker()) != std::string::npos) {
+    *err = source.file +
+           ": the book's line index holds the 32 bytes of the book marker; "
+           "add or remove a line and bind it again";
+    return false;
+  }
+  return true;
+}
+
+bool BuildBook(const BookSource& source, ManuscriptImage* image,
+               std::string* err) {
+  BoundBook book;
+  if (!BindBook(source, &book, err)) return false;
+  if (book.layout != BookLayout::Classic) {
+    // Where the text stops fitting the classic text block.
+    std::vector<BookLine> lines = source.lines;
+    PhraseCoder coder = PhraseCoder::ForViewerTable();
+    size_t used = 0, fitting = 0;
+    int overflowLine = 0;
+    for (size_t n = 0; n < lines.size(); ++n) {
+      used += EncodeLine(lines[n], coder).size() + 1;
+      if (overflowLine == 0 && (used > PackedText::kSize ||
+                                n >= static_cast<size_t>(H::kMaxLines))) {
+        overflowLine = lines[n].sourceLine;
+        fitting = n;
+      }
+    }
     *err = source.file + ":" + std::to_string(overflowLine) +
            ":1: the book does not fit: its text needs " + std::to_string(used) +
-           " bytes, " + std::to_string(used - PackedText::kSize) +
-           " more than the " + std::to_string(PackedText::kSize) +
-           " that a book holds; ";
+           " bytes and " + std::to_string(lines.size()) +
+           " lines, more than the " + std::to_string(PackedText::kSize) +
+           " bytes and " + std::to_string(H::kMaxLines) +
+           " lines that the classic blocks hold; ";
     if (fitting == 0)
       *err += "not even the first line fits";
     else
@@ -140,38 +294,24 @@ bool BuildBook(const BookSource& source, ManuscriptImage* image,
               std::to_string(lines[fitting - 1].sourceLine) + ")";
     return false;
   }
+  std::memcpy(static_cast<void*>(image), book.blocks.get(),
+              ManuscriptImage::kSize);
+  return true;
+}
 
-  auto count = static_cast<uint16_t>(lines.size());
-  h.SetByte(H::kReservedOffset, 1);
-  h.SetByte(H::kLeftMarginOffset, source.margin);
-  h.SetByte(H::kColourSchemeOffset, source.colours);
-  h.SetString(H::kTitleOffset, H::kTitleMax, source.title);
-  h.SetByte(H::kBannerLineCountOffset,
-            static_cast<uint8_t>(source.banner.size()));
-  for (size_t k = 0; k < source.banner.size(); ++k)
-    h.SetString(H::kBannerLinesOffset + H::kBannerLineSlot * k,
-                H::kBannerLineMax, source.banner[k]);
-  h.SetByte(H::kMenuStyleOffset, source.menuStyle);
-  auto sections = static_cast<uint8_t>(source.sections.size());
-  h.SetByte(H::kSectionCountOffset, sections);
-  h.SetByte(H::kSectionStartCountOffset, sections);
-  for (size_t i = 0; i < source.sections.size(); ++i) {
-    h.SetString(H::kSectionTitlesOffset + H::kSectionTitleSlot * i,
-                H::kSectionTitleMax, source.sections[i].title);
-    h.SetWord(H::kSectionStartsOffset + 2 * i,
-              static_cast<uint16_t>(source.sections[i].firstLine));
+std::unique_ptr<BookImage> ReadBoundBook(BoundBook& book, std::string* err) {
+  if (book.layout == BookLayout::Classic)
+    return std::make_unique<ClassicImage>(
+        *book.blocks, reinterpret_cast<const uint8_t*>(book.softBreaks.data()),
+        book.softBreaks.size());
+  auto wide = std::make_unique<WideImage>(book.blocks->header);
+  const WideOpen opened = wide->Open(
+      reinterpret_cast<const uint8_t*>(book.wide.data()), book.wide.size());
+  if (opened != WideOpen::Opened) {
+    *err = WideOpenMessage(opened);
+    return nullptr;
   }
-  // The reserved words: a copy of lineCount, then zeros.
-  h.SetWord(H::kReserved2Offset, count);
-  std::memset(h.bytes + H::kReserved2Offset + 2, 0, H::kReserved2Size - 2);
-  h.SetWord(H::kLineIndexOffset, count);
-  h.SetByte(H::kPhraseCodedOffset, 1);
-  h.SetByte(H::kInfoLineCountOffset, static_cast<uint8_t>(source.info.size()));
-  for (size_t k = 0; k < source.info.size(); ++k)
-    h.SetString(H::kInfoLinesOffset + H::kInfoLineSlot * k, H::kInfoLineMax,
-                source.info[k]);
-  h.SetByte(H::kOutputRightsOffset, source.output);
-  return CheckNoMarker(source, lines, *image, err);
+  return wide;
 }
 
 }  // namespace quire

@@ -5,10 +5,14 @@
 #ifndef QUIRE_BIND_BOOK_BUILDER_H_
 #define QUIRE_BIND_BOOK_BUILDER_H_
 
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "bind/book_source.h"
 #include "bind/phrase_coder.h"
+#include "book/book_image.h"
 #include "book/manuscript_image.h"
 
 namespace quire {
@@ -21,11 +25,35 @@ namespace quire {
 /// every cell is in the normal attribute.
 std::string EncodeLine(const BookLine& line, const PhraseCoder& coder);
 
-/// Fills `*image` (both blocks) from `source`. Fails with
-/// "file:line:col: message" when the text does not fit, or when the book
-/// would hold the marker that quire-bind finds its blocks by.
+/// A book ready to go into a viewer: the two blocks, and what follows the
+/// viewer in its file: a classic book's soft-break bits (see
+/// SoftBreakPlace), or a wide book's block (wide_image.h).
+struct BoundBook {
+  BookLayout layout = BookLayout::Classic;
+  std::unique_ptr<ManuscriptImage> blocks = std::make_unique<ManuscriptImage>();
+  /// A classic book's soft-break bits; empty when it has none.
+  std::string softBreaks;
+  /// The wide block (empty for a classic book). The header names it with
+  /// offset 0 until the book is written: see SetWideBlockPlace.
+  std::string wide;
+};
+
+/// Binds `source` in the layout it needs: the classic blocks when its text
+/// and lines fit them (exactly as BuildBook fills them), the wide layout
+/// otherwise. Fails with "file:line:col: message" where the book passes
+/// the wide layout's limits, or would hold the marker that quire-bind
+/// finds its blocks by.
+bool BindBook(const BookSource& source, BoundBook* book, std::string* err);
+
+/// Fills `*image` (both blocks) from `source` in the classic layout. Fails
+/// with "file:line:col: message" when the text does not fit the classic
+/// blocks, or as BindBook fails.
 bool BuildBook(const BookSource& source, ManuscriptImage* image,
                std::string* err);
+
+/// `book` read through the one interface; `book` must outlive the image.
+/// Null, with the reason in `*err`, for a wide block that cannot be read.
+std::unique_ptr<BookImage> ReadBoundBook(BoundBook& book, std::string* err);
 
 }  // namespace quire
 

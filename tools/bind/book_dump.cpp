@@ -140,7 +140,7 @@ class Oddities {
 void PutCellLine(const Cp437Text& cp437, const PhraseCoder& coder,
                  const LineDecoder& decoder, int n, bool margin,
                  std::string* out, Oddities* odd) {
-  const auto line = static_cast<uint16_t>(n);
+  const auto line = static_cast<LineNumber>(n);
   const TextView text = decoder.SelectTextBlock(line);
   const size_t start = decoder.LineStart(line);
   const CellForm form = ClassifyLine(text, start);
@@ -242,11 +242,11 @@ std::vector<std::string> HeaderWarnings(const uint8_t* raw) {
   return out;
 }
 
-std::string DumpBook(const ManuscriptImage& image,
+std::string DumpBook(const BookImage& image,
                      std::vector<std::string>* warnings) {
   Cp437Text cp437;
   PhraseCoder coder = PhraseCoder::ForViewerTable();
-  const ManuscriptHeader& h = image.header;
+  const ManuscriptHeader& h = image.header();
   std::string out;
   {
     Oddities odd(warnings);
@@ -314,15 +314,17 @@ std::string DumpBook(const ManuscriptImage& image,
                           " section starts; the titles are dumped");
     LineDecoder decoder(image);
     int section = 1;
-    for (int n = 1; n <= h.lineCount(); ++n) {
-      while (section <= sections && h.sectionStart(section) <= n) {
+    const int lines = static_cast<int>(image.lineCount());
+    for (int n = 1; n <= lines; ++n) {
+      const auto line = static_cast<LineNumber>(n);
+      while (section <= sections && image.sectionStart(section) <= line) {
         // A section that the next one starts with would have no lines.
-        if (section < sections && h.sectionStart(section + 1) <= n) {
+        if (section < sections && image.sectionStart(section + 1) <= line) {
           odd.Add(n, "a section without lines is left out");
           ++section;
           continue;
         }
-        if (h.sectionStart(section) < n)
+        if (image.sectionStart(section) < line)
           odd.Add(n,
                   "a section starts out of order; it is dumped at the "
                   "next line");
@@ -331,7 +333,7 @@ std::string DumpBook(const ManuscriptImage& image,
         out += '\n';
         ++section;
       }
-      LineWalker walk = WalkLine(decoder, static_cast<uint16_t>(n), 0x07);
+      LineWalker walk = WalkLine(decoder, line, 0x07);
       if (walk.cell_line()) {
         PutCellLine(cp437, coder, decoder, n, margin != 0, &out, &odd);
       } else {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "book/manuscript_image.h"
+#include "book/book_image.h"
 
 namespace quire {
 
@@ -17,7 +17,7 @@ namespace quire {
 /// characters, a section table that no source makes, a cell line cut off
 /// mid-run) are dumped the way the viewer takes them and described in
 /// `*warnings`, one warning for each kind, so that the dump binds again.
-std::string DumpBook(const ManuscriptImage& image,
+std::string DumpBook(const BookImage& image,
                      std::vector<std::string>* warnings);
 
 /// Warnings for the counts and string lengths of the raw header bytes

@@ -7,9 +7,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+
+#include "bind/book_builder.h"
+#include "book/classic_image.h"
+#include "book/wide_image.h"
 
 namespace quire {
 
@@ -208,6 +214,79 @@ bool FindBookBlocks(std::string_view exe, const std::string& name,
   return true;
 }
 
+bool FindWideBlock(std::string_view exe, const std::string& name,
+                   const ManuscriptHeader& header, std::string* wide,
+                   std::string* err) {
+  const uint64_t at = WideBlockOffset(header);
+  const uint64_t size = WideBlockSize(header);
+  if (at > exe.size() || size > exe.size() - at) {
+    *err = name + ": the book's text lies past the end of its file (" +
+           std::to_string(at + size) + " bytes are needed, the file has " +
+           std::to_string(exe.size()) + "): the file is cut short";
+    return false;
+  }
+  wide->assign(exe.substr(at, size));
+  return true;
+}
+
+bool FindSoftBreaks(std::string_view exe, const std::string& name,
+                    size_t offset, std::string* bits, std::string* err) {
+  bits->clear();
+  const size_t place = offset + ManuscriptImage::kSize;
+  uint64_t at = 0, bytes = 0;
+  if (!ReadSoftBreakPlace(reinterpret_cast<const uint8_t*>(exe.data()) + place,
+                          exe.size() - place, &at, &bytes))
+    return true;
+  if (at > exe.size() || bytes > exe.size() - at) {
+    *err = name +
+           ": the book's soft breaks lie past the end of its file: "
+           "the file is cut short";
+    return false;
+  }
+  bits->assign(exe.substr(at, bytes));
+  return true;
+}
+
+bool PutBookIntoViewer(const BoundBook& book, const std::string& name,
+                       std::string* exe, std::string* err) {
+  size_t offset;
+  if (!FindBookBlocks(*exe, name, &offset, err)) return false;
+  const size_t place_at = offset + ManuscriptImage::kSize;
+  auto place = [&] {
+    return reinterpret_cast<uint8_t*>(exe->data()) + place_at;
+  };
+  const bool has_place =
+      exe->size() - place_at >= SoftBreakPlace::kSize &&
+      std::memcmp(place(), SoftBreakPlace::kTag, SoftBreakPlace::kTagSize) == 0;
+
+  // A book given as the viewer: what it appended to the viewer goes.
+  auto blocks = std::make_unique<ManuscriptImage>();
+  std::memcpy(static_cast<void*>(blocks.get()), exe->data() + offset,
+              ManuscriptImage::kSize);
+  uint64_t end = exe->size(), at = 0, bytes = 0;
+  if (NamesWideLayout(blocks->header)) end = WideBlockOffset(blocks->header);
+  if (has_place &&
+      ReadSoftBreakPlace(place(), SoftBreakPlace::kSize, &at, &bytes))
+    end = std::min(end, at);
+  if (end >= place_at + SoftBreakPlace::kSize && end < exe->size())
+    exe->resize(end);
+
+  std::memcpy(static_cast<void*>(blocks.get()), book.blocks.get(),
+              ManuscriptImage::kSize);
+  if (book.layout == BookLayout::Wide)
+    SetWideBlockPlace(&blocks->header, exe->size(), book.wide.size());
+  std::memcpy(exe->data() + offset, blocks.get(), ManuscriptImage::kSize);
+  if (has_place) {
+    if (book.layout == BookLayout::Classic && !book.softBreaks.empty())
+      WriteSoftBreakPlace(place(), exe->size(), book.softBreaks.size());
+    else
+      WriteSoftBreakPlace(place(), 0, 0);
+  }
+  if (book.layout == BookLayout::Classic && has_place) *exe += book.softBreaks;
+  if (book.layout == BookLayout::Wide) *exe += book.wide;
+  return true;
+}
+
 bool ReadWholeFile(const std::string& path, std::string* out, std::string* err,
                    size_t limit) {
   const bool stdinput = path == "-";
@@ -219,10 +298,20 @@ bool ReadWholeFile(const std::string& path, std::string* out, std::string* err,
     return false;
   }
   out->clear();
-  char buf[65536];
+  // A regular file says how large it is, so one too large is refused
+  // before a byte is read; a pipe or a device may never end, and is read
+  // up to a smaller bound.
   bool failed = false, tooLarge = false;
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    tooLarge = static_cast<uint64_t>(st.st_size) > limit;
+    if (!tooLarge) out->reserve(static_cast<size_t>(st.st_size));
+  } else {
+    limit = std::min(limit, kMaxStreamBytes);
+  }
+  char buf[65536];
   int saved = 0;
-  for (;;) {
+  while (!tooLarge) {
     ssize_t n = read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {

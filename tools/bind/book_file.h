@@ -22,11 +22,40 @@ std::string BookMarker();
 bool FindBookBlocks(std::string_view exe, const std::string& name,
                     size_t* offset, std::string* err);
 
-/// More than any book source, viewer or book can be.
-inline constexpr size_t kMaxInputBytes = size_t{64} << 20;
+/// More than any book source or viewer can be.
+inline constexpr size_t kMaxInputBytes = size_t{1} << 30;
+/// What is read at the most from a pipe or a device, which may never end.
+inline constexpr size_t kMaxStreamBytes = size_t{64} << 20;
+/// More than any book can be: a viewer and a wide block of the largest
+/// text the wide layout holds.
+inline constexpr size_t kMaxBookBytes = (size_t{4} << 30) + (size_t{64} << 20);
+
+/// The wide block of the book `exe` (named `name` in messages) whose
+/// header is `header`, into `*wide`. Fails when it lies past the end of
+/// the file.
+bool FindWideBlock(std::string_view exe, const std::string& name,
+                   const ManuscriptHeader& header, std::string* wide,
+                   std::string* err);
+
+/// The soft-break bits of the classic book `exe` whose blocks start at
+/// `offset`, into `*bits` (empty when it has none). Fails when they lie
+/// past the end of the file.
+bool FindSoftBreaks(std::string_view exe, const std::string& name,
+                    size_t offset, std::string* bits, std::string* err);
+
+struct BoundBook;
+
+/// Puts `book` into the viewer executable `*exe` (named `name`): the two
+/// blocks after the marker, and at the end of the file a classic book's
+/// soft-break bits (named by the place after the blocks, where the viewer
+/// has one) or a wide book's block (named by the header). A viewer that
+/// holds a book already loses what that book appended first.
+bool PutBookIntoViewer(const BoundBook& book, const std::string& name,
+                       std::string* exe, std::string* err);
 
 /// Reads all of `path` ("-": standard input), refusing more than `limit`
-/// bytes, so that a device without end (/dev/zero) ends with a message.
+/// bytes (kMaxStreamBytes from a pipe or a device), so that a device
+/// without end (/dev/zero) ends with a message.
 bool ReadWholeFile(const std::string& path, std::string* out, std::string* err,
                    size_t limit = kMaxInputBytes);
 

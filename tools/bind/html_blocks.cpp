@@ -25,6 +25,15 @@ bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
+// The link being read. Outside Layout: clang does not count a nested
+// struct with default member initializers as default-constructible inside
+// its enclosing class, and std::optional::emplace() asks for that.
+struct Link {
+  std::string href;
+  std::string text;
+  bool images = false, hasText = false;
+};
+
 // Lays the events out into pieces.
 class Layout : public HtmlSink {
  public:
@@ -132,8 +141,10 @@ class Layout : public HtmlSink {
       return;
     }
     if (name == "a") {
-      if (link_ && ShowsLinkAddress(link_->text, link_->href,
-                                    link_->images && !link_->hasText))
+      // A link with nothing in it shows nothing, as a browser shows it.
+      if (link_ && (link_->hasText || link_->images) &&
+          ShowsLinkAddress(link_->text, link_->href,
+                           link_->images && !link_->hasText))
         Put(" <" + link_->href + ">", false);
       link_.reset();
       return;
@@ -216,11 +227,6 @@ class Layout : public HtmlSink {
   }
 
  private:
-  struct Link {
-    std::string href;
-    std::string text;
-    bool images = false, hasText = false;
-  };
   struct List {
     bool ordered;
     int number;

@@ -7,6 +7,7 @@
 #include "bind/typography.h"
 #include "book/line_decoder.h"
 #include "book/manuscript_image.h"
+#include "book/wide_image.h"
 
 namespace quire {
 
@@ -111,14 +112,17 @@ void FinishBookSource(const SourceOptions& options, int defaultWrap,
     if (wrap <= 0) message += "; --wrap=COLS reflows long lines";
     diag->Error(line.sourceLine, column, message);
   }
-  if (book->lines.size() > static_cast<size_t>(H::kMaxLines)) {
+  // The wide layout's limit: a book of more lines than the classic blocks
+  // hold is bound in the wide layout.
+  constexpr size_t kMaxLines = WideLayout::kMaxLines;
+  if (book->lines.size() > kMaxLines) {
     // Wrapping makes more lines than the source has: say so, or the place
     // named would seem to lie well inside the limit.
     bool wrapped = false;
-    for (size_t k = 1; k <= H::kMaxLines && !wrapped; ++k)
+    for (size_t k = 1; k <= kMaxLines && !wrapped; ++k)
       wrapped = book->lines[k].sourceLine == book->lines[k - 1].sourceLine;
-    diag->Error(book->lines[H::kMaxLines].sourceLine, 1,
-                "more than " + std::to_string(H::kMaxLines) + " lines" +
+    diag->Error(book->lines[kMaxLines].sourceLine, 1,
+                "more than " + std::to_string(kMaxLines) + " lines" +
                     (wrapped ? " once wrapped (a wrapped line counts once "
                                "for each of its pieces)"
                              : ""));

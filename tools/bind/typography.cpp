@@ -117,8 +117,7 @@ bool Typography::Kept(char32_t c) const {
   return cp437_.ToByte(c, &b) || Cp437Replacement(c).has_value();
 }
 
-void Typography::Prepare(std::vector<SourceChar>* chars, int line,
-                         bool count) {
+void Typography::Prepare(std::vector<SourceChar>* chars, int line, bool count) {
   ComposeAccents(chars);
   // In strict mode an emoji is refused like any character the code page
   // lacks.

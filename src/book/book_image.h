@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: MIT
+// The book as every reader in the viewer and the binder sees it, whichever
+// layout holds it. A book whose text fits the classic two blocks is kept in
+// them (classic_image.h); a larger one is written in the wide layout
+// (wide_image.h). Both implement this interface, so no command knows which
+// layout it has: the header's settings come from header(), the line count,
+// the section starts, the stored lines and the soft breaks from here.
+#ifndef QUIRE_BOOK_BOOK_IMAGE_H_
+#define QUIRE_BOOK_BOOK_IMAGE_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "book/manuscript_image.h"
+
+namespace quire {
+
+/// A book line's number, from 1; wide enough for the wide layout's limit.
+using LineNumber = uint32_t;
+
+enum class BookLayout : uint8_t { Classic, Wide };
+
+/// How the characters of the stored text are coded.
+enum class TextCoding : uint8_t {
+  Cp437 = 0,  // one byte per character, code page 437 (every classic book)
+  Utf8 = 1,   // named by the wide layout for books of other scripts
+};
+
+/// One bit per book line: set when the line is a piece the binder made by
+/// wrapping, so that it continues the line before it after a soft break.
+/// Bit for line n is bit (n - 1) % 8 of byte (n - 1) / 8. Lines past
+/// `lines` (or with no bits at all) are never continuations.
+struct SoftBreakBits {
+  const uint8_t* bits = nullptr;
+  LineNumber lines = 0;
+
+  bool Test(LineNumber n) const {
+    if (n < 1 || n > lines || bits == nullptr) return false;
+    return (bits[(n - 1) / 8] >> ((n - 1) % 8)) & 1;
+  }
+};
+
+/// The book behind the one interface. A layout implements it by filling in
+/// where its parts lie (ClassicImage, WideImage); every reader then goes
+/// through these operations alone, bounded by the parts it was given.
+class BookImage {
+ public:
+  BookLayout layout() const { return layout_; }
+  TextCoding coding() const { return coding_; }
+
+  /// The header's settings and strings (margin, colours, title, banners,
+  /// menu style, section titles and counts, phraseCoded, info lines,
+  /// output rights), in the working copy that the viewer may change
+  /// (colourScheme, the section titles, menuStyle). Its line index and its
+  /// section-start words are the classic layout's own: read the line
+  /// count, the lines and the section starts through this interface.
+  ManuscriptHeader& header() { return *header_; }
+  const ManuscriptHeader& header() const { return *header_; }
+
+  /// Number of book lines, at least 1.
+  LineNumber lineCount() const {
+    // A classic header's count is read where it lies, so that it follows
+    // ManuscriptImage::Clamp.
+    return layout_ == BookLayout::Classic ? header_->lineCount() : line_count_;
+  }
+  /// First line of section i (1..140), or 0 outside the field.
+  LineNumber sectionStart(int i) const {
+    if (i < 1 || i > ManuscriptHeader::kMaxSectionStarts) return 0;
+    return Entry(starts_, static_cast<size_t>(i - 1));
+  }
+  /// The block of stored lines.
+  TextView text() const { return text_; }
+  /// Offset in text() of line n's first byte for 1 <= n <= lineCount; for
+  /// any other n, and for a damaged index, at most text().size (which
+  /// reads as an empty line).
+  size_t LineStart(LineNumber n) const {
+    if (n < 1 || n > lineCount() || n > index_lines_) return text_.size;
+    const LineNumber entry = Entry(index_, n - 1);
+    return entry < text_.size ? entry : text_.size;
+  }
+  /// The soft breaks: which lines continue the line before them.
+  SoftBreakBits softBreaks() const {
+    SoftBreakBits bits = breaks_;
+    if (bits.lines > lineCount()) bits.lines = lineCount();
+    return bits;
+  }
+  bool ContinuesLine(LineNumber n) const { return softBreaks().Test(n); }
+
+ protected:
+  BookImage(BookLayout layout, ManuscriptHeader& header)
+      : layout_(layout), header_(&header) {}
+
+  /// A table of little-endian numbers of `size` bytes each (2 or 4).
+  struct Table {
+    const uint8_t* at = nullptr;
+    size_t size = 2;
+  };
+  static LineNumber Entry(Table table, size_t k) {
+    const uint8_t* e = table.at + table.size * k;
+    LineNumber v = e[0] | LineNumber{e[1]} << 8;
+    if (table.size == 4) v |= LineNumber{e[2]} << 16 | LineNumber{e[3]} << 24;
+    return v;
+  }
+
+  BookLayout layout_;
+  TextCoding coding_ = TextCoding::Cp437;
+  ManuscriptHeader* header_;
+  LineNumber line_count_ = 1;   // the wide layout's; see lineCount()
+  Table index_;                 // entry k: the start of line k + 1
+  LineNumber index_lines_ = 0;  // entries that lie inside their block
+  Table starts_;                // 140 section starts
+  TextView text_;
+  SoftBreakBits breaks_;
+};
+
+}  // namespace quire
+
+#endif  // QUIRE_BOOK_BOOK_IMAGE_H_
