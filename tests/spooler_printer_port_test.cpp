@@ -255,6 +255,7 @@ class SpoolerProxy {
     size_t cut_after = 0;          // client bytes after which both sides close
     size_t garbage_after = 0;      // client bytes after which answers are junk
     bool lose_job_answer = false;  // no answer once a job is asked for
+    bool junk_is_text = false;     // the junk: a line of text, then hang up
   };
 
   SpoolerProxy(const std::string& spooler, Behaviour behaviour)
@@ -324,13 +325,15 @@ class SpoolerProxy {
     if (behaviour_.lose_job_answer && p.job_named) return true;  // dropped
     if (behaviour_.garbage_after != 0 &&
         p.from_client > behaviour_.garbage_after) {
-      // A good HTTP answer whose IPP body is junk.
+      // A good HTTP answer whose IPP body is junk; or no HTTP at all.
       const std::string junk =
-          "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\n"
-          "Content-Length: 16\r\n\r\n" +
-          std::string(16, '\xff');
+          behaviour_.junk_is_text
+              ? "Garbage: \x7f\x01 nothing a spooler would say\r\n\r\n"
+              : "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\n"
+                "Content-Length: 16\r\n\r\n" +
+                    std::string(16, '\xff');
       send(p.client, junk.data(), junk.size(), MSG_NOSIGNAL);
-      return true;
+      return !behaviour_.junk_is_text;
     }
     return send(p.client, block.data(), block.size(), MSG_NOSIGNAL) ==
            static_cast<ssize_t>(block.size());
@@ -507,11 +510,15 @@ TEST_F(SpoolerPortLive, SpoolerThatHangsUpOrTalksGarbageIsNamed) {
     const char* message;
   } cases[] = {
       {"hangs up",
-       {0, 0, 150000, 0, false},
+       {0, 0, 150000, 0, false, false},
        "Print job failed: the spooler hung up during the document"},
       {"garbage",
-       {0, 0, 0, 300000, false},
+       {0, 0, 0, 300000, false, false},
        "Print job failed: the spooler's answer made no sense"},
+      // Which the spooler library took for the last good answer.
+      {"text, then hangs up",
+       {0, 0, 0, 300000, false, true},
+       "Print job failed: the spooler hung up during the document"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -18,7 +18,8 @@ MatchMarks::MatchMarks(ScreenWriter& writer, Windows& windows,
       windows_(windows),
       decoder_(decoder),
       view_(view),
-      search_(search) {}
+      search_(search),
+      joined_(decoder) {}
 
 void MatchMarks::InitMarks(bool colour_display) {
   Clear();
@@ -42,16 +43,29 @@ bool MatchMarks::Clear() {
 
 void MatchMarks::PaintLine(LineNumber n, int row) {
   if (!matcher_ || n == 0 || n > view_.lineCount) return;
-  decoder_.GetLineText(n, false, &line_);
-  for (const LineMatch& m : AllMatches(*matcher_, line_)) {
-    if (m.length == 0) continue;
-    const uint8_t attr = n == hit_line_ && m == hit_
-                             ? search_.SearchHighlightAttr()
-                             : mark_attr_;
-    // The characters shown stay (whatever their script); only their
-    // colour changes.
-    for (int col : search_.HighlightColumns(n, line_, m.pos + 1, m.length))
-      writer_.SetAttrRun(col, row, attr, 1);
+  // The matches that start on this line, and on the lines before it that
+  // it continues after soft breaks: each colours its part on this line.
+  const BookImage& book = decoder_.image();
+  LineNumber first = n;
+  while (first > 1 && n - first < SearchableLine::kMaxJoinedLines &&
+         book.ContinuesLine(first))
+    --first;
+  for (LineNumber j = first; j <= n; ++j) {
+    const std::string& text = joined_.Build(j);
+    for (const LineMatch& m : AllMatches(*matcher_, text)) {
+      if (m.length == 0 || m.pos >= joined_.starts_before()) continue;
+      const uint8_t attr = j == hit_line_ && m == hit_
+                               ? search_.SearchHighlightAttr()
+                               : mark_attr_;
+      for (const MatchPart& part : joined_.Parts(m.pos, m.length)) {
+        if (part.line != n) continue;
+        // The characters shown stay (whatever their script); only their
+        // colour changes.
+        for (int col : search_.HighlightColumns(n, joined_.LineText(n - j),
+                                                part.pos + 1, part.length))
+          writer_.SetAttrRun(col, row, attr, 1);
+      }
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "book/book_image.h"
 #include "search/line_matcher.h"
+#include "search/searchable_line.h"
 #include "viewer/page_display.h"
 
 namespace quire {
@@ -55,6 +56,8 @@ class MatchMarks : public LinePainter {
 
   /// Recolours the matches of line `n`, just drawn on `row`: the cells
   /// of its matched characters that the row shows keep their characters.
+  /// A match that starts on a line before, which `n` continues after a
+  /// soft break, colours its part on `n` too.
   void PaintLine(LineNumber n, int row) override;
 
  private:
@@ -68,7 +71,7 @@ class MatchMarks : public LinePainter {
   LineNumber hit_line_ = 0;
   LineMatch hit_;
   uint8_t mark_attr_ = kColourMatchMarkAttr;
-  std::string line_;  // the decoded text, reused from line to line
+  SearchableLine joined_;  // the searchable text, reused from line to line
 };
 
 }  // namespace quire

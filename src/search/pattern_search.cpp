@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "book/line_decoder.h"
 #include "platform/console.h"
@@ -16,6 +17,7 @@
 #include "search/match_view.h"
 #include "search/regex_pattern.h"
 #include "search/scan_poll.h"
+#include "search/searchable_line.h"
 #include "search/text_search.h"
 #include "viewer/bars.h"
 #include "viewer/colours.h"
@@ -174,8 +176,7 @@ PatternSearch::ScanEnd PatternSearch::Scan(int from, bool backward,
   const int step = backward ? -1 : 1;
   const int end = backward ? 1 : view_.lineCount;
   ScanPoll poll(screen_);
-  std::string line;
-  line.reserve(kMaxLineText + 1);
+  SearchableLine searchable(decoder_);
 
   for (int n = from; backward ? n >= end : n <= end; n += step) {
     // The share of the scan done, whichever way it runs.
@@ -186,9 +187,11 @@ PatternSearch::ScanEnd PatternSearch::Scan(int from, bool backward,
       page_.DrawPage();
       return ScanEnd::Cancelled;
     }
-    decoder_.GetLineText(static_cast<LineNumber>(n), false, &line);
+    const std::string& line = searchable.Build(static_cast<LineNumber>(n));
     switch (pattern_->Match(line, 0, hit)) {
       case MatchOutcome::Found:
+        // A first match past the line's own text is a later line's.
+        if (hit->pos >= searchable.starts_before()) break;
         *hit_line = static_cast<LineNumber>(n);
         *hit_text = line;
         return ScanEnd::Hit;
@@ -214,8 +217,15 @@ void PatternSearch::ShowHit(LineNumber n, const std::string& line,
   // own row of the first page.
   view_.MoveTo(n >= kHitRow - 1 ? static_cast<LineNumber>(n - (kHitRow - 2))
                                 : LineNumber{1});
-  // Sideways as F brings its hits into view.
-  BringMatchIntoView(decoder_, image_, page_, n, line, hit.pos + 1, hit.length);
+  // Sideways as F brings its hits into view: the part on the hit line (a
+  // match may run on over soft breaks; `line` is the searchable text).
+  SearchableLine joined(decoder_);
+  joined.Build(n);
+  (void)line;
+  const std::vector<MatchPart> parts = joined.Parts(hit.pos, hit.length);
+  if (!parts.empty())
+    BringMatchIntoView(decoder_, image_, page_, n, joined.LineText(0),
+                       parts.front().pos + 1, parts.front().length);
   marks_.Follow(pattern_, n, hit);
   page_.DrawPage();
 }

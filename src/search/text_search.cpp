@@ -17,6 +17,7 @@
 #include "search/find_pos.h"
 #include "search/match_view.h"
 #include "search/scan_poll.h"
+#include "search/searchable_line.h"
 #include "viewer/bars.h"
 #include "viewer/colours.h"
 #include "viewer/page_display.h"
@@ -145,8 +146,7 @@ TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat,
   const int first = range_.SearchFirstLine;
   const int last = range_.SearchLastLine;
   ScanPoll poll(screen_);
-  std::string line;
-  line.reserve(kMaxLineText + 1);
+  SearchableLine searchable(decoder_);
   // Only lines whose stored bytes could give the pattern's rarest
   // character are decoded and matched: for a text that few lines hold,
   // that is most of the work of a scan saved.
@@ -167,18 +167,31 @@ TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat,
       page_.DrawPage();
       return ScanEnd::Cancelled;
     }
-    if (!sieve.MayHold(decoder_.LineStart(static_cast<LineNumber>(n))))
-      continue;
-    decoder_.GetLineText(static_cast<LineNumber>(n), false, &line);
-    const size_t pos = pattern.Find(line);
-    if (pos > 0) {
-      *hit_line = static_cast<LineNumber>(n);
+    const auto number = static_cast<LineNumber>(n);
+    if (!MayHoldJoined(sieve, number)) continue;
+    const std::string& text = searchable.Build(number);
+    // The first match: line n's when it starts in its own text (or on the
+    // blank that joins the next line on), a later line's otherwise.
+    const size_t pos = pattern.Find(text);
+    if (pos > 0 && pos - 1 < searchable.starts_before()) {
+      *hit_line = number;
       *hit_pos = pos;
-      *hit_text = line;
+      *hit_text = text;
       return ScanEnd::Hit;
     }
   }
   return ScanEnd::Miss;
+}
+
+bool TextSearch::MayHoldJoined(DecodedCharSieve& sieve, LineNumber n) const {
+  if (sieve.MayHold(decoder_.LineStart(n))) return true;
+  // The lines joined on after soft breaks may hold it.
+  for (int k = 1; k <= SearchableLine::kMaxJoinedLines; ++k) {
+    const LineNumber next = n + static_cast<LineNumber>(k);
+    if (next > image_.lineCount() || !image_.ContinuesLine(next)) break;
+    if (sieve.MayHold(decoder_.LineStart(next))) return true;
+  }
+  return false;
 }
 
 void TextSearch::ShowHit(LineNumber n, const std::string& line, size_t pos) {
@@ -193,13 +206,27 @@ void TextSearch::ShowHit(LineNumber n, const std::string& line, size_t pos) {
     view_.MoveTo(1);
     row = n + 1;
   }
-  BringMatchIntoView(decoder_, image_, page_, n, line, pos,
-                     search_pattern_.size());
+  // The match's parts, one for each line it runs over after soft breaks
+  // (`line` is the hit line's searchable text); the first, on the hit
+  // line, is brought into view.
+  SearchableLine joined(decoder_);
+  if (joined.Build(n) != line) return;
+  const std::vector<MatchPart> parts =
+      joined.Parts(pos - 1, search_pattern_.size());
+  if (!parts.empty())
+    BringMatchIntoView(decoder_, image_, page_, n, joined.LineText(0),
+                       parts.front().pos + 1, parts.front().length);
   page_.DrawPage();
   // The characters shown stay (whatever their script); only their colour
-  // changes.
-  for (int col : HighlightColumns(n, line, pos, search_pattern_.size()))
-    screen_.writer.SetAttrRun(col, row, highlight_attr_, 1);
+  // changes. Every part on the page is coloured.
+  const int last_row = screen_.colours.ScreenRows() - 1;
+  for (const MatchPart& part : parts) {
+    const int part_row = row + static_cast<int>(part.line - n);
+    if (part_row > last_row) break;
+    for (int col : HighlightColumns(part.line, joined.LineText(part.line - n),
+                                    part.pos + 1, part.length))
+      screen_.writer.SetAttrRun(col, part_row, highlight_attr_, 1);
+  }
 }
 
 std::vector<int> TextSearch::HighlightColumns(LineNumber n,

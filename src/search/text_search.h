@@ -18,6 +18,7 @@
 
 namespace quire {
 
+class DecodedCharSieve;
 class LineDecoder;
 class BookImage;
 class PageDisplay;
@@ -105,6 +106,9 @@ class TextSearch {
   ScanEnd Scan(int from, bool repeat, LineNumber* hit_line, size_t* hit_pos,
                std::string* hit_text);
   void ShowHit(LineNumber n, const std::string& line, size_t pos);
+  /// Whether line `n`, or a line joined on to it after a soft break, may
+  /// hold the sieve's character.
+  bool MayHoldJoined(DecodedCharSieve& sieve, LineNumber n) const;
   int BottomRow() const;
 
   ScreenServices screen_;

@@ -53,9 +53,7 @@ class Layout : public HtmlSink {
     }
     if (name == "a") {
       if (!link_) {
-        // Assigned, not emplaced: clang takes Link, a class of this one
-        // with member initialisers, as not default-constructible here.
-        link_ = Link{};
+        link_ = Link();
         link_->href = HtmlAttribute(attrs, "href");
       }
       return;

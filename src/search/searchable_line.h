@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+// The text a search matches for one book line: its decoded text (emphasis
+// switches dropped) and, where the lines after it continue it after a
+// soft break (lines the binder made by wrapping), their texts joined on
+// with one blank for each break, so that a phrase the binder wrapped is
+// found as if it stood on one line. A hard line end still ends the text.
+// Every search (F, R, / ? N and the marks of their matches) builds the
+// lines it matches here, and splits a match back into its lines here.
+#ifndef QUIRE_SEARCH_SEARCHABLE_LINE_H_
+#define QUIRE_SEARCH_SEARCHABLE_LINE_H_
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "book/book_image.h"
+
+namespace quire {
+
+class LineDecoder;
+
+/// The part of a match that lies on one book line.
+struct MatchPart {
+  LineNumber line = 0;
+  size_t pos = 0;     // offset (from 0) in that line's decoded text
+  size_t length = 0;  // bytes of it on that line
+  bool operator==(const MatchPart&) const = default;
+};
+
+class SearchableLine {
+ public:
+  /// At most this many continuing lines are joined on: enough for any
+  /// phrase a search can be given, and a bound on the work per line.
+  static constexpr int kMaxJoinedLines = 8;
+
+  /// `decoder` (and the book behind it) must outlive this.
+  explicit SearchableLine(const LineDecoder& decoder) : decoder_(decoder) {}
+
+  /// Builds the searchable text of line `n` and returns it.
+  const std::string& Build(LineNumber n);
+  const std::string& text() const { return text_; }
+  LineNumber line() const { return line_; }
+  /// A match of this line starts before this offset: in the line's own
+  /// text or on the blank that joins the next line on. One that starts
+  /// further on is a later line's.
+  size_t starts_before() const { return starts_before_; }
+  /// The decoded text of the k-th line joined (0: the line itself).
+  std::string LineText(size_t k) const;
+  size_t lines() const { return pieces_.size(); }
+
+  /// The parts of the match at `pos` (from 0) of `length` bytes, line by
+  /// line; a joining blank belongs to no line. Parts of no length are
+  /// left out, except for a match of no length at all.
+  std::vector<MatchPart> Parts(size_t pos, size_t length) const;
+
+ private:
+  struct Piece {
+    LineNumber line;
+    size_t from;    // offset of its text in text_
+    size_t length;  // bytes of its text
+  };
+  const LineDecoder& decoder_;
+  std::string text_;
+  std::string scratch_;
+  std::vector<Piece> pieces_;
+  LineNumber line_ = 0;
+  size_t starts_before_ = 0;
+};
+
+}  // namespace quire
+
+#endif  // QUIRE_SEARCH_SEARCHABLE_LINE_H_
