@@ -279,30 +279,35 @@ bool HasUnnamedFiles(const std::string& dir) {
 #endif
 }
 
+// Both ways of writing: into a file without a name, and (where the file
+// system has none) under a temporary name that the signal removes.
 TEST(BindCommand, EndingSignalDuringTheWriteLeavesTheOldBookWhole) {
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
-                  SIGPIPE, SIGXCPU, SIGVTALRM, SIGRTMIN + 3, SIGKILL}) {
-    TempDir dir;
-    // Nothing can clear up after SIGKILL: only a file without a name
-    // leaves nothing behind.
-    if (sig == SIGKILL && !HasUnnamedFiles(dir.path())) continue;
-    const std::string book = dir.Write("book", "the old book");
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      std::string err;
-      WriteExecutable(book, std::string(100000, 'n'), &err,
-                      [sig] { raise(sig); });
-      _exit(0);  // not reached: the signal ends the child
+  for (bool unnamed : {true, false})
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                    SIGPIPE, SIGXCPU, SIGVTALRM, SIGRTMIN + 3, SIGKILL}) {
+      TempDir dir;
+      // Nothing can clear up after SIGKILL: only a file without a name
+      // leaves nothing behind.
+      if (sig == SIGKILL && !(unnamed && HasUnnamedFiles(dir.path()))) continue;
+      const std::string book = dir.Write("book", "the old book");
+      pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        std::string err;
+        WriteExecutable(
+            book, std::string(100000, 'n'), &err, [sig] { raise(sig); },
+            unnamed);
+        _exit(0);  // not reached: the signal ends the child
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
+      EXPECT_EQ(Files(dir.path()), 1) << "temporary file left, signal " << sig
+                                      << (unnamed ? "" : ", named");
+      std::string text, why;
+      ASSERT_TRUE(ReadWholeFile(book, &text, &why));
+      EXPECT_EQ(text, "the old book");
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
-    EXPECT_EQ(Files(dir.path()), 1) << "temporary file left, signal " << sig;
-    std::string text, why;
-    ASSERT_TRUE(ReadWholeFile(book, &text, &why));
-    EXPECT_EQ(text, "the old book");
-  }
 }
 
 // A file size limit (ulimit -f) is a write error that names the book,

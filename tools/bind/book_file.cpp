@@ -342,7 +342,7 @@ bool ReadWholeFile(const std::string& path, std::string* out, std::string* err,
 
 bool WriteExecutable(const std::string& path, std::string_view bytes,
                      std::string* err,
-                     const std::function<void()>& beforeRename) {
+                     const std::function<void()>& beforeRename, bool unnamed) {
   // The rename would put the book in place of a device, a pipe or a
   // socket (of /dev/null, say) instead of writing into it.
   struct stat st;
@@ -360,7 +360,7 @@ bool WriteExecutable(const std::string& path, std::string_view bytes,
   // is whole; where the file system has no such files, under a temporary
   // name that the guard removes.
   bool named = false;
-  int fd = OpenUnnamed(dir);
+  int fd = unnamed ? OpenUnnamed(dir) : -1;
   if (fd < 0) {
     fd = guard.Create(&temp);
     named = true;

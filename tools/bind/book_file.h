@@ -66,10 +66,12 @@ bool ReadWholeFile(const std::string& path, std::string* out, std::string* err,
 /// Where the file system has no such files, a temporary name is used,
 /// which every catchable ending signal removes before the process ends.
 /// A file size limit (SIGXFSZ, ignored meanwhile) is a write error.
-/// `beforeRename` (tests) runs once the bytes are written.
+/// `beforeRename` (tests) runs once the bytes are written; `unnamed`
+/// false (tests) takes the temporary name whatever the file system has.
 bool WriteExecutable(const std::string& path, std::string_view bytes,
                      std::string* err,
-                     const std::function<void()>& beforeRename = nullptr);
+                     const std::function<void()>& beforeRename = nullptr,
+                     bool unnamed = true);
 
 }  // namespace quire
 
