@@ -353,8 +353,7 @@ TEST(MarkdownReaderTest, AlertsFootnotesAndBadgeLines) {
     L lines;
   } cases[] = {
       {"> [!NOTE]\n> Useful.\n", {"  │ <b>Note</b>", "  │ Useful."}},
-      {"> [!caution]\n>\n> Careful.\n",
-       {"  │ <b>Caution</b>", "  │ Careful."}},
+      {"> [!caution]\n>\n> Careful.\n", {"  │ <b>Caution</b>", "  │ Careful."}},
       {"> [!NOTE] not alone\n", {"  │ [!NOTE] not alone"}},
       // The notes at the end of the section that cites them.
       {"# A\n\nSee[^x] and[^y].\n\n# B\n\nend\n\n[^y]: Second.\n[^x]: First.\n",
@@ -382,6 +381,7 @@ TEST(MarkdownReaderTest, HtmlIsReadAsHtml) {
         "  para B"}},
       {"<div>&amp; &lt;&gt; &quot;x&quot;</div>", {"  & <> \"x\""}},
       {"<div>if a < b and c > d then</div>", {"  if a < b and c > d then"}},
+      {"<p>café ✓ μ</p>", {"  café √ µ"}},
       {"<p><a href=\"https://x.org\">site</a> <a href=\"#top\">top</a> "
        "<img alt=\"logo\" src=\"l.png\"><img src=\"none.png\"></p>",
        {"  site <https://x.org> top [image: logo]"}},
@@ -409,6 +409,15 @@ TEST(MarkdownReaderTest, HtmlIsReadAsHtml) {
       "## Build\n\nlast\n");
   EXPECT_EQ(book.title, "Tool");
   EXPECT_EQ(book.sections, (L{"Tool@1", "Use@6", "Build@11"}));
+  // A logo for a heading: its description is the title, and the breaks
+  // around it add no lines.
+  book = Bind(
+      "<h1 align=\"center\">\n\t<br>\n\t<img alt=\"Logo\" src=\"l.svg\">\n"
+      "\t<br>\n\t<br>\n</h1>\n\n![](shot.png)\n\n## A\n\n## B\n");
+  EXPECT_EQ(book.title, "Logo");
+  EXPECT_EQ(book.lines[0], "  <b>[image: Logo]</b>");
+  EXPECT_EQ(book.lines[1], "  " + Rep("═", 13));
+  EXPECT_EQ(book.lines[3], "  <b>A</b>");
 }
 
 TEST(MarkdownReaderTest, TablesAreDrawnWithBoxCharacters) {

@@ -59,7 +59,10 @@ class Layout : public HtmlSink {
       return;
     }
     if (name == "img") {
-      std::string text = ImageText(HtmlAttribute(attrs, "alt"), bool(link_));
+      std::string alt = HtmlAttribute(attrs, "alt");
+      std::string text = ImageText(alt, bool(link_));
+      if (heading_)
+        headingTitle_ += " " + characters_->Convert(alt, line_, 1, false) + " ";
       if (!text.empty()) {
         Put(text, /*isText=*/false);
         if (link_) link_->images = true;
@@ -81,6 +84,9 @@ class Layout : public HtmlSink {
       case TagStyle::Break:
         if (table_ > 0) {
           Put(" ", false);
+        } else if (heading_) {
+          // A heading broken in two lines is still one heading.
+          if (!AtLineStart()) PutHardBreak(&line_text_);
         } else {
           Flush(/*evenEmpty=*/true);
         }
@@ -281,6 +287,7 @@ class Layout : public HtmlSink {
   }
 
   void Put(const std::string& styled, bool isText) {
+    if (heading_ && isText) headingTitle_ += PlainOfStyled(styled);
     if (link_) {
       if (isText) {
         link_->hasText = true;
@@ -345,7 +352,18 @@ class Layout : public HtmlSink {
     std::string plain = PlainOfStyled(line_text_);
     bool empty = plain.find_first_not_of(' ') == std::string::npos;
     if (empty && !evenEmpty) {
-      if (heading_) heading_ = 0;
+      heading_ = 0;
+      headingTitle_.clear();
+      if (depth_ == 0) line_text_.clear();
+      return;
+    }
+    // Breaks with nothing after them, and an empty line after another
+    // (<br><br><br>), would only add empty lines.
+    DropTrailingBreaks(&line_text_);
+    if (empty && (pieces_.empty() ||
+                  (pieces_.back().kind == HtmlPiece::Kind::Text &&
+                   PlainOfStyled(pieces_.back().text).find_first_not_of(' ') ==
+                       std::string::npos))) {
       if (depth_ == 0) line_text_.clear();
       return;
     }
@@ -356,18 +374,48 @@ class Layout : public HtmlSink {
     if (heading_) {
       piece.kind = HtmlPiece::Kind::Heading;
       piece.level = heading_;
-      size_t from = plain.find_first_not_of(' ');
-      size_t to = plain.find_last_not_of(' ');
-      piece.title = empty ? "" : plain.substr(from, to - from + 1);
+      // The title: the heading's words, an image's description for the
+      // image, blanks collapsed.
+      for (char c : headingTitle_)
+        if (c != ' ' || (!piece.title.empty() && piece.title.back() != ' '))
+          piece.title.push_back(c);
+      while (piece.title.ends_with(' '))
+        piece.title.pop_back();
       margin_ = true;
     }
     heading_ = 0;
+    headingTitle_.clear();
     Push(std::move(piece));
     line_text_.clear();
     if (open)
       PutSwitch(closing_ == MarkCodes::kBoldOff ? MarkCodes::kBoldOn
                                                 : MarkCodes::kItalicOn,
                 &line_text_);
+  }
+
+  static void DropTrailingBreaks(std::string* styled) {
+    // Styled text is characters and two-byte items led by kStyleLead.
+    std::string kept, tail;
+    for (size_t i = 0; i < styled->size();) {
+      const bool item = (*styled)[i] == kStyleLead && i + 1 < styled->size();
+      std::string_view piece(styled->data() + i, item ? 2 : 1);
+      i += piece.size();
+      const bool isBreak = item && piece[1] == kHardBreakCode;
+      if (!item && piece[0] != ' ') {
+        kept += tail;
+        tail.clear();
+        kept += piece;
+      } else if (!isBreak || !tail.empty() || !kept.empty()) {
+        tail += piece;
+      }
+    }
+    // What followed the last character: switches stay, breaks and blanks go.
+    for (size_t i = 0; i < tail.size(); ++i)
+      if (tail[i] == kStyleLead && i + 1 < tail.size()) {
+        if (tail[i + 1] != kHardBreakCode) kept += tail.substr(i, 2);
+        ++i;
+      }
+    *styled = std::move(kept);
   }
 
   // Ends a line of preformatted text as a piece.
@@ -383,7 +431,7 @@ class Layout : public HtmlSink {
   int line_;
   BookCharacters* characters_;
   std::vector<HtmlPiece> pieces_;
-  std::string line_text_, code_, marker_, cell_;
+  std::string line_text_, code_, marker_, cell_, headingTitle_;
   std::vector<List> lists_;
   std::optional<Link> link_;
   TableGrid grid_;

@@ -2,6 +2,7 @@
 #include "bind/html_reader.h"
 
 #include <libxml/HTMLparser.h>
+#include <libxml/parserInternals.h>
 
 #include <algorithm>
 #include <cctype>
@@ -77,6 +78,9 @@ void ReadHtml(std::string_view html, HtmlSink* sink) {
       filtered.data(),
       static_cast<int>(std::min<size_t>(filtered.size(), 1 << 30)));
   if (!ctxt) return;
+  // The source is UTF-8 (checked before); HTML's own default would be
+  // Latin-1.
+  xmlSwitchEncoding(ctxt, XML_CHAR_ENCODING_UTF8);
   htmlSAXHandler sax;
   std::memset(&sax, 0, sizeof sax);
   sax.startElement = OnStart;

@@ -271,6 +271,9 @@ size_t BlockRenderer::Emit(const std::string& content, int sourceLine,
 }
 
 void BlockRenderer::Paragraph(const std::string& styled, int sourceLine) {
+  // A paragraph that shows nothing (an image without a description) adds
+  // no empty line.
+  if (PlainOfStyled(styled).find_first_not_of(' ') == std::string::npos) return;
   for (const std::string& line : WrapStyled(styled, Room()))
     Emit(line, sourceLine);
 }
