@@ -55,7 +55,7 @@ _quire_bind() {
   # A value after "--option=" (or after an option that takes a word).
   local opt=$_quire_opt
   if [[ -z $opt ]]; then
-    case $prev in -o | --output | --viewer | --dump) opt=$prev ;; esac
+    case $prev in -o | --output | --viewer | --dump | --map) opt=$prev ;; esac
   fi
   if [[ -n $opt ]]; then
     case $opt in
@@ -63,7 +63,7 @@ _quire_bind() {
         [[ -n $_quire_opt ]] && _quire_add_words "none print file both"
         _quire_add_files
         ;;
-      --viewer | --dump) _quire_add_files ;;
+      --viewer | --dump | --map) _quire_add_files ;;
       --wrap) _quire_add_words "0 72 80" ;;
       --section-level) _quire_add_words "1 2 3 4 5 6" ;;
       --colours) _quire_add_words "$(echo {0..18})" ;;
@@ -83,7 +83,7 @@ _quire_bind() {
     _quire_cur=$cur
     _quire_add_words "-o --output= --markup --plain --markdown --wrap --wrap=
       --strict --check --section-level= --margin= --title= --colours=
-      --menu-style= --info= --viewer= --dump= -h --help --version"
+      --menu-style= --info= --viewer= --map= --dump= -h --help --version"
     [[ ${COMPREPLY[*]} == *= ]] && compopt -o nospace 2>/dev/null
     return 0
   fi

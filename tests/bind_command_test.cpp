@@ -145,7 +145,8 @@ TEST(BindCommand, EveryMessageNamesWhatTheOptionNeeds) {
       {{"--dump"}, "--dump needs a file name"},
       {{"s.txt", "-o", "b", "--plain=yes"}, "--plain takes no value"},
       {{"s.txt", "-o", "b", "--m=1"},
-       "--m could be any of --markup, --markdown, --margin, --menu-style"},
+       "--m could be any of --markup, --markdown, --margin, --menu-style, "
+       "--map"},
       {{"s.txt", "-o", "b", "--frob=1"}, "unknown option --frob"},
       {{"--plain", "--markup", "s.txt", "--check"},
        "--plain and --markup: a source is one or the other"},
@@ -388,6 +389,34 @@ TEST(BindCommand, DumpOfADamagedBookBindsAgainWithOneWarningPerKind) {
   ASSERT_EQ(c.Run({"--dump", again}), 0);
   EXPECT_EQ(c.out.str(), dumped);
   EXPECT_EQ(c.err.str(), "");
+}
+
+}  // namespace
+}  // namespace quire
+
+namespace quire {
+namespace {
+
+// --map says which book line each source line became; a wrapped line
+// names its first and last piece.
+TEST(BindCommand, MapNamesTheBookLinesOfEachSourceLine) {
+  TempDir dir;
+  const std::string src = dir.Write(
+      "notes.txt",
+      "first line\n\nsecond line that is long enough to wrap at twenty\nend\n");
+  Command c;
+  EXPECT_EQ(
+      c.Bind({"--plain", "--wrap=20", src, "-o", dir / "book", "--map=-"}), 0)
+      << c.err.str();
+  EXPECT_EQ(c.out.str(), "1\t1\n2\t2\n3\t3-5\n4\t6\n");
+  EXPECT_EQ(c.Run({"--check", "--plain", src, "--map", dir / "map.txt"}), 0);
+  std::ifstream in(dir / "map.txt");
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, "1\t1");
+  EXPECT_EQ(c.Run({"--dump=x", "--map=-"}), 2);
+  EXPECT_EQ(c.Run({"--check", src, "--map", dir / "no/such/dir/map"}), 1);
+  EXPECT_NE(c.err.str().find("cannot write the map"), std::string::npos);
 }
 
 }  // namespace

@@ -429,5 +429,24 @@ TEST(StartViewer, OpensWhereTheCommandLineAsks) {
   }
 }
 
+// The first page names the help over the bar's key list; the first key
+// puts the bar back and does its own work.
+TEST(KeyLoop, TheHelpHintStandsUntilTheFirstKey) {
+  BookSpec book;
+  book.lines = NumberedLines(100);
+  TestViewer t(book);
+  t.console.QueueKeys({Ext(scan::kDown), PlainKey('Q')});
+  EXPECT_EQ(t.viewer.RunViewer(), 0);
+  ASSERT_GE(t.console.screens().size(), 2u);
+  const std::string first = TextAt(t.console.screens()[0], 1, 25, 80);
+  EXPECT_EQ(first.substr(0, 13), " L:   23  23%");
+  EXPECT_NE(first.find(kHelpHint), std::string::npos) << first;
+  EXPECT_EQ(first.substr(72), " <Q>uit ");
+  const std::string second = TextAt(t.console.screens()[1], 1, 25, 80);
+  EXPECT_EQ(second.find(kHelpHint), std::string::npos);
+  EXPECT_EQ(second.substr(13), BottomBarText(*t.held->image).substr(13));
+  EXPECT_EQ(TextAt(t.console.screens()[1], 1, 2, 6), "Line 2");
+}
+
 }  // namespace
 }  // namespace quire

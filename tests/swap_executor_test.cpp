@@ -4,6 +4,7 @@
 // region is out.
 #include "programs/swap_executor.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,10 +88,15 @@ TEST_F(SwapExecutorTest, SwapFileWhenExpandedMemoryIsOff) {
     ASSERT_TRUE(exec_->SwapPrepare(region_->end(), file));
     EXPECT_TRUE(exec_->SwapFileInUse());
     struct stat st = {};
-    during_ = [&] { ASSERT_EQ(stat(file.c_str(), &st), 0); };
+    bool named = true;
+    during_ = [&] {
+      ASSERT_EQ(fstat(exec_->swap_file().descriptor(), &st), 0);
+      named = PathExists(file);
+    };
     EXPECT_EQ(exec_->SwapExec("fail", "prog", ""), 11);  // the start's code
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(static_cast<size_t>(st.st_size), bytes);
+    EXPECT_FALSE(named);  // gone as soon as it was opened
     EXPECT_EQ(resident_while_out_, 0u);
     EXPECT_TRUE(Intact()) << bytes;
     exec_->SwapCleanup();
@@ -126,9 +132,12 @@ TEST_F(SwapExecutorTest, ExitCleanupReleasesSpaceStillHeld) {
   exec_->UseEms = false;
   ASSERT_TRUE(exec_->SwapPrepare(region_->end(), dir_ / ".swap"));
   // The clean-up outlives the executor, as at the console's last exit.
+  const int fd = exec_->swap_file().descriptor();
+  ASSERT_GE(fd, 0);
   exec_.reset();
-  EXPECT_TRUE(PathExists(dir_ / ".swap"));
+  EXPECT_NE(fcntl(fd, F_GETFD), -1);  // still held
   console_.RunExitCleanups();
+  EXPECT_EQ(fcntl(fd, F_GETFD), -1);
   EXPECT_FALSE(PathExists(dir_ / ".swap"));
 }
 
@@ -139,7 +148,9 @@ TEST_F(SwapExecutorDeathTest, LostSwapFileEndsWithFEhAndRemovesIt) {
   exec_->UseEms = false;
   const std::string file = dir_ / ".swap";
   ASSERT_TRUE(exec_->SwapPrepare(region_->end(), file));
-  during_ = [&] { ASSERT_EQ(truncate(file.c_str(), 100), 0); };
+  during_ = [&] {
+    ASSERT_EQ(ftruncate(exec_->swap_file().descriptor(), 100), 0);
+  };
   EXPECT_EXIT(exec_->SwapExec("prog", "prog", ""),
               ::testing::ExitedWithCode(0xFE), "");
   EXPECT_FALSE(PathExists(file));

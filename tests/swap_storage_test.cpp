@@ -90,12 +90,16 @@ TEST(SwapFileTest, CreatedPrivateAndNeverOverAnExistingNameOrLink) {
   TempDir dir;
   SwapFile file;
   ASSERT_TRUE(file.Create(dir / ".swap"));
+  // Private, and nameless from the start: nothing can be left behind.
   struct stat st;
-  ASSERT_EQ(stat((dir / ".swap").c_str(), &st), 0);
+  ASSERT_EQ(fstat(file.descriptor(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(st.st_nlink, 0u);
+  EXPECT_FALSE(PathExists(dir / ".swap"));
 
   SwapFile again;
-  EXPECT_FALSE(again.Create(dir / ".swap"));  // O_EXCL
+  dir.Write(".taken", "");
+  EXPECT_FALSE(again.Create(dir / ".taken"));  // O_EXCL
   dir.Write("victim", "keep");
   ASSERT_EQ(symlink((dir / "victim").c_str(), (dir / "link").c_str()), 0);
   ASSERT_EQ(symlink((dir / "nowhere").c_str(), (dir / "dangling").c_str()), 0);
@@ -105,7 +109,8 @@ TEST(SwapFileTest, CreatedPrivateAndNeverOverAnExistingNameOrLink) {
   EXPECT_FALSE(PathExists(dir / "nowhere"));
 
   file.Remove();
-  EXPECT_FALSE(PathExists(dir / ".swap"));
+  EXPECT_FALSE(file.open());
+  EXPECT_TRUE(PathExists(dir / "victim"));
 }
 
 TEST(SwapFileTest, EveryByteComesBackAroundTheChunkEdge) {
@@ -116,7 +121,7 @@ TEST(SwapFileTest, EveryByteComesBackAroundTheChunkEdge) {
     std::vector<uint8_t> data = Pattern(size);
     ASSERT_TRUE(file.WriteAll(data.data(), size));
     struct stat st;
-    ASSERT_EQ(stat(file.path().c_str(), &st), 0);
+    ASSERT_EQ(fstat(file.descriptor(), &st), 0);
     EXPECT_EQ(static_cast<size_t>(st.st_size), size);
     std::vector<uint8_t> back(size, 0);
     ASSERT_TRUE(file.ReadAll(back.data(), size));
@@ -130,7 +135,7 @@ TEST(SwapFileTest, AFileCutShortFailsTheReadBack) {
   ASSERT_TRUE(file.Create(dir / ".swap"));
   std::vector<uint8_t> data = Pattern(40000);
   ASSERT_TRUE(file.WriteAll(data.data(), data.size()));
-  ASSERT_EQ(truncate(file.path().c_str(), 39999), 0);
+  ASSERT_EQ(ftruncate(file.descriptor(), 39999), 0);
   EXPECT_FALSE(file.ReadAll(data.data(), data.size()));
 }
 
@@ -138,11 +143,9 @@ TEST(SwapFileTest, RemoveLeavesANameThatIsNoLongerOurs) {
   TempDir dir;
   SwapFile file;
   ASSERT_TRUE(file.Create(dir / ".swap"));
-  ASSERT_EQ(rename((dir / ".swap").c_str(), (dir / "moved").c_str()), 0);
-  dir.Write(".swap", "someone else's");
+  dir.Write(".swap", "someone else's");  // the free name taken meanwhile
   file.Remove();
   EXPECT_TRUE(PathExists(dir / ".swap"));
-  EXPECT_TRUE(PathExists(dir / "moved"));
 }
 
 TEST(SwapFileTest, DirectoryFacts) {

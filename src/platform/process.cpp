@@ -2,9 +2,10 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -143,6 +144,23 @@ void EndProgramGroup(pid_t pid, int pidfd, int signal) {
   }
 }
 
+/// The program has ended (and been waited for): whatever it left running
+/// in its group (`sleep 300 &`) gets SIGTERM (and SIGCONT, in case it is
+/// stopped), a short grace time, and then SIGKILL. The group's number stays
+/// reserved while any member lives, so the signals reach only its own.
+void EndLeftovers(pid_t group) {
+  constexpr int kLeftoverGraceMs = 300;
+  constexpr int kStepMs = 10;
+  if (kill(-group, 0) != 0) return;  // nothing left
+  kill(-group, SIGTERM);
+  kill(-group, SIGCONT);
+  for (int waited = 0; waited < kLeftoverGraceMs; waited += kStepMs) {
+    if (kill(-group, 0) != 0) return;
+    usleep(kStepMs * 1000);
+  }
+  kill(-group, SIGKILL);
+}
+
 /// The program stopped (Ctrl-Z): stop the viewer too where a shell can go
 /// on with it, then give the program the terminal again and let it go on.
 /// Only `fg` gives the viewer the terminal back; continued in the
@@ -185,6 +203,7 @@ void WaitForChild(pid_t pid, ForegroundTerminal& tty, Console& console,
       end->ran = true;
       end->signalled = WIFSIGNALED(status);
       end->code = end->signalled ? WTERMSIG(status) : WEXITSTATUS(status);
+      EndLeftovers(pid);
       break;
     }
     if (r < 0 && errno != EINTR) break;  // ECHILD: nothing left to wait for
@@ -204,6 +223,48 @@ void WaitForChild(pid_t pid, ForegroundTerminal& tty, Console& console,
       console.HandlePendingSignals();
   }
   if (pidfd >= 0) close(pidfd);
+}
+
+/// In the child, between fork and exec: only calls that are safe there.
+/// A group of its own (numbered by its pid), so that ending it reaches
+/// everything it started; the terminal taken before a single instruction
+/// of the program runs, so a program that reads at once never finds
+/// itself in the background; the program dies with the viewer (SIGKILL
+/// when the viewer's thread ends, however it ends); the signals the
+/// viewer ignores back at their defaults and none blocked; every other
+/// descriptor closed at the exec. A failed exec is reported on `report`.
+[[noreturn]] void StartChild(const std::string& path, char* const* argv,
+                             int tty, pid_t parent, int report) {
+  setpgid(0, 0);
+  if (tty >= 0) {
+    // A process of a background group that sets the foreground would get
+    // SIGTTOU; it is blocked until the mask is emptied below.
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, nullptr);
+    tcsetpgrp(tty, getpid());
+  }
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(127);  // the viewer is gone already
+  // The viewer ignores these for itself; the spooler library ignores
+  // SIGPIPE for the whole process once it is used.
+  for (int s : {SIGINT, SIGQUIT, SIGXFSZ, SIGPIPE})
+    signal(s, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  // Everything the viewer opens is close-on-exec already; this makes sure
+  // of it for descriptors a library may have opened without the flag.
+  if (syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+    for (int fd = 3; fd < 4096; ++fd)  // a kernel before 5.11
+      fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+  execve(path.c_str(), argv, environ);
+  const int error = errno;
+  ssize_t ignored = write(report, &error, sizeof error);
+  (void)ignored;
+  _exit(127);
 }
 
 }  // namespace
@@ -256,57 +317,43 @@ uint16_t RunChildProgram(const std::string& path, const std::string& argv0,
     argv.push_back(w.data());
   argv.push_back(nullptr);
 
-  posix_spawnattr_t attr;
-  posix_spawn_file_actions_t actions;
-  if (posix_spawnattr_init(&attr) != 0) return run_code::kNoMemory;
-  if (posix_spawn_file_actions_init(&actions) != 0) {
-    posix_spawnattr_destroy(&attr);
-    return run_code::kNoMemory;
-  }
-  sigset_t defaults, empty;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGQUIT);
-  // The viewer ignores these for itself; the spooler library ignores
-  // SIGPIPE for the whole process once it is used.
-  sigaddset(&defaults, SIGXFSZ);
-  sigaddset(&defaults, SIGPIPE);
-  sigemptyset(&empty);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setsigmask(&attr, &empty);
-  // A group of its own (numbered by its pid), so that ending it reaches
-  // everything it started.
-  posix_spawnattr_setpgroup(&attr, 0);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF |
-                                      POSIX_SPAWN_SETSIGMASK |
-                                      POSIX_SPAWN_SETPGROUP);
   ForegroundTerminal tty;
-  // The child takes the terminal itself, before it runs a single
-  // instruction of the program: a program that reads at once never finds
-  // itself in the background.
-  if (tty.fd() >= 0)
-    posix_spawn_file_actions_addtcsetpgrp_np(&actions, tty.fd());
-  // Everything the viewer opens is close-on-exec already; this makes sure
-  // of it for descriptors a library may have opened without the flag.
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-
   uint16_t code = run_code::kRan;
   {
     IgnoreInterrupts ignore(tty.fd() < 0);
-    pid_t pid;
-    const int rc =
-        posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ);
-    if (rc != 0) {
+    // The child reports a failed exec through this pipe; a successful
+    // exec closes it (close-on-exec) without a word.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return run_code::kNoMemory;
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) StartChild(path, argv.data(), tty.fd(), parent, report[1]);
+    close(report[1]);
+    int error = 0;
+    if (pid < 0) {
+      error = errno;
+    } else {
+      ssize_t n;
+      do {
+        n = read(report[0], &error, sizeof error);
+      } while (n < 0 && errno == EINTR);
+      if (n != sizeof error) error = 0;
+    }
+    close(report[0]);
+    if (pid > 0 && error != 0) {
+      int status;
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }
+    if (error != 0) {
       // The child may have taken the terminal before its exec failed.
       tty.TakeBack();
-      code = RunCodeForErrno(rc);
+      code = RunCodeForErrno(error);
     } else {
       WaitForChild(pid, tty, console, end);
       tty.TakeBack();
     }
   }
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
   return code;
 }
 

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
-// Starting a program and waiting for it. The program runs with
-// posix_spawn, without a shell: the parameter text is split at blanks into
-// its arguments. It gets the viewer's environment and descriptors 0, 1 and
-// 2 only, and starts with default SIGINT, SIGQUIT, SIGXFSZ and SIGPIPE and
-// an empty signal mask, in a process group of its own. When the viewer is the
+// Starting a program and waiting for it. The program runs without a shell
+// (fork and exec): the parameter text is split at blanks into its
+// arguments. It gets the viewer's environment and descriptors 0, 1 and 2
+// only, and starts with default SIGINT, SIGQUIT, SIGXFSZ and SIGPIPE and
+// an empty signal mask, in a process group of its own, and dies with the
+// viewer however the viewer ends (SIGKILL included). When the viewer is the
 // terminal's foreground group, that group becomes the foreground while the
 // program runs (so a Ctrl-C typed reaches the program and everything it
 // started, not the viewer) and the viewer's own comes back after; the
-// viewer ignores SIGINT and SIGQUIT while it waits.
+// viewer ignores SIGINT and SIGQUIT while it waits. When the program ends,
+// what it left running in its group is ended too (SIGTERM, a short grace,
+// SIGKILL).
 #ifndef QUIRE_PLATFORM_PROCESS_H_
 #define QUIRE_PLATFORM_PROCESS_H_
 

@@ -91,7 +91,19 @@ bool SwapFile::Create(const std::string& path) {
   dev_ = st.st_dev;
   ino_ = st.st_ino;
   path_ = path;
+  // The name goes at once: the open descriptor is all the swap needs, and
+  // no ending of the viewer (SIGKILL included) can leave the file behind.
+  RemoveName();
   return true;
+}
+
+void SwapFile::RemoveName() {
+  struct stat st;
+  // Someone may have renamed our file and put another one in its place:
+  // delete the name only while it is still ours.
+  if (!path_.empty() && lstat(path_.c_str(), &st) == 0 && st.st_dev == dev_ &&
+      st.st_ino == ino_)
+    unlink(path_.c_str());
 }
 
 bool SwapFile::WriteAll(const uint8_t* data, size_t size) {
@@ -135,11 +147,7 @@ bool SwapFile::ReadAll(uint8_t* data, size_t size) {
 
 void SwapFile::Remove() {
   if (fd_ < 0) return;
-  struct stat st;
-  // Someone may have renamed our file and put another one in its place:
-  // delete the name only while it is still ours.
-  if (lstat(path_.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_)
-    unlink(path_.c_str());
+  RemoveName();  // gone since Create, unless unlinking failed then
   close(fd_);
   fd_ = -1;
   path_.clear();

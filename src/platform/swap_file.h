@@ -45,8 +45,10 @@ class SwapFile {
   SwapFile& operator=(const SwapFile&) = delete;
 
   /// Creates `path` afresh: O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode
-  /// 0600, so an existing file or a symbolic link is never used. False
-  /// when it cannot be created.
+  /// 0600, so an existing file or a symbolic link is never used, and
+  /// removes the name again at once: the file lives on through its open
+  /// descriptor only, and nothing is left behind whatever ends the viewer.
+  /// False when it cannot be created.
   bool Create(const std::string& path);
   /// Writes `size` bytes from `data` at the start of the file in chunks of
   /// kChunkSize, looping over short writes and EINTR, then syncs the data.
@@ -56,14 +58,20 @@ class SwapFile {
   /// of kChunkSize, looping over short reads and EINTR. False on an error
   /// or when the file ends early.
   bool ReadAll(uint8_t* data, size_t size);
-  /// Closes the file and deletes it, but only if its name still refers to
-  /// the file created here. Nothing when no file is open.
+  /// Closes the file (which then goes), deleting the name first should it
+  /// still be there and refer to the file created here. Nothing when no
+  /// file is open.
   void Remove();
 
   bool open() const { return fd_ >= 0; }
+  /// The open file (its name is gone), or -1.
+  int descriptor() const { return fd_; }
   const std::string& path() const { return path_; }
 
  private:
+  /// Deletes `path_` only while it still refers to the file created here.
+  void RemoveName();
+
   int fd_ = -1;
   dev_t dev_ = 0;
   ino_t ino_ = 0;

@@ -17,6 +17,9 @@ namespace quire {
 
 namespace {
 constexpr char kSectionSign = 0x15;
+// The bottom bar's key list, between the position field and " <Q>uit ".
+constexpr int kHintLeft = 15;
+constexpr int kHintRight = 72;
 
 std::string Trimmed(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
@@ -68,6 +71,17 @@ std::string Viewer::WhereText() const {
 void Viewer::ShowWhere() {
   writer_.WriteAttrText(1, colours_.ScreenRows(), colours_.PromptAttr(),
                         WhereText());
+  bottom_row_note_ = true;
+}
+
+void Viewer::ShowHelpHint() {
+  // Over the bar's key list only: the position and <Q>uit stay where the
+  // reader will find them.
+  const int row = colours_.ScreenRows();
+  bars_.WriteCentredAttr(kHintLeft, kHintRight, row, colours_.BarAttr(),
+                         std::string(kHintRight - kHintLeft + 1, ' '));
+  bars_.WriteCentredAttr(kHintLeft, kHintRight, row, colours_.BarAttr(),
+                         kHelpHint);
   bottom_row_note_ = true;
 }
 

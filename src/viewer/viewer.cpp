@@ -87,7 +87,10 @@ int Viewer::RunViewer() {
     return 0;
   }
   // Q in the section menu at start-up ends the program before the loop.
-  if (!program_end_.requested) KeyLoop();
+  if (!program_end_.requested) {
+    ShowHelpHint();
+    KeyLoop();
+  }
   // A command that ended the program has given the screen back already.
   if (!program_end_.requested) RestoreScreen();
   return program_end_.exit_code;

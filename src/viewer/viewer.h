@@ -51,6 +51,9 @@ namespace quire {
 
 class MemoryRegion;
 
+/// What the bottom bar shows until the first key.
+inline constexpr const char* kHelpHint = "H or F1: help on every key";
+
 class Viewer {
  public:
   /// `console` and `image` must outlive the viewer. `args` are the
@@ -163,6 +166,9 @@ class Viewer {
   /// =: the book's name, the lines on screen, the share and the section
   /// on the bottom row, until the next key.
   void ShowWhere();
+  /// On the first page: kHelpHint over the bottom bar's key list, until
+  /// the first key, so a new reader finds the help.
+  void ShowHelpHint();
   /// Ctrl-L: both bars, the page, and every cell of the terminal again.
   void RedrawScreen();
   /// Ctrl-Z: the viewer stopped, the terminal given back, until the shell

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Program lines in a real terminal: X with one program line runs it, with
 # three a bar moves and wraps, a missing program is reported; while a
-# program runs the swap file exists (mode 0600) and the viewer's resident
+# program runs the swap file is open (mode 0600, its name already gone) and the viewer's resident
 # size is down, and afterwards the page is as before and the file gone;
 # -S runs without swapping, -P comes back at once; expanded memory leaves
 # no file; nothing the viewer opens is inherited; Ctrl-C ends only the
@@ -20,11 +20,18 @@ cat >"$work/probe" <<'EOS'
 #!/bin/sh
 out="$PROBE_DIR/probe.$1"
 {
+  # The swap file the viewer holds open, and any that still has a name.
+  for f in /proc/$PPID/fd/*; do
+    case $(readlink "$f") in
+      *.lxswap?.\$\$\$*) echo "swap $(stat -L -c %a "$f") $(readlink "$f")" ;;
+    esac
+  done
   for f in ./.lxswap?.\$\$\$ "$HOME"/.lxswap?.\$\$\$; do
-    [ -e "$f" ] && echo "swap $(stat -c %a "$f") $f"
+    [ -e "$f" ] && echo "named $f"
   done
   # smaps_rollup counts the pages themselves; VmRSS may lag behind.
   echo "rss $(awk '/^Rss:/ { print $2 }' /proc/$PPID/smaps_rollup)"
+  echo "pid $$"
   # Descriptors of the viewer that a program it starts would inherit.
   for f in /proc/$PPID/fdinfo/*; do
     n=${f##*/} flags=$(awk '/^flags:/ { print $2 }' "$f" 2>/dev/null)
@@ -86,8 +93,10 @@ e2e_screen | grep -q "^probe one ran" || e2e_fail "the program's output is not i
 e2e_row 25 | grep -q "^ *Press any key to return to text viewer *$" ||
   e2e_fail "the prompt is not on the bottom row"
 wait_file "$work/probe.one" || e2e_fail "the probe did not run"
-grep -q "^swap 600 " "$work/probe.one" ||
+grep -q "^swap 600 .*(deleted)$" "$work/probe.one" ||
   e2e_fail "no swap file with mode 0600 while the program ran: $(cat "$work/probe.one")"
+grep -q "^named" "$work/probe.one" &&
+  e2e_fail "the swap file kept its name while the program ran: $(cat "$work/probe.one")"
 during=$(awk '/^rss/ { print $2 }' "$work/probe.one")
 grep "^inherited" "$work/probe.one" &&
   e2e_fail "descriptors of the viewer without close-on-exec"
@@ -220,6 +229,40 @@ status=$(e2e_wait_exit)
 [ "$status" = 143 ] || e2e_fail "SIGTERM: status $status, want 143"
 no_swap_files || e2e_fail "SIGTERM: the swap file was left behind"
 e2e_modes_restored || { diff "$E2E_TMP/stty.before" "$E2E_TMP/stty.after"; e2e_fail "SIGTERM: terminal modes not restored"; }
+e2e_stop
+
+# --- SIGKILL while a program runs: the program dies with the viewer, and
+# no swap file is left (its name went when it was opened)
+start "$E2E_TMP/sleeper"
+pid=$(e2e_viewer_pid)
+e2e_run_line
+wait_file "$work/probe.sleep" || e2e_fail "SIGKILL: the program did not run"
+program=$(awk '/^pid/ { print $2 }' "$work/probe.sleep")
+kill -KILL "$pid"
+for ((i = 0; i < 100; i++)); do [ -d "/proc/$program" ] || break; sleep 0.05; done
+[ -d "/proc/$program" ] && { e2e_fail "SIGKILL: the program outlived the viewer"; kill -KILL "$program"; }
+no_swap_files || e2e_fail "SIGKILL: a swap file was left behind"
+e2e_stop
+
+# --- what a program leaves running in its group ends when it ends
+cat >"$work/leaves" <<'EOS'
+#!/bin/sh
+sleep 302 &
+echo $! >"$PROBE_DIR/leaves.pid"
+EOS
+chmod 755 "$work/leaves"
+{ echo ".title Programs"; echo "[X -P:./leaves]Leaves a child"; filler 2 30; } |
+  bind "$no_ems" "$E2E_TMP/leaves"
+rm -f "$work/leaves.pid"
+start "$E2E_TMP/leaves"
+e2e_run_line
+wait_file "$work/leaves.pid" || e2e_fail "leftovers: the program did not run"
+e2e_wait_for "<Q>uit" || e2e_fail "leftovers: the page did not come back"
+child=$(cat "$work/leaves.pid")
+for ((i = 0; i < 40; i++)); do [ -d "/proc/$child" ] || break; sleep 0.05; done
+[ -d "/proc/$child" ] && { e2e_fail "leftovers: sleep 302 outlived its program"; kill -KILL "$child"; }
+e2e_keys q
+e2e_wait_exit >/dev/null
 e2e_stop
 
 # --- a program line shows only its label: X shows the command first, Esc

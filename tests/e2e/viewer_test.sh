@@ -28,6 +28,11 @@ e2e_row 1 | grep -q '^E2E Book  .*  <I>nfo *$' || e2e_fail "top bar"
 e2e_row_is 2 "  Line 01"
 e2e_row_is 24 "  Line 23"
 bottom_starts 23 38
+# Until the first key the key list gives way to where the help is.
+e2e_row 25 | grep -q 'H or F1: help on every key  *<Q>uit *$' ||
+  e2e_fail "no help hint on the first screen: $(e2e_row 25)"
+e2e_keys F11  # no command: only the hint goes
+e2e_wait_gone "H or F1" 3 || e2e_fail "the hint stayed after a key"
 e2e_row 25 | grep -qF '↑/↓, PgUp/Dn,Hm,End, <F>ind, <R>epeat, <P>rint, <T>o file, <Q>uit' ||
   e2e_fail "bottom bar keys"
 # The wide line runs past the right edge: "»" in column 80.

@@ -3,7 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -101,7 +103,40 @@ SourceReader ReaderFor(SourceKind kind) {
   return ReadPlainSource;
 }
 
-int Bind(const BindRequest& r, std::ostream& err) {
+// --map: for every source line that became book lines, its number, a tab
+// and the book lines it became (one, or the first and last joined by "-"
+// where it was wrapped), in the order of the book.
+bool WriteLineMap(const BookSource& source, const std::string& path,
+                  std::ostream& out, std::string* why) {
+  std::string map;
+  const std::vector<BookLine>& lines = source.lines;
+  for (size_t n = 0; n < lines.size();) {
+    size_t last = n;
+    while (last + 1 < lines.size() &&
+           lines[last + 1].sourceLine == lines[n].sourceLine)
+      ++last;
+    map += std::to_string(lines[n].sourceLine) + '\t' + std::to_string(n + 1);
+    if (last > n) map += '-' + std::to_string(last + 1);
+    map += '\n';
+    n = last + 1;
+  }
+  if (lines.empty()) map = "";
+  if (path == "-") {
+    out << map;
+    out.flush();
+    if (out) return true;
+    *why = "cannot write the map";
+    return false;
+  }
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << map;
+  file.close();
+  if (file) return true;
+  *why = path + ": cannot write the map: " + std::strerror(errno);
+  return false;
+}
+
+int Bind(const BindRequest& r, std::ostream& out, std::ostream& err) {
   const bool check = r.action == BindAction::Check;
   if (!check && r.source != "-" && SameFile(r.source, r.book))
     return Fail(err, r.book + ": the book would replace its own source");
@@ -131,6 +166,8 @@ int Bind(const BindRequest& r, std::ostream& err) {
   if (!ok) return 1;
   BoundBook book;
   if (!BindBook(source, &book, &why)) return Fail(err, why);
+  if (!r.map.empty() && !WriteLineMap(source, r.map, out, &why))
+    return Fail(err, why);
   if (check) return 0;
 
   std::string exe;
@@ -157,10 +194,10 @@ int RunBindCommand(const std::vector<std::string>& args,
     case BindAction::Dump:
       return Dump(request.book, out, err);
     case BindAction::Check:
-      return Bind(request, err);
+      return Bind(request, out, err);
     case BindAction::Bind:
       if (request.viewer.empty()) request.viewer = DefaultViewerPath(selfPath);
-      return Bind(request, err);
+      return Bind(request, out, err);
   }
   return 1;
 }

@@ -198,6 +198,13 @@ constexpr OptionRow kOptions[] = {
        p.r->viewer = v.text;
        return true;
      }},
+    {"map", 0, Value::File, 0, 0, "FILE",
+     "write which book line each source line became\n(- for standard "
+     "output)",
+     [](Parse& p, const Given& v, std::string*) {
+       p.r->map = v.text;
+       return true;
+     }},
     {"dump", 0, Value::File, 0, 0, "BOOK", "print BOOK's book as source",
      [](Parse& p, const Given& v, std::string*) {
        p.dump = true;
@@ -353,7 +360,7 @@ bool CheckTogether(const Parse& p, const std::vector<std::string>& args,
   if (p.dump) {
     if (!operands.empty() || !r.viewer.empty() || !p.kindWord.empty() ||
         p.check || p.wrapGiven || p.settingGiven || r.options.strict ||
-        !r.book.empty()) {
+        !r.book.empty() || !r.map.empty()) {
       *mistake = "--dump takes only the book";
       return false;
     }

@@ -28,6 +28,9 @@ struct BindRequest {
   std::string source;  // "-" for standard input
   std::string book;    // the executable to write (Bind), or to dump (Dump)
   std::string viewer;  // --viewer; empty for the one installed beside us
+  /// --map: where to write which book line each source line became ("-":
+  /// standard output); empty for no map.
+  std::string map;
   SourceKind kind = SourceKind::FromSource;
   SourceOptions options;
 };

@@ -49,13 +49,17 @@ class SharedCharacters : public BookCharacters {
     std::string out;
     if (!DecodeUtf8(utf8, &chars, &bad)) return out;  // checked before
     // Messages count the source's characters: "&amp;" is five of them.
-    if (line >= 1 && static_cast<size_t>(line) <= lines_.size()) {
-      // Decoded once per line, however many texts it holds.
-      if (decodedNumber_ != line) {
-        decoded_ = DecodedLine(lines_[static_cast<size_t>(line) - 1]);
-        decodedNumber_ = line;
+    // Text without a column of its own (1) goes on from the text before
+    // it on its line.
+    if (count && line >= 1 && static_cast<size_t>(line) <= lines_.size()) {
+      if (line != placedLine_) {
+        placed_ = SourceLine(lines_[line - 1]);
+        placedLine_ = line;
+        next_ = 0;
       }
-      PlaceInSource(decoded_, column, &chars);
+      next_ = PlaceInSource(placed_.chars(),
+                            column > 1 ? placed_.IndexOfByte(column) : next_,
+                            &chars);
     }
     typography_.Prepare(&chars, line, count);
     for (SourceChar c : chars) {
@@ -79,8 +83,10 @@ class SharedCharacters : public BookCharacters {
  private:
   Typography typography_;
   std::vector<std::string_view> lines_;
-  DecodedLine decoded_{std::string_view()};
-  int decodedNumber_ = 0;
+  // The line the last text was placed in, and where on it to go on.
+  SourceLine placed_;
+  int placedLine_ = 0;
+  size_t next_ = 0;
 };
 
 struct DocumentDeleter {

@@ -9,8 +9,10 @@ namespace quire {
 
 namespace {
 
-// How far past the last character placed the next is looked for.
-constexpr size_t kPlaceReach = 512;
+// How far the search for one character goes past the one before it: far
+// enough for any markup between two characters of text, and a bound that
+// keeps placing a line's text linear in its length.
+constexpr size_t kMaxSkip = 256;
 
 bool IsAsciiPunctuation(char32_t c) {
   return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') ||
@@ -77,73 +79,65 @@ size_t StandsFor(const std::vector<SourceChar>& src, size_t at,
   return src[at].code == c ? 1 : 0;
 }
 
-// The length of the tag at src[at] ("<br />", "</p>"), or 0.
+// The length of the tag at src[at] ("<br />", "</p>"), or 0; a tag longer
+// than the search goes is none.
 size_t TagLength(const std::vector<SourceChar>& src, size_t at) {
   if (src[at].code != '<' || at + 1 >= src.size()) return 0;
   const char32_t next = src[at + 1].code;
   if (!(next == '/' || next == '!' || next == '?' || IsAsciiAlnum(next)))
     return 0;
-  const size_t end = std::min(src.size(), at + kPlaceReach);
-  for (size_t k = at + 1; k < end; ++k)
+  for (size_t k = at + 1; k < src.size() && k - at < kMaxSkip; ++k)
     if (src[k].code == '>') return k + 1 - at;
   return 0;
 }
 
 }  // namespace
 
-DecodedLine::DecodedLine(std::string_view line) {
+SourceLine::SourceLine(std::string_view utf8) {
   int bad;
-  valid = DecodeUtf8(line, &chars, &bad);
-  size_t bytes = 0;
-  for (const SourceChar& c : chars) {
-    byteStart.push_back(bytes);
+  if (!DecodeUtf8(utf8, &chars_, &bad)) chars_.clear();
+  size_t at = 0;
+  for (const SourceChar& c : chars_) {
+    bytes_.push_back(at);
     std::string one;
     AppendUtf8(c.code, &one);
-    bytes += one.size();
+    at += one.size();
   }
 }
 
-void PlaceInSource(std::string_view line, int byteColumn,
-                   std::vector<SourceChar>* chars) {
-  PlaceInSource(DecodedLine(line), byteColumn, chars);
+size_t SourceLine::IndexOfByte(int byteColumn) const {
+  if (byteColumn <= 1) return 0;
+  return static_cast<size_t>(
+      std::lower_bound(bytes_.begin(), bytes_.end(),
+                       static_cast<size_t>(byteColumn - 1)) -
+      bytes_.begin());
 }
 
-void PlaceInSource(const DecodedLine& line, int byteColumn,
-                   std::vector<SourceChar>* chars) {
-  if (!line.valid) return;  // left as counted
-  const std::vector<SourceChar>& src = line.chars;
-  // The parser's byte column as a character index: the first character
-  // that starts at or after it.
-  size_t at = 0;
-  if (byteColumn > 1)
-    at = static_cast<size_t>(
-        std::lower_bound(line.byteStart.begin(), line.byteStart.end(),
-                         static_cast<size_t>(byteColumn - 1)) -
-        line.byteStart.begin());
+size_t PlaceInSource(const std::vector<SourceChar>& src, size_t from,
+                     std::vector<SourceChar>* chars) {
+  size_t at = std::min(from, src.size());
   int last = static_cast<int>(at);  // the column before the next character
   size_t k = 0;
   for (; k < chars->size(); ++k) {
     const char32_t c = (*chars)[k].code;
     size_t found = src.size();
     size_t length = 0;
-    // Looked for near where the one before was: text the binder made up
-    // (an address in angle brackets) is in the line nowhere, and a long
-    // line must not be searched to its end for each of its texts.
-    const size_t reach = std::min(src.size(), at + kPlaceReach);
-    for (size_t p = at; p < reach; ++p) {
+    const size_t end = std::min(src.size(), at + kMaxSkip);
+    for (size_t p = at; p < end; ++p) {
       if ((length = StandsFor(src, p, *chars, k)) != 0) {
         found = p;
         break;
       }
       if (size_t tag = TagLength(src, p); tag != 0 && c != '<') p += tag - 1;
     }
-    if (found == src.size()) break;  // not in reach either
+    if (found == src.size()) break;
     (*chars)[k].column = src[found].column;
     last = src[found].column;
     at = found + length;
   }
   for (int next = last + 1; k < chars->size(); ++k)
     (*chars)[k].column = next++;
+  return at;
 }
 
 }  // namespace quire
