@@ -19,7 +19,8 @@ std::vector<int> Columns(std::string_view line, int byteColumn,
   std::vector<SourceChar> chars;
   int bad;
   EXPECT_TRUE(DecodeUtf8(text, &chars, &bad));
-  PlaceInSource(line, byteColumn, &chars);
+  SourceLine source(line);
+  PlaceInSource(source.chars(), source.IndexOfByte(byteColumn), &chars);
   std::vector<int> columns;
   for (const SourceChar& c : chars)
     columns.push_back(c.column);

@@ -49,8 +49,18 @@ class SharedCharacters : public BookCharacters {
     std::string out;
     if (!DecodeUtf8(utf8, &chars, &bad)) return out;  // checked before
     // Messages count the source's characters: "&amp;" is five of them.
-    if (line >= 1 && static_cast<size_t>(line) <= lines_.size())
-      PlaceInSource(lines_[line - 1], column, &chars);
+    // Text without a column of its own (1) goes on from the text before
+    // it on its line.
+    if (count && line >= 1 && static_cast<size_t>(line) <= lines_.size()) {
+      if (line != placedLine_) {
+        placed_ = SourceLine(lines_[line - 1]);
+        placedLine_ = line;
+        next_ = 0;
+      }
+      next_ = PlaceInSource(placed_.chars(),
+                            column > 1 ? placed_.IndexOfByte(column) : next_,
+                            &chars);
+    }
     typography_.Prepare(&chars, line, count);
     for (SourceChar c : chars) {
       if (c.code == '\t' || c.code == '\n' || c.code == 0) c.code = ' ';
@@ -73,6 +83,10 @@ class SharedCharacters : public BookCharacters {
  private:
   Typography typography_;
   std::vector<std::string_view> lines_;
+  // The line the last text was placed in, and where on it to go on.
+  SourceLine placed_;
+  int placedLine_ = 0;
+  size_t next_ = 0;
 };
 
 struct DocumentDeleter {

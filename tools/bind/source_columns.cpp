@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "bind/source_columns.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 namespace quire {
 
 namespace {
+
+// How far the search for one character goes past the one before it: far
+// enough for any markup between two characters of text, and a bound that
+// keeps placing a line's text linear in its length.
+constexpr size_t kMaxSkip = 256;
 
 bool IsAsciiPunctuation(char32_t c) {
   return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') ||
@@ -73,40 +79,51 @@ size_t StandsFor(const std::vector<SourceChar>& src, size_t at,
   return src[at].code == c ? 1 : 0;
 }
 
-// The length of the tag at src[at] ("<br />", "</p>"), or 0.
+// The length of the tag at src[at] ("<br />", "</p>"), or 0; a tag longer
+// than the search goes is none.
 size_t TagLength(const std::vector<SourceChar>& src, size_t at) {
   if (src[at].code != '<' || at + 1 >= src.size()) return 0;
   const char32_t next = src[at + 1].code;
   if (!(next == '/' || next == '!' || next == '?' || IsAsciiAlnum(next)))
     return 0;
-  for (size_t k = at + 1; k < src.size(); ++k)
+  for (size_t k = at + 1; k < src.size() && k - at < kMaxSkip; ++k)
     if (src[k].code == '>') return k + 1 - at;
   return 0;
 }
 
 }  // namespace
 
-void PlaceInSource(std::string_view line, int byteColumn,
-                   std::vector<SourceChar>* chars) {
-  std::vector<SourceChar> src;
+SourceLine::SourceLine(std::string_view utf8) {
   int bad;
-  if (!DecodeUtf8(line, &src, &bad)) return;  // left as counted
-  // The parser's byte column as a character index.
+  if (!DecodeUtf8(utf8, &chars_, &bad)) chars_.clear();
   size_t at = 0;
-  for (size_t bytes = 0; at < src.size() && byteColumn > 0 &&
-                         bytes + 1 < static_cast<size_t>(byteColumn);
-       ++at) {
+  for (const SourceChar& c : chars_) {
+    bytes_.push_back(at);
     std::string one;
-    AppendUtf8(src[at].code, &one);
-    bytes += one.size();
+    AppendUtf8(c.code, &one);
+    at += one.size();
   }
+}
+
+size_t SourceLine::IndexOfByte(int byteColumn) const {
+  if (byteColumn <= 1) return 0;
+  return static_cast<size_t>(
+      std::lower_bound(bytes_.begin(), bytes_.end(),
+                       static_cast<size_t>(byteColumn - 1)) -
+      bytes_.begin());
+}
+
+size_t PlaceInSource(const std::vector<SourceChar>& src, size_t from,
+                     std::vector<SourceChar>* chars) {
+  size_t at = std::min(from, src.size());
   int last = static_cast<int>(at);  // the column before the next character
   size_t k = 0;
   for (; k < chars->size(); ++k) {
     const char32_t c = (*chars)[k].code;
     size_t found = src.size();
     size_t length = 0;
-    for (size_t p = at; p < src.size(); ++p) {
+    const size_t end = std::min(src.size(), at + kMaxSkip);
+    for (size_t p = at; p < end; ++p) {
       if ((length = StandsFor(src, p, *chars, k)) != 0) {
         found = p;
         break;
@@ -120,6 +137,7 @@ void PlaceInSource(std::string_view line, int byteColumn,
   }
   for (int next = last + 1; k < chars->size(); ++k)
     (*chars)[k].column = next++;
+  return at;
 }
 
 }  // namespace quire
