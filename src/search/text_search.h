@@ -19,6 +19,12 @@
 namespace quire {
 
 class DecodedCharSieve;
+class HorspoolPattern;
+class ScanPoll;
+class SearchableLine;
+class HorspoolPattern;
+class ScanPoll;
+class SearchableLine;
 class LineDecoder;
 class BookImage;
 class PageDisplay;
@@ -109,6 +115,19 @@ class TextSearch {
   /// Whether line `n`, or a line joined on to it after a soft break, may
   /// hold the sieve's character.
   bool MayHoldJoined(DecodedCharSieve& sieve, LineNumber n) const;
+  /// Scan's way when no character of the pattern sieves lines: runs of
+  /// lines decoded into one buffer and searched in one pass each. The hit
+  /// line (its text left in `searchable`), 0 or kCancelledLine.
+  LineNumber ScanRuns(const HorspoolPattern& pattern, ScanPoll& poll,
+                      SearchableLine& searchable, int from, bool repeat);
+  /// True, with bars and page drawn again, when the keyboard is `due` at
+  /// line n and Esc was pressed.
+  bool Stopped(ScanPoll& poll, bool due, int n, bool first_pass_of_repeat);
+  /// True when line n's searchable text (left in `searchable`) has a
+  /// match that is line n's hit.
+  static bool HitOn(const HorspoolPattern& pattern, SearchableLine& searchable,
+                    LineNumber n);
+  static constexpr LineNumber kCancelledLine = ~LineNumber{0};
   int BottomRow() const;
 
   ScreenServices screen_;
