@@ -148,6 +148,7 @@ TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat,
                                 HorspoolPattern::Case::UpperText);
   ScanPoll poll(screen_);
   SearchableLine searchable(decoder_);
+  const SoftBreakBits breaks = image_.softBreaks();
   // Only lines whose stored bytes could give the pattern's rarest
   // character are decoded and matched: for a text that few lines hold,
   // that is most of the work of a scan saved.
@@ -168,7 +169,8 @@ TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat,
         break;
       }
       const auto number = static_cast<LineNumber>(n);
-      if (MayHoldJoined(sieve, number) && HitOn(pattern, searchable, number)) {
+      if (MayHoldJoined(sieve, breaks, number) &&
+          HitOn(pattern, searchable, number)) {
         *hit_line = number;
         break;
       }
@@ -228,12 +230,14 @@ LineNumber TextSearch::ScanRuns(const HorspoolPattern& pattern, ScanPoll& poll,
   return 0;
 }
 
-bool TextSearch::MayHoldJoined(DecodedCharSieve& sieve, LineNumber n) const {
+bool TextSearch::MayHoldJoined(DecodedCharSieve& sieve,
+                               const SoftBreakBits& breaks,
+                               LineNumber n) const {
   if (sieve.MayHold(decoder_.LineStart(n))) return true;
   // The lines joined on after soft breaks may hold it.
   for (int k = 1; k <= SearchableLine::kMaxJoinedLines; ++k) {
     const LineNumber next = n + static_cast<LineNumber>(k);
-    if (next > image_.lineCount() || !image_.ContinuesLine(next)) break;
+    if (!breaks.Test(next)) break;
     if (sieve.MayHold(decoder_.LineStart(next))) return true;
   }
   return false;

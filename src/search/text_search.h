@@ -114,7 +114,8 @@ class TextSearch {
   void ShowHit(LineNumber n, const std::string& line, size_t pos);
   /// Whether line `n`, or a line joined on to it after a soft break, may
   /// hold the sieve's character.
-  bool MayHoldJoined(DecodedCharSieve& sieve, LineNumber n) const;
+  bool MayHoldJoined(DecodedCharSieve& sieve, const SoftBreakBits& breaks,
+                     LineNumber n) const;
   /// Scan's way when no character of the pattern sieves lines: runs of
   /// lines decoded into one buffer and searched in one pass each. The hit
   /// line (its text left in `searchable`), 0 or kCancelledLine.
