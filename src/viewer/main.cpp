@@ -22,6 +22,7 @@
 #include "platform/manual_page.h"
 #include "platform/memory_region.h"
 #include "platform/own_executable.h"
+#include "platform/state_file.h"
 #include "platform/unicode_text.h"
 #include "viewer/colours.h"
 #include "viewer/command_line.h"
@@ -171,6 +172,7 @@ int main(int argc, char** argv) {
     if (!request.colour.empty()) colour.push_back(request.colour);
     Viewer viewer(*console, *book, std::move(colour), region.get());
     viewer.set_start(request);
+    viewer.set_state_directory(StateDirectory());
     viewer.set_secure(SecureModeAsked(std::getenv("QUIRE_SECURE")));
 #ifdef QUIRE_TEST_NO_EXPANDED_MEMORY
     // The test build that always swaps to the swap file.

@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "platform/process.h"
+#include "platform/state_file.h"
 #include "viewer/go_to_line.h"
+#include "viewer/reading_place.h"
 #include "viewer/section_titles.h"
 
 namespace quire {
@@ -91,6 +93,7 @@ int Viewer::RunViewer() {
     ShowHelpHint();
     KeyLoop();
   }
+  KeepPlace();
   // A command that ended the program has given the screen back already.
   if (!program_end_.requested) RestoreScreen();
   return program_end_.exit_code;
@@ -122,6 +125,7 @@ bool Viewer::StartViewer() {
   view_.currentSection = 1;
   page_.PrepareMargin();
   title_width_ = PrepareSectionTitles(image_.header());
+  TakeKeptPlace();
   // With two or more sections the section menu opens first and draws the
   // bars and the page when it closes.
   if (start_.start != StartAt::kKept) {
@@ -138,6 +142,29 @@ bool Viewer::StartViewer() {
 void Viewer::set_secure(bool on) {
   secure_ = on;
   bars_.set_secure(on);
+}
+
+void Viewer::TakeKeptPlace() {
+  if (state_dir_.empty()) return;
+  identity_ = BookIdentity(image_);
+  std::string places;
+  if (start_.start != StartAt::kKept ||
+      !ReadStateFile(state_dir_, kPlacesFile, &places))
+    return;
+  // The top of the book is the ordinary first screen (the section menu in
+  // a book with sections).
+  const LineNumber line = FindPlace(places, identity_);
+  if (line <= 1) return;
+  start_.start = StartAt::kLine;
+  start_.line = line;
+}
+
+void Viewer::KeepPlace() {
+  if (state_dir_.empty()) return;
+  std::string places;
+  ReadStateFile(state_dir_, kPlacesFile, &places);
+  WriteStateFile(state_dir_, kPlacesFile,
+                 WithPlace(places, identity_, view_.firstLine));
 }
 
 void Viewer::ShowStart() {

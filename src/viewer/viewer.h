@@ -75,6 +75,11 @@ class Viewer {
   /// Where StartViewer opens the book: the start of a command-line request
   /// (+N, +G, +/PATTERN, -s NAME); kKept opens it as ever.
   void set_start(const ViewerRequest& request) { start_ = request; }
+  /// Where the place in each book is kept between runs (StateDirectory());
+  /// empty, as in tests unless they say otherwise, keeps nothing.
+  void set_state_directory(std::string folder) {
+    state_dir_ = std::move(folder);
+  }
 
   /// Sets up the display, the colours and the position, then shows the
   /// first screen. Returns false when the colour argument is bad: nothing
@@ -175,6 +180,11 @@ class Viewer {
   /// continues it; the whole screen is drawn again then.
   void StopForShell() { console_.StopForShell(); }
 
+  /// The place this book was left at, as the start when nothing else is
+  /// asked for; and, at the end, the place now.
+  void TakeKeptPlace();
+  void KeepPlace();
+
   /// The first screen of a command-line start: the page at the place asked
   /// for (a pattern's first match marked), never the section menu.
   void ShowStart();
@@ -236,6 +246,8 @@ class Viewer {
   bool secure_ = false;
   bool quit_ = false;  // set by Q's row: the loop ends
   ViewerRequest start_;
+  std::string state_dir_;
+  uint64_t identity_ = 0;  // of the book, with a state directory
   /// A note stands on the bottom row over the bar until the next key.
   bool bottom_row_note_ = false;
   uint8_t title_width_ = 0;

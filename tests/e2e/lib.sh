@@ -24,6 +24,8 @@ E2E_SOCKET="quire-e2e-$$"
 E2E_FAILED=0
 E2E_TERM=${E2E_TERM:-tmux-256color}
 export LANG=${E2E_LANG:-C.UTF-8} LC_ALL=${E2E_LANG:-C.UTF-8}
+# Where the books keep the reader's place: never the developer's own.
+export XDG_STATE_HOME=$E2E_TMP/state
 
 e2e_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
 

@@ -131,6 +131,26 @@ e2e_row 1 | grep -q "Install" || e2e_fail "-s inst: the top bar names another se
 e2e_keys q
 e2e_stop
 
+# --- a second run opens where the first was left (the state under this
+# test's own XDG_STATE_HOME); QUIRE_NO_STATE=1 neither reads nor writes it
+e2e_start 80 25 "$book"
+e2e_wait_for "<Q>uit" || e2e_fail "the first run did not start"
+e2e_keys C-f C-f
+top_is 045 "two pages on"
+e2e_keys q
+e2e_stop
+[ -s "$XDG_STATE_HOME/quire/places" ] || e2e_fail "no places file in XDG_STATE_HOME"
+e2e_start 80 25 "$book"
+e2e_wait_for "<Q>uit" || e2e_fail "the second run did not start"
+top_is 045 "the second run"
+e2e_keys q
+e2e_stop
+e2e_start 80 25 env QUIRE_NO_STATE=1 "$book"
+e2e_wait_for "<Q>uit" || e2e_fail "QUIRE_NO_STATE=1 did not start"
+top_is 001 "QUIRE_NO_STATE=1"
+e2e_keys q
+e2e_stop
+
 # --- Ctrl-Z in an interactive shell: the shell's prompt, then fg brings
 # the page back as it was
 e2e_start 80 25 env QUIRE_NO_STATE=1 PS1='shell$ ' bash --norc --noprofile -i

@@ -281,9 +281,16 @@ class Layout : public HtmlSink {
     margin_ = true;
   }
 
+  // True while the line (or cell) holds no character but blanks. Read
+  // from its end, so that a long line costs no more than a short one: a
+  // switch is kStyleLead and its code, and no character is kStyleLead.
   bool AtLineStart() const {
     const std::string& s = table_ > 0 ? cell_ : line_text_;
-    return PlainOfStyled(s).find_first_not_of(' ') == std::string::npos;
+    for (size_t i = s.size(); i-- > 0;) {
+      if (s[i] == kStyleLead || (i > 0 && s[i - 1] == kStyleLead)) continue;
+      if (s[i] != ' ') return false;
+    }
+    return true;
   }
 
   void Put(const std::string& styled, bool isText) {

@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: MIT
+#include "viewer/reading_place.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/state_file.h"
+#include "temp_dir.h"
+#include "test_util.h"
+
+namespace quire {
+namespace {
+
+TEST(ReadingPlace, TheLatestFirstOneLinePerBook) {
+  std::string file;
+  file = WithPlace(file, 0xABC, 40);
+  file = WithPlace(file, 0x123, 7);
+  EXPECT_EQ(FindPlace(file, 0xABC), 40u);
+  EXPECT_EQ(FindPlace(file, 0x123), 7u);
+  EXPECT_EQ(FindPlace(file, 0x999), 0u);
+  // A book read again moves to the front with its new place.
+  file = WithPlace(file, 0xABC, 90);
+  EXPECT_EQ(file, "0000000000000abc 90\n0000000000000123 7\n");
+  // Lines that are not entries are dropped, never misread.
+  EXPECT_EQ(FindPlace("junk\n\n12 x\nabc 0\n0000000000000abc 5", 0xABC), 5u);
+  // The oldest books go once there are too many.
+  std::string many;
+  for (int i = 1; i <= kMaxPlaces + 5; ++i)
+    many = WithPlace(many, i, i);
+  EXPECT_EQ(FindPlace(many, kMaxPlaces + 5), LineNumber(kMaxPlaces + 5));
+  EXPECT_EQ(FindPlace(many, 6), 6u);
+  EXPECT_EQ(FindPlace(many, 5), 0u);
+}
+
+std::unique_ptr<TestViewer> RunBook(const BookSpec& book,
+                                    const std::string& dir,
+                                    std::initializer_list<KeyEvent> keys,
+                                    ViewerRequest start = {}) {
+  auto t = std::make_unique<TestViewer>(book);
+  t->viewer.set_state_directory(dir);
+  t->viewer.set_start(start);
+  t->console.QueueKeys(keys);
+  t->console.QueueKey(PlainKey('Q'));
+  t->viewer.RunViewer();
+  return t;
+}
+
+// A second run opens where the first was left; a changed book, and a
+// start the command line asks for, do not.
+TEST(ReadingPlace, ASecondRunOpensWhereTheFirstWasLeft) {
+  TempDir tmp;
+  const std::string dir = tmp.path() + "/state/quire";
+  BookSpec book;
+  book.lines = NumberedLines(100);
+  RunBook(book, dir, {ExtendedKey(scan::kPgDn), ExtendedKey(scan::kDown)});
+  EXPECT_EQ(RunBook(book, dir, {})->viewer.view().firstLine, 24u);
+  // The folder is the reader's alone.
+  struct stat st;
+  ASSERT_EQ(stat(dir.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  ViewerRequest top;
+  top.start = StartAt::kLine;
+  top.line = 5;
+  EXPECT_EQ(RunBook(book, dir, {}, top)->viewer.view().firstLine, 5u);
+  // That run was left at 5 too.
+  EXPECT_EQ(RunBook(book, dir, {})->viewer.view().firstLine, 5u);
+
+  BookSpec changed = book;
+  changed.lines[50] = "Line 51, changed";
+  EXPECT_EQ(RunBook(changed, dir, {})->viewer.view().firstLine, 1u);
+}
+
+// Where the folder cannot be made, nothing is written and the book reads
+// as ever; without a folder nothing is kept at all.
+TEST(ReadingPlace, NothingWrittenWhereTheFolderCannotBe) {
+  TempDir tmp;
+  const std::string blocked = tmp.path() + "/file";
+  std::ofstream(blocked) << "not a folder";
+  BookSpec book;
+  book.lines = NumberedLines(100);
+  RunBook(book, blocked + "/quire", {ExtendedKey(scan::kPgDn)});
+  std::string kept;
+  EXPECT_FALSE(ReadStateFile(blocked + "/quire", kPlacesFile, &kept));
+  EXPECT_EQ(RunBook(book, blocked + "/quire", {})->viewer.view().firstLine, 1u);
+  EXPECT_FALSE(WriteStateFile("", kPlacesFile, "x"));
+}
+
+TEST(ReadingPlace, TheFolderFromTheEnvironment) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    const char* off;
+    std::string want;
+  } cases[] = {
+      {"/x/state", "/home/r", nullptr, "/x/state/quire"},
+      {nullptr, "/home/r", nullptr, "/home/r/.local/state/quire"},
+      {"relative", "/home/r", nullptr, "/home/r/.local/state/quire"},
+      {"/x/state", "/home/r", "1", ""},
+      {"/x/state", "/home/r", "0", "/x/state/quire"},
+      {nullptr, nullptr, nullptr, ""},
+  };
+  const auto set = [](const char* name, const char* value) {
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  };
+  const std::string xdg =
+      getenv("XDG_STATE_HOME") ? getenv("XDG_STATE_HOME") : "";
+  const std::string home = getenv("HOME") ? getenv("HOME") : "";
+  for (const Case& c : cases) {
+    set("XDG_STATE_HOME", c.xdg);
+    set("HOME", c.home);
+    set("QUIRE_NO_STATE", c.off);
+    EXPECT_EQ(StateDirectory(), c.want);
+  }
+  set("XDG_STATE_HOME", xdg.empty() ? nullptr : xdg.c_str());
+  set("HOME", home.empty() ? nullptr : home.c_str());
+  unsetenv("QUIRE_NO_STATE");
+}
+
+}  // namespace
+}  // namespace quire
