@@ -182,8 +182,25 @@ void LineDecoder::GetLineText(LineNumber n, bool keepMarks,
   // search decodes every line of the book, and the per-byte cost counts.
   // The slack lets an expansion be copied whole and then cut.
   char buf[kUpperTextRoom];
-  out->assign(buf,
-              ExpandText(text, p, ExpansionTable(phrases, keepMarks), buf));
+  out->assign(
+      buf,
+      WholeCharacters(
+          buf, ExpandText(text, p, ExpansionTable(phrases, keepMarks), buf)));
+}
+
+size_t LineDecoder::WholeCharacters(const char* buf, size_t len) const {
+  // A UTF-8 line is cut where a character begins, never inside one.
+  if (image_.coding() == TextCoding::Utf8 && len == kMaxLineText) {
+    size_t lead = len;
+    while (lead > 0 && (static_cast<uint8_t>(buf[lead - 1]) & 0xC0) == 0x80)
+      --lead;
+    if (lead > 0) {
+      const auto b = static_cast<uint8_t>(buf[lead - 1]);
+      const size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+      if (lead - 1 + need > len) len = lead - 1;
+    }
+  }
+  return len;
 }
 
 size_t LineDecoder::DecodeUpperText(LineNumber n, char* out) const {
@@ -202,8 +219,9 @@ size_t LineDecoder::DecodeUpperText(LineNumber n, char* out) const {
   const bool phrase_coded = phraseCoded();
   const bool literal = phrase_coded && text.At(p) == kLiteralLineLead;
   if (literal) ++p;
-  return ExpandText(text, p, Tables().upper[phrase_coded && !literal ? 1 : 0],
-                    out);
+  return WholeCharacters(
+      out, ExpandText(text, p, Tables().upper[phrase_coded && !literal ? 1 : 0],
+                      out));
 }
 
 }  // namespace quire

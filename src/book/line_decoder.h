@@ -137,7 +137,12 @@ constexpr uint8_t ShowableChar(uint8_t b) {
 /// to the image, so the image must outlive it.
 class LineDecoder {
  public:
-  explicit LineDecoder(const BookImage& image) : image_(image) {}
+  /// `widthOf` (the platform's CharWidth) gives the columns of the
+  /// characters of a UTF-8 book; without it each takes one.
+  explicit LineDecoder(const BookImage& image,
+                       int (*widthOf)(char32_t) = nullptr)
+      : image_(image), width_of_(widthOf) {}
+  int (*widthOf() const)(char32_t) { return width_of_; }
 
   /// The text block holding line `n`. There is only one.
   TextView SelectTextBlock(LineNumber) const { return image_.text(); }
@@ -187,7 +192,12 @@ class LineDecoder {
   const BookImage& image() const { return image_; }
 
  private:
+  /// `len` bytes of a decoded line cut at kMaxLineText, or fewer so that a
+  /// UTF-8 line ends on a whole character.
+  size_t WholeCharacters(const char* buf, size_t len) const;
+
   const BookImage& image_;
+  int (*width_of_)(char32_t);
 };
 
 }  // namespace quire
