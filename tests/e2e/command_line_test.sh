@@ -101,8 +101,8 @@ if [ -f "$gpl" ]; then
   # it runs, a file replaced only when whole, the terminal given back on
   # every ending signal and fault, the modes a program leaves put back, and
   # a program's processes ended with it, and the 16 KB of the pager's keys,
-  # its command line (options, starts and their messages), the place kept
-  # for each book and the return prompt through the terminal's
+  # its command line (options, starts and their messages), the place and
+  # the searches kept, and the return prompt through the terminal's
   # description).
   size=$(stat -c %s "$E2E_TMP/gpl")
   [ "$size" -le 456000 ] || e2e_fail "the GPL-3 book has $size bytes, more than 456 KB"
