@@ -23,6 +23,7 @@
 
 #include "book/classic_image.h"
 #include "book/manuscript_image.h"
+#include "find_timing.h"
 #include "full_book.h"
 #include "platform/headless_console.h"
 #include "screen/keyboard.h"
@@ -81,20 +82,10 @@ int main(int argc, char** argv) {
       best_memmem = std::min(best_memmem, Seconds(t1 - t0));
     }
 
-    double best_search = 1e9;
-    for (int r = 0; r < rounds; ++r) {
-      console.QueueText(word);
-      console.QueueKeys({quire::PlainKey(quire::keys::kEnter),
-                         quire::PlainKey(quire::keys::kEnter)});
-      const long paused = console.paused_ms();
-      auto t0 = std::chrono::steady_clock::now();
-      viewer.search().FindText(false);
-      auto t1 = std::chrono::steady_clock::now();
-      if (console.paused_ms() == paused) {
-        std::fprintf(stderr, "search_bench: the search did not fail\n");
-        return 1;
-      }
-      best_search = std::min(best_search, Seconds(t1 - t0));
+    const double best_search = BestFindMiss(console, viewer, word, rounds);
+    if (best_search < 0) {
+      std::fprintf(stderr, "search_bench: the search did not fail\n");
+      return 1;
     }
 
     const double ratio = best_search / best_memmem;

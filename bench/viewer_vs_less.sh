@@ -188,3 +188,12 @@ printf '%-42s %12s %12s %8s\n' "instructions, first screen and exit" "$q_ins" "$
 printf '%-42s %12s %12s\n' "CPU seconds over ${idle_seconds} idle seconds" "$q_idle" "$l_idle"
 printf '%-42s %12s %12s\n' "bytes on disk: the book / the text" "$(stat -c %s "$book")" "$(stat -c %s "$text")"
 printf '%-42s %12s\n' "  of the book, its image (the two blocks)" "$((36946 + 64512))"
+
+# Every book is a copy of the viewer: the GPL-3 book is held to 300 KB.
+book_bytes=$(stat -c %s "$book")
+if [ "$book_bytes" -le 300000 ]; then
+  echo "the book's size, at most 300 KB: met ($book_bytes bytes)"
+else
+  echo "the book's size, at most 300 KB: MISSED ($book_bytes bytes)"
+  exit 1
+fi

@@ -76,18 +76,19 @@ bool WriteToParent(int fd, std::string_view bytes) {
   return true;
 }
 
-ChildEnd RunBoundedChild(const std::function<void(int fd)>& work, int step_ms,
-                         const std::function<bool()>& cancelled,
-                         std::string* answer) {
+BoundedChildEnd RunBoundedChild(const std::function<void(int fd)>& work,
+                                int step_ms,
+                                const std::function<bool()>& cancelled,
+                                std::string* answer) {
   answer->clear();
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return ChildEnd::Failed;
+  if (pipe2(fds, O_CLOEXEC) != 0) return BoundedChildEnd::Failed;
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid < 0) {
     close(fds[0]);
     close(fds[1]);
-    return ChildEnd::Failed;
+    return BoundedChildEnd::Failed;
   }
   if (pid == 0) {
     close(fds[0]);
@@ -98,17 +99,17 @@ ChildEnd RunBoundedChild(const std::function<void(int fd)>& work, int step_ms,
   close(fds[1]);
 
   auto step_end = Clock::now() + std::chrono::milliseconds(step_ms);
-  ChildEnd end = ChildEnd::Done;
+  BoundedChildEnd end = BoundedChildEnd::Done;
   for (;;) {
     if (cancelled && cancelled()) {
-      end = ChildEnd::Cancelled;
+      end = BoundedChildEnd::Cancelled;
       break;
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                           step_end - Clock::now())
                           .count();
     if (left <= 0) {
-      end = ChildEnd::TimedOut;
+      end = BoundedChildEnd::TimedOut;
       break;
     }
     pollfd pfd = {fds[0], POLLIN, 0};
@@ -127,16 +128,17 @@ ChildEnd RunBoundedChild(const std::function<void(int fd)>& work, int step_ms,
     }
   }
   close(fds[0]);
-  if (end != ChildEnd::Done) {
+  if (end != BoundedChildEnd::Done) {
     KillAndReap(pid);
     return end;
   }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return ChildEnd::Failed;
+    if (errno != EINTR) return BoundedChildEnd::Failed;
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ChildEnd::Done
-                                                       : ChildEnd::Failed;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0
+             ? BoundedChildEnd::Done
+             : BoundedChildEnd::Failed;
 }
 
 }  // namespace quire

@@ -20,7 +20,7 @@ inline constexpr int kChildPollMs = 40;
 /// another step of time. It never appears in the answer.
 inline constexpr char kChildProgress = '\x01';
 
-enum class ChildEnd {
+enum class BoundedChildEnd {
   Done,       // the child finished; its answer is complete
   TimedOut,   // a step took longer than allowed: the child was killed
   Cancelled,  // the cancel test said stop: the child was killed
@@ -35,9 +35,10 @@ enum class ChildEnd {
 /// parent dies) and runs with every signal at its default, SIGPIPE
 /// ignored, so that nothing of the viewer's own handling (the terminal's
 /// restoring) runs in it.
-ChildEnd RunBoundedChild(const std::function<void(int fd)>& work, int step_ms,
-                         const std::function<bool()>& cancelled,
-                         std::string* answer);
+BoundedChildEnd RunBoundedChild(const std::function<void(int fd)>& work,
+                                int step_ms,
+                                const std::function<bool()>& cancelled,
+                                std::string* answer);
 
 /// Runs `work` in a process of its own that the viewer does not wait for
 /// (clearing up after a job given up, say), with every signal at its

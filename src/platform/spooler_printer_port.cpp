@@ -247,10 +247,10 @@ SpoolerPrinterPort::~SpoolerPrinterPort() = default;
 
 bool SpoolerPrinterPort::PrinterReady() {
   std::string answer;
-  const ChildEnd end =
+  const BoundedChildEnd end =
       RunBoundedChild([this](int fd) { AskReadiness(library_soname_, fd); },
                       kReadyMs, nullptr, &answer);
-  return end == ChildEnd::Done && answer == "1";
+  return end == BoundedChildEnd::Done && answer == "1";
 }
 
 void SpoolerPrinterPort::BeginJob(std::string_view title) {
@@ -276,16 +276,16 @@ bool SpoolerPrinterPort::EndJob(std::string* err) {
   const std::string name = UniqueJobName(title_, ++jobs_);
 
   std::string answer;
-  const ChildEnd end = RunBoundedChild(
+  const BoundedChildEnd end = RunBoundedChild(
       [&](int fd) { SendJob(library_soname_, name, bytes, fd); }, kJobStepMs,
       cancelled_, &answer);
   const bool may_exist = !answer.empty() && answer.front() == kJobMayExist;
   if (may_exist) answer.erase(0, 1);
-  if (end == ChildEnd::Done && answer == kOk) return true;
+  if (end == BoundedChildEnd::Done && answer == kOk) return true;
   // Stopped half way (the deadline, the reader's Esc): a job the spooler
   // may hold of it is cancelled by its name, by a process of its own
   // that the reader does not wait for.
-  if (end != ChildEnd::Done && may_exist) {
+  if (end != BoundedChildEnd::Done && may_exist) {
     RunDetachedChild(
         [&] {
           std::string why;
@@ -295,16 +295,16 @@ bool SpoolerPrinterPort::EndJob(std::string* err) {
         kCancelMs);
   }
   switch (end) {
-    case ChildEnd::Done:
+    case BoundedChildEnd::Done:
       *err = answer.empty() ? "Print job failed: no reason given" : answer;
       break;
-    case ChildEnd::TimedOut:
+    case BoundedChildEnd::TimedOut:
       *err = kNoAnswer;
       break;
-    case ChildEnd::Cancelled:
+    case BoundedChildEnd::Cancelled:
       err->clear();  // the reader's own Esc: nothing to tell
       break;
-    case ChildEnd::Failed:
+    case BoundedChildEnd::Failed:
       *err = "Print job failed: the print spooler's client ended on its own";
       break;
   }

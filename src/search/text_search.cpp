@@ -148,6 +148,7 @@ TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat,
   const int last = range_.SearchLastLine;
   ScanPoll poll(screen_);
   SearchableLine searchable(decoder_);
+  const SoftBreakBits breaks = image_.softBreaks();
   // Only lines whose stored bytes could give the pattern's rarest
   // character are decoded and matched: for a text that few lines hold,
   // that is most of the work of a scan saved.
@@ -169,7 +170,7 @@ TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat,
       return ScanEnd::Cancelled;
     }
     const auto number = static_cast<LineNumber>(n);
-    if (!MayHoldJoined(sieve, number)) continue;
+    if (!MayHoldJoined(sieve, breaks, number)) continue;
     const std::string& text = searchable.Build(number);
     // The first match: line n's when it starts in its own text (or on the
     // blank that joins the next line on), a later line's otherwise.
@@ -184,12 +185,14 @@ TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat,
   return ScanEnd::Miss;
 }
 
-bool TextSearch::MayHoldJoined(DecodedCharSieve& sieve, LineNumber n) const {
+bool TextSearch::MayHoldJoined(DecodedCharSieve& sieve,
+                               const SoftBreakBits& breaks,
+                               LineNumber n) const {
   if (sieve.MayHold(decoder_.LineStart(n))) return true;
   // The lines joined on after soft breaks may hold it.
   for (int k = 1; k <= SearchableLine::kMaxJoinedLines; ++k) {
     const LineNumber next = n + static_cast<LineNumber>(k);
-    if (next > image_.lineCount() || !image_.ContinuesLine(next)) break;
+    if (!breaks.Test(next)) break;
     if (sieve.MayHold(decoder_.LineStart(next))) return true;
   }
   return false;

@@ -111,7 +111,8 @@ class TextSearch {
   void ShowHit(LineNumber n, const std::string& line, size_t pos);
   /// Whether line `n`, or a line joined on to it after a soft break, may
   /// hold the sieve's character.
-  bool MayHoldJoined(DecodedCharSieve& sieve, LineNumber n) const;
+  bool MayHoldJoined(DecodedCharSieve& sieve, const SoftBreakBits& breaks,
+                     LineNumber n) const;
   int BottomRow() const;
 
   ScreenServices screen_;

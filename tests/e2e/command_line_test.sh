@@ -93,19 +93,12 @@ if [ -f "$gpl" ]; then
   [ "${PIPESTATUS[0]}" = 0 ] || e2e_fail "pipe closed at once: exit status"
   [ ! -s "$E2E_TMP/err" ] || e2e_fail "pipe closed at once: stderr: $(cat "$E2E_TMP/err")"
   # A book is a stripped viewer: no debug information, no build paths,
-  # and at most 456 KB whatever the text (400 KB, the 7 KB that the
-  # distribution's hardening costs, the 12 KB of the screen's cells of every
-  # script, their terminal output and the line editor that takes them, the
-  # 8 KB of the pattern library's UTF mode with Unicode properties, the
-  # 10 KB that keep the reader safe: a program line's command shown before
-  # it runs, a file replaced only when whole, the terminal given back on
-  # every ending signal and fault, the modes a program leaves put back, and
-  # a program's processes ended with it, and the 16 KB of the pager's keys,
-  # its command line (options, starts and their messages), the place and
-  # the searches kept, and the return prompt through the terminal's
-  # description).
+  # and small whatever the text. The code every book carries is built for
+  # size (cmake/book_code.cmake): the GPL-3 book is about 297 KB, and
+  # `make bench` holds it to 300 KB; this cap leaves room for a little more
+  # code, never for the old build (440 KB).
   size=$(stat -c %s "$E2E_TMP/gpl")
-  [ "$size" -le 456000 ] || e2e_fail "the GPL-3 book has $size bytes, more than 456 KB"
+  [ "$size" -le 320000 ] || e2e_fail "the GPL-3 book has $size bytes, more than 320 KB"
   file "$E2E_TMP/gpl" | grep -q ', stripped' || e2e_fail "the book is not stripped"
   grep -qF "$QUIRE_SOURCE" "$E2E_TMP/gpl" && e2e_fail "the book holds the checkout's path"
 fi

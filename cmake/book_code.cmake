@@ -1,0 +1,63 @@
+# SPDX-License-Identifier: MIT
+# Every book is a copy of the viewer, so every byte of the viewer's code is
+# paid for in every book a reader is sent. Its code is built small:
+#  - for size (-Os), but for the book's image and line decoder, which run
+#    for every line a search or an output reads and stay at the build's
+#    optimisation level;
+#  - without exception tables: no code of the viewer throws or catches (a
+#    failure is a return value), so an exception from the C++ runtime, such
+#    as running out of memory, ends the viewer through the one terminate
+#    handler either way, which is built with them to name the exception;
+#  - with link-time optimisation, so code that one call site uses is folded
+#    into it and what no book reaches is dropped across libraries.
+# The libraries keep their ordinary object code too (fat objects), so the
+# unit tests and quire-bind link them as usual and only the viewer pays the
+# link-time optimisation. Debug, sanitizer and fuzz builds stay as they are.
+option(QUIRE_SMALL_BOOK "Build the code every book carries for size" ON)
+
+set(QUIRE_HOT_LIBRARIES quire_image)
+set(QUIRE_COLD_LIBRARIES quire_search quire_cp437 quire_platform quire_screen quire_core
+    quire_app quire_output quire_programs)
+
+if(NOT QUIRE_SMALL_BOOK OR NOT TARGET quire_unbound
+   OR CMAKE_BUILD_TYPE STREQUAL "Debug" OR QUIRE_SANITIZE OR QUIRE_FUZZ)
+  return()
+endif()
+
+set(no_tables -fno-exceptions -fno-asynchronous-unwind-tables
+    -fno-unwind-tables)
+include(CheckIPOSupported)
+check_ipo_supported(RESULT book_lto LANGUAGES CXX)
+if(book_lto AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(lto_compile -flto=auto -ffat-lto-objects)
+  set(lto_link -flto=auto)
+endif()
+
+foreach(lib IN LISTS QUIRE_HOT_LIBRARIES QUIRE_COLD_LIBRARIES)
+  get_target_property(type ${lib} TYPE)
+  if(type STREQUAL "STATIC_LIBRARY")
+    target_compile_options(${lib} PRIVATE ${no_tables} ${lto_compile})
+  endif()
+endforeach()
+foreach(lib IN LISTS QUIRE_COLD_LIBRARIES)
+  get_target_property(type ${lib} TYPE)
+  if(type STREQUAL "STATIC_LIBRARY")
+    target_compile_options(${lib} PRIVATE -Os)
+  endif()
+endforeach()
+
+# Relative relocations packed (a position-independent book holds one for
+# every pointer in its data) where the linker and the C library have them.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" book_relr)
+if(book_relr)
+  set(relr -Wl,-z,pack-relative-relocs)
+endif()
+
+target_compile_options(quire_unbound PRIVATE -Os ${no_tables} ${lto_compile})
+target_link_options(quire_unbound PRIVATE -Os ${no_tables} ${lto_link} ${relr})
+# The terminate handler catches to name what was thrown: it keeps its
+# tables and stays outside the link-time optimisation.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/viewer/terminate_message.cpp
+                            TARGET_DIRECTORY quire_unbound
+                            PROPERTIES COMPILE_OPTIONS "-fexceptions;-fno-lto")
