@@ -2,9 +2,12 @@
 // Counts the bytes written to the terminal, two ways, on 80 x 25 screens.
 //
 // Real keys: the default build's book of a text (GPL-3) and less on the
-// same text, each on a pseudo-terminal, answering the first screen, one
-// Down, one PgDn and one Up, bars and status lines included; side by side
+// same text, each on a pseudo-terminal, answering the first screen, the
+// first key (a Down: the viewer's help hint leaves the bottom bar with it),
+// one Down more, one PgDn, one Up, the end of the text and a search for a
+// word on the last screen, bars and status lines included; side by side
 // with the ratio (the figures bench/viewer_vs_less.sh takes under script).
+// Each move after the first key must cost no more bytes than less's.
 //
 // The back end alone, writing into a file: a full repaint with new text on
 // every row, the text window moving by one line (rows 2..24 up one, a new
@@ -155,17 +158,27 @@ bool Run(const std::vector<std::string>& argv) {
 }
 
 struct KeyBytes {
-  long first = -1, down = -1, pgdn = -1, up = -1;
+  long first = -1, first_key = -1, down = -1, pgdn = -1, up = -1, end = -1,
+       search = -1;
 };
 
-KeyBytes RealKeys(const std::vector<std::string>& argv, const char* term) {
+// A word of the last screen of GPL-3 and nowhere before it.
+constexpr const char* kFarWord = "why-not-lgpl";
+
+// `end` is what the program takes for "to the end of the text".
+KeyBytes RealKeys(const std::vector<std::string>& argv, const char* term,
+                  const std::string& end) {
   KeyBytes k;
   PtySession session(argv, term);
   if (!session.started()) return k;
   k.first = session.ReadUntilQuiet(500);
+  k.first_key = session.Answer(session.CursorKey('B'));
   k.down = session.Answer(session.CursorKey('B'));
   k.pgdn = session.Answer("\033[6~");
   k.up = session.Answer(session.CursorKey('A'));
+  k.end = session.Answer(end, 500);
+  session.Answer("\033[1~g", 500);  // back to the top (Home; g in less)
+  k.search = session.Answer(std::string("/") + kFarWord + "\r", 500);
   session.Answer("q");
   return k;
 }
@@ -177,11 +190,12 @@ std::string Ratio(long a, long b) {
   return text;
 }
 
-void CompareWithLess(const char* term) {
+// Tells whether every move after the first key cost no more than less's.
+bool CompareWithLess(const char* term) {
   const char* env_text = std::getenv("BENCH_TEXT");
   std::string text = env_text ? env_text : "/usr/share/common-licenses/GPL-3";
   char dir[] = "/tmp/quire-bench.XXXXXX";
-  if (mkdtemp(dir) == nullptr) return;
+  if (mkdtemp(dir) == nullptr) return false;
   std::string book = std::string(dir) + "/book";
   std::string bind = BuildDir();
   bind += "/quire-bind";
@@ -189,21 +203,32 @@ void CompareWithLess(const char* term) {
   if (!Run({bind, "--plain", text, "-o", book})) {
     std::printf("cannot bind %s\n", text.c_str());
     rmdir(dir);
-    return;
+    return false;
   }
-  KeyBytes q = RealKeys({book}, term);
-  KeyBytes l = RealKeys({"less", text}, term);
+  KeyBytes q = RealKeys({book}, term, "\033[4~");
+  KeyBytes l = RealKeys({"less", text}, term, "G");
   unlink(book.c_str());
   rmdir(dir);
   std::printf("real keys on %s, %s, bytes written:\n", text.c_str(), term);
-  std::printf("  %-14s %8s %8s %8s\n", "", "quire", "less", "q/l");
-  auto row = [](const char* what, long a, long b) {
-    std::printf("  %-14s %8ld %8ld %8s\n", what, a, b, Ratio(a, b).c_str());
+  std::printf("  %-22s %8s %8s %8s\n", "", "quire", "less", "q/l");
+  bool ok = true;
+  auto row = [&ok](const char* what, long a, long b, bool goal) {
+    const bool met = a >= 0 && b >= 0 && a <= b;
+    if (goal) ok = ok && met;
+    std::printf("  %-22s %8ld %8ld %8s%s\n", what, a, b, Ratio(a, b).c_str(),
+                !goal ? ""
+                : met ? ""
+                      : "  MORE THAN LESS");
   };
-  row("first screen", q.first, l.first);
-  row("one Down", q.down, l.down);
-  row("one PgDn", q.pgdn, l.pgdn);
-  row("one Up", q.up, l.up);
+  row("first screen", q.first, l.first, true);
+  row("first key (hint goes)", q.first_key, l.first_key, false);
+  row("one Down", q.down, l.down, true);
+  row("one PgDn", q.pgdn, l.pgdn, true);
+  row("one Up", q.up, l.up, true);
+  row("End", q.end, l.end, true);
+  std::string far = std::string("/") + kFarWord;
+  row(far.c_str(), q.search, l.search, true);
+  return ok;
 }
 
 }  // namespace
@@ -219,9 +244,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     terms.push_back(argv[i]);
   if (terms.empty()) terms = {"tmux-256color", "xterm", "linux"};
-  quire::CompareWithLess(terms.front());
+  bool ok = quire::CompareWithLess(terms.front());
   std::printf("the back end alone:\n");
-  bool ok = true;
   for (const char* term : terms)
     ok = quire::Measure(term) && ok;
   return ok ? 0 : 1;

@@ -149,6 +149,25 @@ instructions() {
   grep -m1 '^summary:\|^totals:' "$out" 2>/dev/null | awk '{print $2}'
 }
 
+# max_rss NAME WAIT_TEXT COMMAND...: the most resident memory (KB) up to
+# the first screen, read just before q.
+max_rss() {
+  local name=$1 wait_text=$2
+  shift 2
+  local i pid kb
+  start "$name" -- "$@"
+  for ((i = 0; i < 600; i++)); do
+    tm capture-pane -p -t "$name" 2>/dev/null | grep -qF -- "$wait_text" && break
+    nap 0.1
+  done
+  nap 0.3
+  pid=$(tm display-message -p -t "$name" '#{pane_pid}')
+  kb=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status" 2>/dev/null)
+  tm send-keys -t "$name" q
+  stop "$name"
+  echo "${kb:--}"
+}
+
 # idle_cpu NAME COMMAND...: CPU seconds used while nothing happens.
 idle_cpu() {
   local name=$1
@@ -176,6 +195,8 @@ if command -v valgrind >/dev/null; then
 else
   q_ins=- l_ins=-
 fi
+q_rss=$(max_rss quire-rss "$first_words" "$book")
+l_rss=$(max_rss less-rss "$first_words" less "$text")
 q_idle=$(idle_cpu quire-idle "$book")
 l_idle=$(idle_cpu less-idle less "$text")
 
@@ -185,6 +206,7 @@ printf '%-42s %12s %12s %8s\n' "bytes, first screen" "$q_first" "$l_first" "$(ra
 printf '%-42s %12s %12s %8s\n' "bytes, one Down" "$q_down" "$l_down" "$(ratio "$q_down" "$l_down")"
 printf '%-42s %12s %12s %8s\n' "bytes, one PgDn" "$q_pgdn" "$l_pgdn" "$(ratio "$q_pgdn" "$l_pgdn")"
 printf '%-42s %12s %12s %8s\n' "instructions, first screen and exit" "$q_ins" "$l_ins" "$(ratio "$q_ins" "$l_ins")"
+printf '%-42s %12s %12s %8s\n' "maximum resident memory, KB" "$q_rss" "$l_rss" "$(ratio "$q_rss" "$l_rss")"
 printf '%-42s %12s %12s\n' "CPU seconds over ${idle_seconds} idle seconds" "$q_idle" "$l_idle"
 printf '%-42s %12s %12s\n' "bytes on disk: the book / the text" "$(stat -c %s "$book")" "$(stat -c %s "$text")"
 printf '%-42s %12s\n' "  of the book, its image (the two blocks)" "$((36946 + 64512))"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "pager_fixture.h"
+#include "search/pcre2_library.h"
 #include "search/regex_pattern.h"
 
 namespace quire {
@@ -69,6 +70,25 @@ TEST(RegexPattern, AnInvalidPatternGivesTheReason) {
 // A pattern that backtracks without end meets the work limit of one line
 // within milliseconds, and says so: whether that line matches is not
 // known, so it is never taken for a miss.
+// The library comes in at the first pattern; one that cannot be found is
+// named, and nothing half-loaded is handed out.
+TEST(RegexPattern, ThePatternLibraryLoadsWhenFirstNeeded) {
+  std::string err;
+  EXPECT_EQ(LoadPcre2Library("libquire-no-such-pattern-library.so.0", &err),
+            nullptr);
+  EXPECT_NE(err.find("libquire-no-such-pattern-library.so.0"),
+            std::string::npos)
+      << err;
+  // A library of another name lacks the entry points: refused by name.
+  err.clear();
+  EXPECT_EQ(LoadPcre2Library("libc.so.6", &err), nullptr);
+  EXPECT_NE(err.find("pcre2_compile_8"), std::string::npos) << err;
+  const Pcre2Library* lib = Pcre2(&err);
+  ASSERT_NE(lib, nullptr) << err;
+  EXPECT_EQ(Pcre2(&err), lib);  // loaded once
+  EXPECT_NE(lib->match, nullptr);
+}
+
 TEST(RegexPattern, AWorkLimitReachedIsNoMiss) {
   const std::string a26b = std::string(26, 'a') + "b";
   const std::string a40x = std::string(40, 'a') + "x";

@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "search/regex_pattern.h"
 
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
-
 #include <algorithm>
 #include <cstdint>
 
 #include "platform/cp437.h"
 #include "platform/unicode_text.h"
+#include "search/pcre2_library.h"
 
 namespace quire {
 
@@ -23,6 +21,12 @@ bool IsCapital(uint8_t b) {
   for (uint8_t c : kCp437Capitals)
     if (b == c) return true;
   return false;
+}
+
+// The library, once a pattern exists: compiling one loaded it.
+const Pcre2Library& Lib() {
+  std::string unused;
+  return *Pcre2(&unused);
 }
 
 }  // namespace
@@ -62,41 +66,44 @@ std::unique_ptr<RegexPattern> RegexPattern::Compile(std::string_view pattern,
   // characters and their properties are Unicode's.
   uint32_t options = ignore_case ? PCRE2_CASELESS : 0;
   if (utf8) options |= PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
+  const Pcre2Library* lib = Pcre2(err);
+  if (lib == nullptr) return nullptr;
   int code = 0;
   PCRE2_SIZE offset = 0;
   pcre2_code* compiled =
-      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()),
-                    pattern.size(), options, &code, &offset, nullptr);
+      lib->compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                   options, &code, &offset, nullptr);
   if (compiled == nullptr) {
     PCRE2_UCHAR text[256];
-    if (pcre2_get_error_message(code, text, sizeof text) < 0)
+    if (lib->get_error_message(code, text, sizeof text) < 0)
       err->assign("unknown error");
     else
       err->assign(reinterpret_cast<const char*>(text));
     return nullptr;
   }
   // Machine code where the platform allows it; the interpreter otherwise.
-  pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE);
+  lib->jit_compile(compiled, PCRE2_JIT_COMPLETE);
   return std::unique_ptr<RegexPattern>(new RegexPattern(
       compiled, ignore_case, coding == PatternCoding::kUtf8OnCp437));
 }
 
 RegexPattern::RegexPattern(pcre2_code* code, bool ignore_case, bool cp437_lines)
     : code_(code),
-      context_(pcre2_match_context_create(nullptr)),
-      data_(pcre2_match_data_create_from_pattern(code, nullptr)),
+      context_(Lib().match_context_create(nullptr)),
+      data_(Lib().match_data_create_from_pattern(code, nullptr)),
       ignore_case_(ignore_case),
       cp437_lines_(cp437_lines) {
   if (context_ != nullptr) {
-    pcre2_set_match_limit(context_, kMatchLimit);
-    pcre2_set_depth_limit(context_, kDepthLimit);
+    Lib().set_match_limit(context_, kMatchLimit);
+    Lib().set_depth_limit(context_, kDepthLimit);
   }
 }
 
 RegexPattern::~RegexPattern() {
-  pcre2_match_data_free(data_);
-  pcre2_match_context_free(context_);
-  pcre2_code_free(code_);
+  const Pcre2Library& lib = Lib();
+  lib.match_data_free(data_);
+  lib.match_context_free(context_);
+  lib.code_free(code_);
 }
 
 bool RegexPattern::FindIn(std::string_view line, size_t from,
@@ -137,7 +144,7 @@ MatchOutcome RegexPattern::MatchBytes(std::string_view line, size_t from,
   if (data_ == nullptr || context_ == nullptr) return MatchOutcome::Failed;
   // The whole line is passed, so ^, \b and look-behinds see what lies
   // before `from`.
-  const int rc = pcre2_match(code_, reinterpret_cast<PCRE2_SPTR>(line.data()),
+  const int rc = Lib().match(code_, reinterpret_cast<PCRE2_SPTR>(line.data()),
                              line.size(), from, 0, data_, context_);
   switch (rc) {
     case PCRE2_ERROR_NOMATCH:
@@ -151,7 +158,7 @@ MatchOutcome RegexPattern::MatchBytes(std::string_view line, size_t from,
       if (rc < 0) return MatchOutcome::Failed;
       break;
   }
-  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data_);
+  const PCRE2_SIZE* ovector = Lib().get_ovector_pointer(data_);
   // \K can put the start after the end; such a match is shown empty.
   const size_t start = ovector[0];
   const size_t end = ovector[1] > start ? ovector[1] : start;

@@ -333,6 +333,8 @@ std::string DumpBook(const BookImage& image,
         out += '\n';
         ++section;
       }
+      // A line quire-bind made by wrapping continues the one before.
+      if (image.ContinuesLine(line)) out += ".continues\n";
       LineWalker walk = WalkLine(decoder, line, 0x07);
       if (walk.cell_line()) {
         PutCellLine(cp437, coder, decoder, n, margin != 0, &out, &odd);

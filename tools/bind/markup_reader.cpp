@@ -62,8 +62,8 @@ size_t UnknownTagLength(const std::vector<SourceChar>& chars, size_t at) {
 
 // Every directive the reader knows.
 constexpr std::string_view kDirectiveNames[] = {
-    "title",  "margin", "colours", "menu-style",
-    "banner", "info",   "output",  "section",
+    "title", "margin", "colours", "menu-style", "banner",
+    "info",  "output", "section", "continues",
 };
 
 class MarkupReader {
@@ -105,6 +105,7 @@ class MarkupReader {
   int line_ = 0;
   bool seen_[8] = {};  // directives that may appear once
   bool infoRead_ = false;
+  bool continuesNext_ = false;  // .continues: the next line continues
   std::optional<size_t> pendingSection_;
 };
 
@@ -144,6 +145,8 @@ void MarkupReader::ReadLine(int number, std::string_view raw) {
 }
 
 void MarkupReader::AddLine(BookLine line) {
+  line.continues = line.continues || continuesNext_;
+  continuesNext_ = false;
   line.sourceLine = line_;
   book_->lines.push_back(std::move(line));
   if (pendingSection_) {
@@ -409,6 +412,12 @@ bool MarkupReader::Directive(const std::vector<SourceChar>& chars) {
     }
     return Fail(arg < chars.size() ? chars[arg].column : 1,
                 ".output takes " + std::string(kOutputRightsList));
+  }
+  // The next line continues the one before after a soft break, as a line
+  // quire-bind made by wrapping does (--dump writes it so).
+  if (name == "continues") {
+    continuesNext_ = true;
+    return true;
   }
   if (name == "section") {
     if (pendingSection_)
