@@ -72,8 +72,9 @@ void TextSearch::FindText(bool repeat) {
     // The text. A cancelled prompt returns the old text, so it stays.
     // The field holds any character, and fewer than 80 of them.
     search_text_ =
-        screen_.dialogues.AskLineUtf8(kTextToFindPrompt, search_text_);
+        history_.Ask(screen_.dialogues, kTextToFindPrompt, search_text_);
     repeat_on_enter_ = screen_.dialogues.LastExitKey() != Dialogues::kCancelled;
+    if (repeat_on_enter_) history_.Add(search_text_);
     if (!repeat_on_enter_) {
       screen_.bars.DrawBars();
       return;

@@ -15,6 +15,7 @@
 #include "book/book_image.h"
 #include "search/section_range.h"
 #include "viewer/screen_services.h"
+#include "search/search_history.h"
 
 namespace quire {
 
@@ -86,6 +87,8 @@ class TextSearch {
   // SearchPattern the text upper-cased in the book's code page 437, what
   // the lines are matched with (as long as the text is, in bytes).
   const std::string& SearchText() const { return search_text_; }
+  /// The texts searched for, which Up and Down recall at the prompt.
+  SearchHistory& history() { return history_; }
   const std::string& SearchPattern() const { return search_pattern_; }
   bool GlobalSearch() const { return global_search_; }
   /// Set after a confirmed text prompt; while set the key loop takes a
@@ -138,6 +141,7 @@ class TextSearch {
   PageDisplay& page_;
 
   std::string search_text_;
+  SearchHistory history_;
   std::string search_pattern_;
   // False when the text holds a character code page 437 lacks.
   bool findable_ = true;
