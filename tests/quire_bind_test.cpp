@@ -514,3 +514,47 @@ TEST(QuireBindTest, FindsTheMarkerExactlyOnce) {
 
 }  // namespace
 }  // namespace quire
+
+namespace quire {
+namespace {
+
+// A book's soft breaks (the lines wrapping made) survive the dump: it
+// writes .continues before each such line, which binds to the same book.
+TEST(QuireBindTest, TheDumpKeepsTheSoftBreaksInBothLayouts) {
+  for (int copies : {1, 3000}) {  // classic, then wide
+    SCOPED_TRACE(copies);
+    std::string text;
+    for (int k = 0; k < copies; ++k)
+      text +=
+          "a line of words that is long enough to be wrapped at twenty "
+          "columns\nshort\n";
+    BookSource book;
+    std::string err;
+    SourceOptions options;
+    options.wrap = 20;
+    ASSERT_TRUE(Read(text, &book, &err, ReadPlainSource, options)) << err;
+    BoundBook first;
+    ASSERT_TRUE(BindBook(book, &first, &err)) << err;
+    EXPECT_EQ(first.layout,
+              copies == 1 ? BookLayout::Classic : BookLayout::Wide);
+    std::unique_ptr<BookImage> image = ReadBoundBook(first, &err);
+    ASSERT_NE(image, nullptr) << err;
+    EXPECT_TRUE(image->ContinuesLine(2));
+    std::vector<std::string> warnings;
+    const std::string source = DumpBook(*image, &warnings);
+    EXPECT_NE(source.find(".continues\n"), std::string::npos);
+    BookSource again;
+    ASSERT_TRUE(Read(source, &again, &err)) << err;
+    BoundBook second;
+    ASSERT_TRUE(BindBook(again, &second, &err)) << err;
+    EXPECT_EQ(second.layout, first.layout);
+    EXPECT_EQ(second.softBreaks, first.softBreaks);
+    EXPECT_EQ(second.wide, first.wide);
+    EXPECT_EQ(std::memcmp(second.blocks.get(), first.blocks.get(),
+                          ManuscriptImage::kSize),
+              0);
+  }
+}
+
+}  // namespace
+}  // namespace quire

@@ -62,8 +62,8 @@ size_t UnknownTagLength(const std::vector<SourceChar>& chars, size_t at) {
 
 // Every directive the reader knows.
 constexpr std::string_view kDirectiveNames[] = {
-    "title",  "margin", "colours", "menu-style",
-    "banner", "info",   "output",  "section",
+    "title", "margin", "colours", "menu-style", "banner",
+    "info",  "output", "section", "continues",
 };
 
 class MarkupReader {
@@ -77,6 +77,7 @@ class MarkupReader {
 
   void ReadLine(int number, std::string_view raw);
   void Finish();
+  Typography& typography() { return typography_; }
 
  private:
   bool Fail(int column, const std::string& message) {
@@ -105,6 +106,7 @@ class MarkupReader {
   int line_ = 0;
   bool seen_[8] = {};  // directives that may appear once
   bool infoRead_ = false;
+  bool continuesNext_ = false;  // .continues: the next line continues
   std::optional<size_t> pendingSection_;
 };
 
@@ -144,6 +146,8 @@ void MarkupReader::ReadLine(int number, std::string_view raw) {
 }
 
 void MarkupReader::AddLine(BookLine line) {
+  line.continues = line.continues || continuesNext_;
+  continuesNext_ = false;
   line.sourceLine = line_;
   book_->lines.push_back(std::move(line));
   if (pendingSection_) {
@@ -310,7 +314,8 @@ bool MarkupReader::HeaderText(const std::vector<SourceChar>& chars, size_t from,
     if (chars[i].code == '\r')
       return Fail(chars[i].column, "a carriage return inside a line");
     std::string bytes;
-    if (!typography_.Append(chars[i], line_, &bytes)) return false;
+    // Header strings are code page 437 in every book.
+    if (!typography_.AppendCp437(chars[i], line_, &bytes)) return false;
     if (out->size() + bytes.size() > max)
       return Fail(chars[i].column, std::string(what) + " longer than " +
                                        std::to_string(max) + " characters");
@@ -410,6 +415,12 @@ bool MarkupReader::Directive(const std::vector<SourceChar>& chars) {
     return Fail(arg < chars.size() ? chars[arg].column : 1,
                 ".output takes " + std::string(kOutputRightsList));
   }
+  // The next line continues the one before after a soft break, as a line
+  // quire-bind made by wrapping does (--dump writes it so).
+  if (name == "continues") {
+    continuesNext_ = true;
+    return true;
+  }
   if (name == "section") {
     if (pendingSection_)
       return Fail(1, "section \"" + book_->sections[*pendingSection_].title +
@@ -471,6 +482,10 @@ bool ReadMarkupSource(const std::string& file, std::string_view text,
   ApplySourceSettings(options, book);  // the directives below win
   const int before = diag->errorCount();
   MarkupReader reader(options, book, diag);
+  if (!options.cp437 && NeedsUnicode(text, reader.typography().cp437())) {
+    book->utf8 = true;
+    reader.typography().KeepAsWritten(&book->unicode);
+  }
   ForEachSourceLine(text, [&](int number, std::string_view line) {
     reader.ReadLine(number, line);
   });
