@@ -82,7 +82,7 @@ _quire_bind() {
   if [[ $cur == -* ]]; then
     _quire_cur=$cur
     _quire_add_words "-o --output= --markup --plain --markdown --wrap --wrap=
-      --strict --check --section-level= --margin= --title= --colours=
+      --strict --cp437 --check --section-level= --margin= --title= --colours=
       --menu-style= --info= --viewer= --map= --dump= -h --help --version"
     [[ ${COMPREPLY[*]} == *= ]] && compopt -o nospace 2>/dev/null
     return 0

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "book/phrase_table.h"
+#include "platform/unicode_text.h"
 
 namespace quire {
 namespace {
@@ -17,8 +18,9 @@ TextView View(const std::string& bytes) {
 // The items of a walk, one word each: kind, what it holds, "@" its first
 // column and "+" its width when it has one.
 std::string Walk(const std::string& stored, bool phraseCoded, int margin,
-                 WalkAs as = WalkAs::Stored) {
+                 WalkAs as = WalkAs::Stored, CharWidthFn utf8 = nullptr) {
   LineWalker walk(View(stored), 0, phraseCoded, margin, 0x07, as);
+  if (utf8 != nullptr) walk.ReadUtf8(utf8);
   std::string out;
   for (LineItem item; walk.Next(&item);) {
     if (!out.empty()) out += ' ';
@@ -46,6 +48,9 @@ std::string Walk(const std::string& stored, bool phraseCoded, int margin,
         out += "R" + std::to_string(item.run.attribute) + "'" +
                std::string(1, static_cast<char>(item.run.character)) + "'" +
                (item.complete ? "" : "cut");
+        break;
+      case ItemKind::Glyph:
+        out += "G'" + std::string(item.text) + "'";
         break;
     }
     out += "@" + std::to_string(item.column);
@@ -126,6 +131,32 @@ TEST(LineWalker, NeverReadsPastTheBlock) {
     }
     EXPECT_LE(walk.pos(), held.size());
   }
+}
+
+// A UTF-8 book's text line: each character one item of its width, marks
+// that join it inside it, damaged bytes one column each, and the end of
+// the block never read past.
+TEST(LineWalker, WalksUtf8CharactersByTheirWidth) {
+  const struct {
+    const char* what;
+    std::string stored;
+    std::string items;
+  } cases[] = {
+      {"Cyrillic",
+       "\xD0\xAF\x06"
+       "a\r",
+       "G'\xD0\xAF'@3+1 M6@4 a@4+1 |4"},
+      {"wide", "\xE4\xB8\xADx\r", "G'\xE4\xB8\xAD'@3+2 x@5+1 |5"},
+      {"combining after ASCII", "e\xCC\x81!\r", "G'e\xCC\x81'@3+1 !@4+1 |4"},
+      {"damaged", "\xE4\xB8z\xFF\r",
+       "G'\xE4'@3+1 G'\xB8'@4+1 z@5+1 G'\xFF'@6+1 |6"},
+      {"cut by the block end", "\xF0\x9F", "G'\xF0'@3+1 G'\x9F'@4+1 |4"},
+      {"tab and page break stay", "\t~\xCE\xB1\r",
+       "T@3+8 ~@11 G'\xCE\xB1'@11+1 |11"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Walk(c.stored, false, 2, WalkAs::Stored, CharWidth), c.items)
+        << c.what;
 }
 
 }  // namespace

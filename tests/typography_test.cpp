@@ -131,11 +131,15 @@ TEST(Typography, OneWarningPerSourceNamesTheFirst) {
 TEST(Typography, EmojiInADirectiveTakeNoBlankFromItsName) {
   SourceDiagnostics diag("n.txt");
   BookSource book;
+  // Bound for code page 437: a book that keeps its characters keeps the
+  // emoji of the text line.
+  SourceOptions cp437;
+  cp437.cp437 = true;
   ASSERT_TRUE(
       ReadMarkupSource("n.txt",
                        ".title \u2728Notes\n.section \u2705 Done\ntext \u2728\n"
                        ".section Two\nmore\n",
-                       {}, &book, &diag))
+                       cp437, &book, &diag))
       << diag.Text();
   EXPECT_EQ(book.title, "Notes");
   ASSERT_EQ(book.sections.size(), 2u);

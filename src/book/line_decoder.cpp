@@ -148,7 +148,19 @@ void LineDecoder::GetLineText(LineNumber n, bool keepMarks,
     std::memcpy(buf + len, expand[b].bytes, sizeof(ByteExpansion::bytes));
     len += expand[b].length;
   }
-  out->assign(buf, std::min(len, kMaxLineText));
+  len = std::min(len, kMaxLineText);
+  // A UTF-8 line is cut where a character begins, never inside one.
+  if (image_.coding() == TextCoding::Utf8 && len == kMaxLineText) {
+    size_t lead = len;
+    while (lead > 0 && (static_cast<uint8_t>(buf[lead - 1]) & 0xC0) == 0x80)
+      --lead;
+    if (lead > 0) {
+      const auto b = static_cast<uint8_t>(buf[lead - 1]);
+      const size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+      if (lead - 1 + need > len) len = lead - 1;
+    }
+  }
+  out->assign(buf, len);
 }
 
 }  // namespace quire

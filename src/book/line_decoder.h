@@ -129,7 +129,12 @@ constexpr uint8_t ShowableChar(uint8_t b) { return b < 32 ? ' ' : b; }
 /// to the image, so the image must outlive it.
 class LineDecoder {
  public:
-  explicit LineDecoder(const BookImage& image) : image_(image) {}
+  /// `widthOf` (the platform's CharWidth) gives the columns of the
+  /// characters of a UTF-8 book; without it each takes one.
+  explicit LineDecoder(const BookImage& image,
+                       int (*widthOf)(char32_t) = nullptr)
+      : image_(image), width_of_(widthOf) {}
+  int (*widthOf() const)(char32_t) { return width_of_; }
 
   /// The text block holding line `n`. There is only one.
   TextView SelectTextBlock(LineNumber) const { return image_.text(); }
@@ -170,6 +175,7 @@ class LineDecoder {
 
  private:
   const BookImage& image_;
+  int (*width_of_)(char32_t);
 };
 
 }  // namespace quire

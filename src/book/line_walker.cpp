@@ -79,6 +79,29 @@ bool LineWalker::Next(LineItem* item) {
   const uint8_t b = text_.At(p_++);
   item->byte = b;
   item->bytes = 1;
+  if (utf8_ && b >= 0x20 && b != kPageBreakMark && !MarkCodes::IsMark(b)) {
+    size_t end = p_ - 1;
+    const char32_t c = ReadCodePoint(&end);
+    // The marks that join it (width 0) go with it.
+    size_t next = end;
+    while (text_.At(next) >= 0x80) {
+      size_t after = next;
+      const char32_t mark = ReadCodePoint(&after);
+      if (width_of_ == nullptr || width_of_(mark) != 0) break;
+      next = after;
+    }
+    if (b >= 0x80 || next > end) {
+      item->kind = ItemKind::Glyph;
+      item->code = c;
+      p_ = next;
+      item->bytes = p_ - item->pos;
+      item->text = std::string_view(
+          reinterpret_cast<const char*>(text_.bytes + item->pos), item->bytes);
+      item->width = width_of_ != nullptr && width_of_(c) == 2 ? 2 : 1;
+      used_ += item->width;
+      return true;
+    }
+  }
   if (b == kTabByte) {
     item->kind = ItemKind::Tab;
     item->width = kTabBlanks;
@@ -98,10 +121,36 @@ bool LineWalker::Next(LineItem* item) {
   return true;
 }
 
+char32_t LineWalker::ReadCodePoint(size_t* p) const {
+  const uint8_t b = text_.At(*p);
+  const int extra = b < 0x80             ? 0
+                    : (b & 0xE0) == 0xC0 ? 1
+                    : (b & 0xF0) == 0xE0 ? 2
+                    : (b & 0xF8) == 0xF0 ? 3
+                                         : -1;
+  constexpr char32_t kBad = 0xFFFD;
+  if (extra < 0) return ++*p, kBad;
+  char32_t c = extra == 0 ? b : b & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    // Past the block, At reads 0Dh, which is no continuation byte.
+    const uint8_t cont = text_.At(*p + static_cast<size_t>(k));
+    if ((cont & 0xC0) != 0x80) return ++*p, kBad;
+    c = c << 6 | (cont & 0x3F);
+  }
+  static constexpr char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
+  if (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+    return ++*p, kBad;
+  *p += static_cast<size_t>(extra) + 1;
+  return c;
+}
+
 LineWalker WalkLine(const LineDecoder& decoder, LineNumber n,
                     uint8_t nulFormAttr) {
-  return LineWalker(decoder.SelectTextBlock(n), decoder.LineStart(n),
-                    decoder.phraseCoded(), decoder.leftMargin(), nulFormAttr);
+  LineWalker walk(decoder.SelectTextBlock(n), decoder.LineStart(n),
+                  decoder.phraseCoded(), decoder.leftMargin(), nulFormAttr);
+  if (decoder.image().coding() == TextCoding::Utf8 && !walk.cell_line())
+    walk.ReadUtf8(decoder.widthOf());
+  return walk;
 }
 
 size_t HiddenStartBytes(std::string_view text) {

@@ -35,7 +35,12 @@ enum class ItemKind : uint8_t {
   Phrase,
   Mark,
   Run,
+  Glyph,
 };
+
+/// Columns a character takes on the screen (the platform's width table:
+/// 2 wide, 0 joins the character before, -1 unprintable, else 1).
+using CharWidthFn = int (*)(char32_t);
 
 /// One item of a stored line.
 struct LineItem {
@@ -46,7 +51,10 @@ struct LineItem {
                      // it takes none)
   int width = 0;     // line columns it takes
   uint8_t byte = 0;  // Char, PageBreak, Mark: the byte; Phrase: the code;
-                     // Tab: 09h
+                     // Tab: 09h; Glyph: its first byte
+  /// Glyph: the character's code point (U+FFFD for damaged UTF-8); its
+  /// stored bytes, with the marks that join it, are `text`.
+  char32_t code = 0;
   /// Phrase: the phrase. HiddenStart: the hidden stored bytes.
   std::string_view text;
   /// HiddenStart: how many characters of the decoded text it stands for
@@ -77,6 +85,15 @@ class LineWalker {
   /// reader that wants every byte, as the dump does). Call before Next.
   void TreatHiddenStartAsText() { hidden_pending_ = false; }
 
+  /// Reads a text line's bytes as UTF-8 (a book whose coding is
+  /// TextCoding::Utf8): each character that is not ASCII, or that marks
+  /// join, is one Glyph item of one column, or two where `widthOf` says
+  /// so. Damaged UTF-8 reads as U+FFFD, one byte at a time. Call before
+  /// Next.
+  void ReadUtf8(CharWidthFn widthOf) {
+    utf8_ = true;
+    width_of_ = widthOf;
+  }
   /// The next item into `*item`; false at the end of the line.
   bool Next(LineItem* item);
 
@@ -102,10 +119,16 @@ class LineWalker {
   uint8_t nul_attr_;
   CellRun run_;
   bool hidden_pending_ = false;
+  bool utf8_ = false;
+  CharWidthFn width_of_ = nullptr;
+
+  // The code point at `*p`, moving `*p` past it.
+  char32_t ReadCodePoint(size_t* p) const;
 };
 
 /// A walk of book line `n` (1..lineCount; any other n walks an empty
-/// line), nul-form runs in `nulFormAttr`.
+/// line), nul-form runs in `nulFormAttr`; in UTF-8 if the book is, with
+/// the decoder's width table.
 LineWalker WalkLine(const LineDecoder& decoder, LineNumber n,
                     uint8_t nulFormAttr);
 

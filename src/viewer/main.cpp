@@ -23,6 +23,7 @@
 #include "platform/memory_region.h"
 #include "platform/own_executable.h"
 #include "platform/state_file.h"
+#include "platform/unicode_text.h"
 #include "viewer/colours.h"
 #include "viewer/command_line.h"
 #include "viewer/section_titles.h"
@@ -44,7 +45,7 @@ int WriteTextToStandardOutput(const quire::BookImage& image,
   // A file size limit (ulimit -f) reached is a write error with a
   // message, not the end of the process without one.
   std::signal(SIGXFSZ, SIG_IGN);
-  LineDecoder decoder(image);
+  LineDecoder decoder(image, CharWidth);
   switch (WriteBookText(image, decoder, STDOUT_FILENO)) {
     case BookTextResult::Written:
     case BookTextResult::ReaderGone:

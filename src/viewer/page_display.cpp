@@ -9,6 +9,7 @@
 #include "book/header_limits.h"
 #include "book/line_decoder.h"
 #include "book/line_walker.h"
+#include "platform/cp437.h"
 #include "screen/screen_writer.h"
 #include "screen/text_console.h"
 #include "viewer/colours.h"
@@ -24,44 +25,91 @@ constexpr uint8_t kLeftMark = 0xAE;   // "«"
 constexpr uint8_t kRightMark = 0xAF;  // "»"
 
 /// One screen row being painted. Columns outside 1..80 are dropped, so no
-/// step of the walk can write into the next row or the bottom bar.
+/// step of the walk can write into the next row or the bottom bar. A row
+/// of a UTF-8 book may hold characters beyond code page 437 (Glyph): such
+/// a row is written as UTF-8, every other one byte by byte as before.
 class RowCells {
  public:
-  explicit RowCells(uint8_t attr) {
-    cells_.fill(Cell{' ', attr});
-  }
+  explicit RowCells(uint8_t attr) { cells_.fill(Cell{' ', attr, kByte, {}}); }
   void Put(int col, uint8_t ch, uint8_t attr) {
-    if (col >= 1 && col <= kColumns) cells_[col - 1] = Cell{ch, attr};
+    if (col >= 1 && col <= kColumns)
+      cells_[col - 1] = Cell{ch, attr, kByte, {}};
   }
   void Repeat(int col, int count, uint8_t ch, uint8_t attr) {
     const int first = std::max(col, 1);
     const int last = std::min(col + count - 1, kColumns);
-    for (int c = first; c <= last; ++c) cells_[c - 1] = Cell{ch, attr};
+    for (int c = first; c <= last; ++c)
+      cells_[c - 1] = Cell{ch, attr, kByte, {}};
   }
   void Text(int col, std::string_view text, uint8_t attr) {
     for (size_t i = 0; i < text.size(); ++i)
       Put(col + static_cast<int>(i), static_cast<uint8_t>(text[i]), attr);
   }
-  /// Writes the row, one WriteAttrText per stretch of equal attribute.
+  /// A character of `width` columns, stored as the UTF-8 `utf8` (which
+  /// must outlive Flush). Where the right edge cuts a wide one, its visible
+  /// half is a blank.
+  void Glyph(int col, std::string_view utf8, int width, uint8_t attr) {
+    if (col < 1 || col > kColumns) return;
+    if (width == 2 && col == kColumns) {
+      Put(col, ' ', attr);
+      return;
+    }
+    cells_[col - 1] = Cell{' ', attr, width == 2 ? kWideLead : kLead, utf8};
+    if (width == 2) cells_[col] = Cell{' ', attr, kRightHalf, {}};
+    glyphs_ = true;
+  }
+  /// Writes the row, one write per stretch of equal attribute: code page
+  /// 437 bytes, or UTF-8 when the row holds a Glyph.
   void Flush(ScreenWriter& writer, int row) const {
     int start = 0;
     std::string run;
     for (int c = 0; c <= kColumns; ++c) {
       if (c == kColumns || cells_[c].attr != cells_[start].attr) {
-        writer.WriteAttrText(start + 1, row, cells_[start].attr, run);
+        if (glyphs_)
+          writer.WriteAttrUtf8(start + 1, row, cells_[start].attr, run);
+        else
+          writer.WriteAttrText(start + 1, row, cells_[start].attr, run);
         run.clear();
         start = c;
       }
-      if (c < kColumns) run.push_back(static_cast<char>(cells_[c].ch));
+      if (c == kColumns) break;
+      if (glyphs_)
+        AppendUtf8Cell(c, &run);
+      else
+        run.push_back(static_cast<char>(cells_[c].ch));
     }
   }
 
  private:
+  enum Kind : uint8_t { kByte, kLead, kWideLead, kRightHalf };
   struct Cell {
     uint8_t ch;
     uint8_t attr;
+    Kind kind = kByte;
+    std::string_view utf8;
   };
+
+  void AppendUtf8Cell(int c, std::string* run) const {
+    const Cell& cell = cells_[c];
+    // A half whose other half was written over (an edge mark) is blank.
+    const bool whole = cell.kind == kWideLead
+                           ? c + 1 < kColumns &&
+                                 cells_[c + 1].kind == kRightHalf &&
+                                 cells_[c + 1].attr == cell.attr
+                           : cell.kind != kRightHalf ||
+                                 (c > 0 && cells_[c - 1].kind == kWideLead &&
+                                  cells_[c - 1].attr == cell.attr);
+    if (!whole)
+      run->push_back(' ');
+    else if (cell.kind == kLead || cell.kind == kWideLead)
+      run->append(cell.utf8);
+    else if (cell.kind == kByte)
+      AppendUtf8(Cp437Glyph(cell.ch), run);
+    // A right half is written with its lead.
+  }
+
   std::array<Cell, kColumns> cells_;
+  bool glyphs_ = false;
 };
 
 // Characters that show nothing on the text's own background.
@@ -115,6 +163,9 @@ int PageDisplay::LastInkColumn(LineNumber n) const {
       case ItemKind::Char:
         if (!IsBlank(item.byte) && item.byte != kFormFeedByte)
           last = item.column;
+        break;
+      case ItemKind::Glyph:
+        last = item.column + item.width - 1;
         break;
       default:  // tabs, marks, "~" and the hidden start show nothing
         break;
@@ -229,6 +280,9 @@ void PageDisplay::DrawLine(LineNumber n, int row) {
           break;
         case ItemKind::Char:
           cells.Put(col, item.byte == kFormFeedByte ? ' ' : item.byte, attr);
+          break;
+        case ItemKind::Glyph:
+          cells.Glyph(col, item.text, item.width, attr);
           break;
         default:  // "~" takes no column
           break;

@@ -136,6 +136,13 @@ constexpr OptionRow kOptions[] = {
        p.r->options.strict = true;
        return true;
      }},
+    {"cp437", 0, Value::None, 0, 0, nullptr,
+     "replace what code page 437 lacks, as for code page\n437 printers "
+     "and files, rather than keep it",
+     [](Parse& p, const Given&, std::string*) {
+       p.r->options.cp437 = true;
+       return true;
+     }},
     {"check", 0, Value::None, 0, 0, nullptr,
      "read and report the source, write nothing",
      [](Parse& p, const Given&, std::string*) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "bind/book_file.h"
+#include "bind/cp437_text.h"
 #include "book/classic_image.h"
 #include "book/line_decoder.h"
 #include "book/line_walker.h"
@@ -93,6 +94,7 @@ bool EncodeText(const BookSource& source, const std::vector<BookLine>& lines,
                 std::string* text, std::vector<uint32_t>* starts,
                 std::string* err) {
   PhraseCoder coder = PhraseCoder::ForViewerTable();
+  const Cp437Text cp437;
   starts->reserve(lines.size());
   for (const BookLine& line : lines) {
     if (text->size() >= WideLayout::kMaxTextBytes) {
@@ -103,7 +105,21 @@ bool EncodeText(const BookSource& source, const std::vector<BookLine>& lines,
       return false;
     }
     starts->push_back(static_cast<uint32_t>(text->size()));
-    *text += EncodeLine(line, coder);
+    if (source.utf8 && !line.isCells) {
+      // UTF-8 has no room for phrase codes: the line is stored as it is.
+      *text += ToStoredUtf8(line.text, line.columns, line.sourceLine,
+                            source.unicode, cp437);
+    } else if (source.utf8) {
+      // Cells hold code page 437 in every book: a stand-in shows as "?".
+      BookLine cells = line;
+      for (BookCell& cell : cells.cells)
+        if (cell.character == kUnicodeLead ||
+            cell.character == kUnicodeRightHalf)
+          cell.character = '?';
+      *text += EncodeLine(cells, coder);
+    } else {
+      *text += EncodeLine(line, coder);
+    }
     text->push_back(static_cast<char>(kLineEndByte));
   }
   if (text->size() > WideLayout::kMaxTextBytes) {
@@ -137,7 +153,7 @@ void FillSettings(const BookSource& source, ManuscriptHeader* header) {
   for (size_t i = 0; i < source.sections.size(); ++i)
     h.SetString(H::kSectionTitlesOffset + H::kSectionTitleSlot * i,
                 H::kSectionTitleMax, source.sections[i].title);
-  h.SetByte(H::kPhraseCodedOffset, 1);
+  h.SetByte(H::kPhraseCodedOffset, source.utf8 ? 0 : 1);
   h.SetByte(H::kInfoLineCountOffset, static_cast<uint8_t>(source.info.size()));
   for (size_t k = 0; k < source.info.size(); ++k)
     h.SetString(H::kInfoLinesOffset + H::kInfoLineSlot * k, H::kInfoLineMax,
@@ -193,7 +209,8 @@ void FillWide(const BookSource& source, const std::vector<BookLine>& lines,
   std::vector<bool> continues;
   for (const BookLine& line : lines)
     continues.push_back(line.continues);
-  *wide = BuildWideBlock(text, starts, sections, continues);
+  *wide = BuildWideBlock(text, starts, sections, continues,
+                         source.utf8 ? TextCoding::Utf8 : TextCoding::Cp437);
   SetWideBlockPlace(&h, 0, wide->size());
 }
 
@@ -240,7 +257,7 @@ bool BindBook(const BookSource& source, BoundBook* book, std::string* err) {
   if (!EncodeText(source, lines, &text, &starts, err)) return false;
   book->wide.clear();
   book->softBreaks.clear();
-  if (FitsClassic(lines, text)) {
+  if (!source.utf8 && FitsClassic(lines, text)) {
     book->softBreaks = SoftBreakBytes(lines);
     book->layout = BookLayout::Classic;
     FillClassic(source, lines, text, starts, book->blocks.get());

@@ -12,6 +12,7 @@
 #include "book/header_limits.h"
 #include "book/line_decoder.h"
 #include "book/line_walker.h"
+#include "platform/unicode_text.h"
 
 namespace quire {
 
@@ -44,9 +45,11 @@ bool ReadsAsTag(std::string_view rest) {
 // A character of a line as source: "\" and a "<" that would read as a tag
 // escaped, everything else as its glyph.
 void PutChar(const Cp437Text& cp437, std::string_view text, size_t i,
-             std::string* out) {
+             std::string* out, bool utf8 = false) {
   auto b = static_cast<uint8_t>(text[i]);
-  if (b == '\\') {
+  if (utf8 && b >= 0x80) {
+    out->push_back(static_cast<char>(b));  // a UTF-8 book's own bytes
+  } else if (b == '\\') {
     *out += "\\\\";
   } else if (b == '<' && ReadsAsTag(text.substr(i))) {
     *out += "\\<";
@@ -57,7 +60,7 @@ void PutChar(const Cp437Text& cp437, std::string_view text, size_t i,
 
 // A text line's bytes (phrases expanded, marks and tabs kept) as source.
 void PutTextLine(const Cp437Text& cp437, std::string_view text,
-                 std::string* out) {
+                 std::string* out, bool utf8) {
   if (!text.empty() && text[0] == '.') out->push_back('.');
   for (size_t i = 0; i < text.size(); ++i) {
     auto b = static_cast<uint8_t>(text[i]);
@@ -74,7 +77,7 @@ void PutTextLine(const Cp437Text& cp437, std::string_view text,
         *out += '~';
         continue;
       default:
-        PutChar(cp437, text, i, out);
+        PutChar(cp437, text, i, out, utf8);
     }
   }
 }
@@ -291,7 +294,8 @@ std::string DumpBook(const BookImage& image,
                                                 ? h.outputRights()
                                                 : 0]) +
              "\n";
-    if (h.phraseCoded() == 0)
+    const bool utf8 = image.coding() == TextCoding::Utf8;
+    if (h.phraseCoded() == 0 && !utf8)
       warnings->push_back(
           "the text is not phrase coded; binding the dump "
           "codes it (the lines stay the same)");
@@ -312,7 +316,7 @@ std::string DumpBook(const BookImage& image,
                           " section titles but " +
                           std::to_string(h.sectionStartCount()) +
                           " section starts; the titles are dumped");
-    LineDecoder decoder(image);
+    LineDecoder decoder(image, CharWidth);
     int section = 1;
     const int lines = static_cast<int>(image.lineCount());
     for (int n = 1; n <= lines; ++n) {
@@ -352,11 +356,20 @@ std::string DumpBook(const BookImage& image,
         };
         walk.TreatHiddenStartAsText();
         for (LineItem item; walk.Next(&item);) {
-          if (item.kind == ItemKind::Phrase)
+          if (item.kind == ItemKind::Phrase) {
             for (char c : item.text)
               add(static_cast<uint8_t>(c));
-          else
+          } else if (item.kind == ItemKind::Glyph) {
+            // One character of a UTF-8 book, its joining marks with it.
+            if (length + 1 > kMaxLineText) {
+              cut = true;
+            } else if (!cut) {
+              bytes += item.text;
+              ++length;
+            }
+          } else {
             add(item.byte);
+          }
         }
         if (cut)
           odd.Add(n,
@@ -383,7 +396,7 @@ std::string DumpBook(const BookImage& image,
             bytes = tag + bytes.substr(end);
           }
         }
-        PutTextLine(cp437, bytes, &out);
+        PutTextLine(cp437, bytes, &out, utf8);
       }
       out += '\n';
     }

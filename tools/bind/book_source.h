@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "bind/unicode_chars.h"
+
 namespace quire {
 
 /// One cell of a stored cell line: a code page 437 character and its
@@ -66,6 +68,10 @@ struct BookSource {
   std::vector<std::string> info;
   std::vector<BookSection> sections;
   std::vector<BookLine> lines;
+  /// The book keeps its characters as written: its lines hold stand-ins
+  /// for what is not ASCII (unicode_chars.h), and it is stored in UTF-8.
+  bool utf8 = false;
+  UnicodeChars unicode;
 };
 
 }  // namespace quire

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "bind/line_wrap.h"
 
+#include "bind/unicode_chars.h"
+
 #include <string_view>
 #include <utility>
 
@@ -100,7 +102,8 @@ BookLine Shell(const BookLine& line) {
   return shell;
 }
 
-std::vector<BookLine> WrapText(const BookLine& line, size_t width) {
+std::vector<BookLine> WrapText(const BookLine& line, size_t width,
+                               bool standIns) {
   const std::string& t = line.text;
   const size_t n = t.size();
   const size_t hidden = HiddenStartBytes(t);
@@ -124,6 +127,10 @@ std::vector<BookLine> WrapText(const BookLine& line, size_t width) {
         [&](size_t k) {
           return BadContinuation(std::string_view(t).substr(k));
         });
+    // A wide character's two columns stay on one piece.
+    if (standIns && cut.end == cut.next && cut.end < n && cut.end > start + 1 &&
+        static_cast<uint8_t>(t[cut.end]) == kUnicodeRightHalf)
+      cut.end = cut.next = cut.end - 1;
     BookLine piece = shell;
     piece.continues = !first;
     piece.resumeAt = first ? 0 : resumeAt;
@@ -194,7 +201,7 @@ std::vector<BookLine> WrapCells(const BookLine& line, size_t width) {
 
 }  // namespace
 
-std::vector<BookLine> WrapLine(BookLine line, int width) {
+std::vector<BookLine> WrapLine(BookLine line, int width, bool standIns) {
   if (width <= 0) return {std::move(line)};
   auto w = static_cast<size_t>(width);
   // One source column for every byte or cell, whatever the reader gave.
@@ -211,7 +218,7 @@ std::vector<BookLine> WrapLine(BookLine line, int width) {
   for (size_t k = 0; k < HiddenStartBytes(line.text); ++k)
     hidden += TextWidth(static_cast<uint8_t>(line.text[k]));
   if (total - hidden <= w) return {std::move(line)};
-  return WrapText(line, w);
+  return WrapText(line, w, standIns);
 }
 
 void WrapBookLines(int width, BookSource* book) {
@@ -222,7 +229,7 @@ void WrapBookLines(int width, BookSource* book) {
   firstPiece.reserve(book->lines.size());
   for (BookLine& line : book->lines) {
     firstPiece.push_back(static_cast<int>(lines.size()) + 1);
-    for (BookLine& piece : WrapLine(std::move(line), width))
+    for (BookLine& piece : WrapLine(std::move(line), width, book->utf8))
       lines.push_back(std::move(piece));
   }
   for (BookSection& s : book->sections)

@@ -22,8 +22,10 @@ namespace quire {
 /// next; the pieces of a screen-only line are all screen-only. No piece of a
 /// text line starts with "[X" or
 /// "-C-" that did not before. Every piece after the first `continues`.
-/// A line that fits is returned as it is.
-std::vector<BookLine> WrapLine(BookLine line, int width);
+/// A line that fits is returned as it is. With `standIns` (a book that
+/// keeps its characters as written) no piece ends between the two columns
+/// of a wide character.
+std::vector<BookLine> WrapLine(BookLine line, int width, bool standIns = false);
 
 /// Wraps every line of `book` at `width` columns (0: none); the sections
 /// keep starting at the first piece of their first line.

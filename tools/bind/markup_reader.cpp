@@ -77,6 +77,7 @@ class MarkupReader {
 
   void ReadLine(int number, std::string_view raw);
   void Finish();
+  Typography& typography() { return typography_; }
 
  private:
   bool Fail(int column, const std::string& message) {
@@ -313,7 +314,8 @@ bool MarkupReader::HeaderText(const std::vector<SourceChar>& chars, size_t from,
     if (chars[i].code == '\r')
       return Fail(chars[i].column, "a carriage return inside a line");
     std::string bytes;
-    if (!typography_.Append(chars[i], line_, &bytes)) return false;
+    // Header strings are code page 437 in every book.
+    if (!typography_.AppendCp437(chars[i], line_, &bytes)) return false;
     if (out->size() + bytes.size() > max)
       return Fail(chars[i].column, std::string(what) + " longer than " +
                                        std::to_string(max) + " characters");
@@ -480,6 +482,10 @@ bool ReadMarkupSource(const std::string& file, std::string_view text,
   ApplySourceSettings(options, book);  // the directives below win
   const int before = diag->errorCount();
   MarkupReader reader(options, book, diag);
+  if (!options.cp437 && NeedsUnicode(text, reader.typography().cp437())) {
+    book->utf8 = true;
+    reader.typography().KeepAsWritten(&book->unicode);
+  }
   ForEachSourceLine(text, [&](int number, std::string_view line) {
     reader.ReadLine(number, line);
   });

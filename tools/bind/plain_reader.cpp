@@ -96,6 +96,10 @@ bool ReadPlainSource(const std::string& file, std::string_view text,
   ApplySourceSettings(options, book);
   const int before = diag->errorCount();
   Typography typography(options.strict, diag);
+  if (!options.cp437 && NeedsUnicode(text, typography.cp437())) {
+    book->utf8 = true;
+    typography.KeepAsWritten(&book->unicode);
+  }
   // The first line with a backspace man's emphasis does not explain.
   int strayLines = 0, strayLine = 0, strayColumn = 0;
   ForEachSourceLine(text, [&](int number, std::string_view raw) {

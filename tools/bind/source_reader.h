@@ -28,6 +28,8 @@ struct SourceOptions {
   static constexpr int kMaxWrap = 255;
 
   bool strict = false;  // refuse characters code page 437 lacks
+  /// Replace what code page 437 lacks even where the book could keep it.
+  bool cp437 = false;
   int wrap = kWrapDefault;
 
   /// Settings given on the command line (see source_settings.h); -1 and

@@ -12,6 +12,7 @@
 
 #include "bind/compose_accents.h"
 #include "bind/cp437_replacement.h"
+#include "platform/unicode_text.h"
 
 namespace quire {
 
@@ -80,6 +81,26 @@ std::string Typography::PlainForm(char32_t c) const {
 }
 
 bool Typography::Append(const SourceChar& c, int line, std::string* out) {
+  if (keep_ != nullptr) {
+    // A character Prepare joined marks to is kept already.
+    if (keep_->Find(line, c.column) == nullptr) {
+      if (c.code < 0x80) {
+        out->push_back(static_cast<char>(c.code));
+        return true;
+      }
+      std::string utf8;
+      AppendUtf8(c.code, &utf8);
+      keep_->Keep(line, c.column, std::move(utf8), StandInWidth(c.code));
+    }
+    out->push_back(static_cast<char>(kUnicodeLead));
+    if (keep_->Width(line, c.column) == 2)
+      out->push_back(static_cast<char>(kUnicodeRightHalf));
+    return true;
+  }
+  return AppendCp437(c, line, out);
+}
+
+bool Typography::AppendCp437(const SourceChar& c, int line, std::string* out) {
   uint8_t b;
   // The code page's own characters stay, the no-break space (FFh) too:
   // a book's every byte must come back from its dump as itself.
@@ -112,12 +133,45 @@ void Typography::Count(const SourceChar& c, int line, const std::string& form) {
   }
 }
 
+void Typography::JoinMarks(std::vector<SourceChar>* chars, int line) {
+  // A combining mark, a joiner or a selector (what the width table gives
+  // no column) goes on the character before it: one cell on the screen,
+  // of the width of its first character, as the viewer's walk reads it.
+  std::vector<SourceChar>& in = *chars;
+  std::vector<SourceChar> kept;
+  kept.reserve(in.size());
+  std::string cluster;
+  auto close = [&] {
+    if (cluster.empty()) return;
+    const SourceChar& base = kept.back();
+    keep_->Keep(line, base.column, std::move(cluster), StandInWidth(base.code));
+    cluster.clear();
+  };
+  for (size_t i = 0; i < in.size(); ++i) {
+    const char32_t c = in[i].code;
+    const bool joins = c >= 0x80 && CharWidth(c) == 0;
+    if (joins && !kept.empty() && kept.back().code != '\t') {
+      if (cluster.empty()) AppendUtf8(kept.back().code, &cluster);
+      AppendUtf8(c, &cluster);
+      continue;
+    }
+    close();
+    kept.push_back(in[i]);
+  }
+  close();
+  in = std::move(kept);
+}
+
 bool Typography::Kept(char32_t c) const {
   uint8_t b;
   return cp437_.ToByte(c, &b) || Cp437Replacement(c).has_value();
 }
 
 void Typography::Prepare(std::vector<SourceChar>* chars, int line, bool count) {
+  if (keep_ != nullptr) {
+    JoinMarks(chars, line);
+    return;
+  }
   ComposeAccents(chars);
   // In strict mode an emoji is refused like any character the code page
   // lacks.

@@ -14,6 +14,7 @@
 
 #include "bind/cp437_text.h"
 #include "bind/source_diagnostics.h"
+#include "bind/unicode_chars.h"
 
 namespace quire {
 
@@ -31,6 +32,9 @@ class Typography {
   /// In strict mode a character without a byte of its own is an error
   /// (reported; false, nothing appended).
   bool Append(const SourceChar& c, int line, std::string* out);
+  /// As Append in a book stored in code page 437, even one that keeps
+  /// its characters as written (for the header's strings).
+  bool AppendCp437(const SourceChar& c, int line, std::string* out);
 
   /// Readies one line's characters for Append: composes accents written
   /// apart with their letters (compose_accents.h), then leaves out every
@@ -50,12 +54,20 @@ class Typography {
   /// a character that takes no room, such as a zero-width space).
   std::string PlainForm(char32_t c) const;
 
+  /// From now on keeps every character beyond ASCII as written, in
+  /// `*chars` (which must outlive this), with stand-in bytes in the line
+  /// (unicode_chars.h): nothing is replaced, composed or left out.
+  void KeepAsWritten(UnicodeChars* chars) { keep_ = chars; }
+  bool keepsAsWritten() const { return keep_ != nullptr; }
+
   const Cp437Text& cp437() const { return cp437_; }
   int replaced() const { return replaced_; }
 
  private:
   // Counts `c` at `line`, replaced by `form`, for the summary.
   void Count(const SourceChar& c, int line, const std::string& form);
+  // Keeping as written: joins marks to the character before them.
+  void JoinMarks(std::vector<SourceChar>* chars, int line);
   // True when `c` has a byte of its own or a replacement.
   bool Kept(char32_t c) const;
   // The transliteration of glibc's iconv, or empty when it has none.
@@ -66,6 +78,7 @@ class Typography {
   Cp437Text cp437_;
   void* iconv_ = nullptr;   // iconv_t, UTF-32LE to CP437//TRANSLIT
   void* locale_ = nullptr;  // locale_t whose transliteration tables it uses
+  UnicodeChars* keep_ = nullptr;
   int replaced_ = 0;
   std::string first_;  // "3:17: U+201C as \""
 };

@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: MIT
+// Books whose sources hold characters beyond code page 437: which books
+// keep them, how they are wrapped and stored, and that the dump gives them
+// back.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bind/book_builder.h"
+#include "bind/book_dump.h"
+#include "bind/book_source.h"
+#include "bind/markup_reader.h"
+#include "bind/plain_reader.h"
+#include "bind/source_diagnostics.h"
+#include "bind/source_reader.h"
+#include "book/line_decoder.h"
+#include "book/line_walker.h"
+#include "platform/unicode_text.h"
+
+namespace quire {
+namespace {
+
+struct Bound {
+  BookSource source;
+  BoundBook book;
+  std::unique_ptr<BookImage> image;
+  std::string messages;
+};
+
+// Binds `text` with `read`; fails the test on any error.
+std::unique_ptr<Bound> Bind(const std::string& text, SourceOptions options = {},
+                            decltype(&ReadPlainSource) read = ReadPlainSource) {
+  auto b = std::make_unique<Bound>();
+  SourceDiagnostics diag("u.txt");
+  EXPECT_TRUE(read("u.txt", text, options, &b->source, &diag)) << diag.Text();
+  b->messages = diag.Text();
+  std::string err;
+  EXPECT_TRUE(BindBook(b->source, &b->book, &err)) << err;
+  b->image = ReadBoundBook(b->book, &err);
+  EXPECT_NE(b->image, nullptr) << err;
+  return b;
+}
+
+// The stored lines of a bound book, decoded.
+std::vector<std::string> Lines(const BookImage& image) {
+  LineDecoder decoder(image, CharWidth);
+  std::vector<std::string> out;
+  for (LineNumber n = 1; n <= image.lineCount(); ++n)
+    out.push_back(decoder.GetLineText(n, false));
+  return out;
+}
+
+// Screen columns each line takes, as the viewer's walk counts them.
+int Columns(const BookImage& image, LineNumber n) {
+  LineDecoder decoder(image, CharWidth);
+  LineWalker walk = WalkLine(decoder, n, 0x07);
+  for (LineItem item; walk.Next(&item);) {
+  }
+  return walk.used();
+}
+
+const struct Script {
+  const char* name;
+  const char* text;
+} kScripts[] = {
+    {"Russian", "Съешь же ещё этих мягких булок"},
+    {"Greek", "Καλημέρα κόσμε, ΑΒΓ"},
+    {"Chinese", "中文文本测试，宽字符。"},
+    {"Arabic", "مرحبا بالعالم"},
+    {"combining accents", "Tie\u0302\u0301ng Vie\u0323\u0302t"},
+    {"emoji", "\U0001F41B Bug fixes \u2713 \u2717"},
+};
+
+TEST(BindUnicode, EveryScriptIsKeptAndDumpsBackAsWritten) {
+  for (const Script& s : kScripts) {
+    const std::string source = std::string(s.text) + "\nplain line\n";
+    std::unique_ptr<Bound> b = Bind(source);
+    ASSERT_NE(b->image, nullptr) << s.name;
+    EXPECT_EQ(b->image->layout(), BookLayout::Wide) << s.name;
+    EXPECT_EQ(b->image->coding(), TextCoding::Utf8) << s.name;
+    EXPECT_EQ(b->messages, "") << s.name;  // nothing replaced
+    EXPECT_EQ(Lines(*b->image),
+              (std::vector<std::string>{s.text, "plain line"}))
+        << s.name;
+
+    // The dump is markup that binds to the same stored text.
+    std::vector<std::string> warnings;
+    const std::string dump = DumpBook(*b->image, &warnings);
+    EXPECT_NE(dump.find(std::string("\n") + s.text + "\n"), std::string::npos)
+        << s.name << ": " << dump;
+    EXPECT_TRUE(warnings.empty()) << s.name << ": " << warnings[0];
+    std::unique_ptr<Bound> again = Bind(dump, {}, ReadMarkupSource);
+    ASSERT_NE(again->image, nullptr) << s.name;
+    const TextView t1 = b->image->text(), t2 = again->image->text();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(t1.bytes), t1.size),
+              std::string(reinterpret_cast<const char*>(t2.bytes), t2.size))
+        << s.name;
+  }
+}
+
+TEST(BindUnicode, TypographyAloneAndCp437KeepTheClassicBook) {
+  // Curly quotes, a dash and the euro have plain forms: the book is the
+  // classic one it always was.
+  std::unique_ptr<Bound> typographic =
+      Bind("\u201Cquoted\u201D \u2014 5 \u20AC\n");
+  EXPECT_EQ(typographic->image->layout(), BookLayout::Classic);
+  EXPECT_EQ(typographic->image->coding(), TextCoding::Cp437);
+
+  // --cp437 replaces as before, with its one warning.
+  SourceOptions cp437;
+  cp437.cp437 = true;
+  std::unique_ptr<Bound> replaced = Bind("Привет мир\n", cp437);
+  EXPECT_EQ(replaced->image->layout(), BookLayout::Classic);
+  EXPECT_EQ(Lines(*replaced->image)[0], "?????? ???");
+  EXPECT_NE(replaced->messages.find("9 characters replaced"), std::string::npos)
+      << replaced->messages;
+}
+
+TEST(BindUnicode, WrapsByScreenColumnsNeverSplittingAWideCharacter) {
+  // "x" and 41 wide characters are 83 columns: the first piece takes 39
+  // of them (79 columns; the 40th would stand in columns 80 and 81), the
+  // rest follow the continuation mark.
+  std::string line = "x";
+  for (int k = 0; k < 41; ++k)
+    line += "中";
+  std::unique_ptr<Bound> wide = Bind(line + "\n");
+  ASSERT_EQ(wide->image->lineCount(), 2u);
+  EXPECT_EQ(Columns(*wide->image, 1), 79);
+  EXPECT_EQ(Lines(*wide->image)[1], "»中中");
+
+  // Cyrillic takes one column a letter, though two bytes each: 13 words
+  // and their blanks fill 78 columns, the 14th would pass the 80th.
+  std::string words;
+  for (int k = 0; k < 20; ++k)
+    words += "слово ";
+  std::unique_ptr<Bound> ru = Bind(words + "\n");
+  ASSERT_EQ(ru->image->lineCount(), 2u);
+  EXPECT_EQ(Columns(*ru->image, 1), 78);
+  EXPECT_EQ(Lines(*ru->image)[0], words.substr(0, 13 * 11));
+}
+
+}  // namespace
+}  // namespace quire

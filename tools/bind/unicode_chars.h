@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+// The characters of a book kept beyond code page 437. While a source is
+// read, every line holds one byte per screen column, whatever the book's
+// coding: the readers, the wrapping and the limits count columns by bytes.
+// A book that keeps its characters as written stands each character that
+// is not ASCII in with one stand-in byte per column it takes (its lead,
+// then a right half for a wide one); the character itself, with the
+// combining marks and emoji joiners that go on it, is kept here under its
+// source line and column, which travel with every byte of a line. The
+// builder turns the stand-ins back into the characters as it stores the
+// line in UTF-8 (ToStoredUtf8).
+#ifndef QUIRE_BIND_UNICODE_CHARS_H_
+#define QUIRE_BIND_UNICODE_CHARS_H_
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "bind/cp437_text.h"
+
+namespace quire {
+
+/// The stand-in bytes: one for a character's first column, one for the
+/// second column of a wide character.
+inline constexpr uint8_t kUnicodeLead = 0xFE;
+inline constexpr uint8_t kUnicodeRightHalf = 0xFD;
+
+class UnicodeChars {
+ public:
+  /// The character at `line`:`column` of the source, as UTF-8, or null.
+  const std::string* Find(int line, int column) const {
+    auto it = chars_.find({line, column});
+    return it == chars_.end() ? nullptr : &it->second;
+  }
+  /// Keeps `utf8` for `line`:`column`; `width` its columns (1 or 2).
+  void Keep(int line, int column, std::string utf8, int width) {
+    chars_[{line, column}] = std::move(utf8);
+    widths_[{line, column}] = width;
+  }
+  int Width(int line, int column) const {
+    auto it = widths_.find({line, column});
+    return it == widths_.end() ? 1 : it->second;
+  }
+
+ private:
+  std::map<std::pair<int, int>, std::string> chars_;
+  std::map<std::pair<int, int>, int> widths_;
+};
+
+/// The columns `c` takes on the screen, 1 or 2 (a character the width
+/// table calls zero-width or unprintable standing alone takes one).
+int StandInWidth(char32_t c);
+
+/// True when a character of `text` (a whole UTF-8 source) is neither in
+/// code page 437 nor given a plain form by the replacement table, once
+/// accents written apart are composed: a book that must keep its
+/// characters as written. Lines that are not UTF-8 are left to the reader.
+bool NeedsUnicode(std::string_view text, const Cp437Text& cp437);
+
+/// The stored UTF-8 form of a line of `sourceLine` read with stand-ins:
+/// each stand-in lead becomes the character kept for its column, a right
+/// half nothing; ASCII and control bytes (mark codes, tabs) stay; any
+/// other byte is a code page 437 character the binder wrote itself (a
+/// bullet, a rule, the continuation mark) and becomes its UTF-8.
+std::string ToStoredUtf8(std::string_view text, const std::vector<int>& columns,
+                         int sourceLine, const UnicodeChars& chars,
+                         const Cp437Text& cp437);
+
+}  // namespace quire
+
+#endif  // QUIRE_BIND_UNICODE_CHARS_H_
