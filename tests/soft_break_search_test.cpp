@@ -101,6 +101,24 @@ TEST_P(SoftBreakSearch, LocalRangeAndMatchesStartingOnTheContinuation) {
   EXPECT_EQ(p.ColumnsIn(13, p.HitAttr()), Span(1, 3));
 }
 
+// F reads the book in runs of lines that end where the keyboard is looked
+// at (before line 80 here): a phrase running over that edge is found, and
+// a candidate across a hard line end before it is passed over.
+TEST_P(SoftBreakSearch, FindsAPhraseOverTheEdgeOfARun) {
+  BookSpec book = NumberedBook(200, {{40, "Line 40 by the sea"},
+                                     {41, "side of it"},
+                                     {79, "Line 79 by the sea"},
+                                     {80, "side walk"}});
+  book.continues.assign(200, false);
+  book.continues[80 - 1] = true;
+  book.layout = GetParam();
+  Pager p(book);
+  ASSERT_TRUE(p.viewer.StartViewer());
+  Press(p, FindGlobal("the sea side"));
+  EXPECT_EQ(p.viewer.search().ResumeLine(), 80u);
+  EXPECT_EQ(p.viewer.search().LastHitPos(), 12u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, SoftBreakSearch,
                          ::testing::Values(BookLayout::Classic,
                                            BookLayout::Wide));

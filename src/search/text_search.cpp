@@ -15,6 +15,7 @@
 #include "screen/screen_writer.h"
 #include "screen/windows.h"
 #include "search/find_pos.h"
+#include "search/folded_line_run.h"
 #include "search/match_view.h"
 #include "search/scan_poll.h"
 #include "search/searchable_line.h"
@@ -71,8 +72,9 @@ void TextSearch::FindText(bool repeat) {
     // The text. A cancelled prompt returns the old text, so it stays.
     // The field holds any character, and fewer than 80 of them.
     search_text_ =
-        screen_.dialogues.AskLineUtf8(kTextToFindPrompt, search_text_);
+        history_.Ask(screen_.dialogues, kTextToFindPrompt, search_text_);
     repeat_on_enter_ = screen_.dialogues.LastExitKey() != Dialogues::kCancelled;
+    if (repeat_on_enter_) history_.Add(search_text_);
     if (!repeat_on_enter_) {
       screen_.bars.DrawBars();
       return;
@@ -139,12 +141,12 @@ void TextSearch::FindText(bool repeat) {
 TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat,
                                      LineNumber* hit_line, size_t* hit_pos,
                                      std::string* hit_text) {
+  // No line holds a character code page 437 lacks.
+  if (!findable_) return ScanEnd::Miss;
   // The pattern is upper-cased already; the lines are upper-cased as they
   // are matched, which finds what FindPos finds in an upper-cased copy.
   const HorspoolPattern pattern(search_pattern_,
                                 HorspoolPattern::Case::UpperText);
-  const int first = range_.SearchFirstLine;
-  const int last = range_.SearchLastLine;
   ScanPoll poll(screen_);
   SearchableLine searchable(decoder_);
   const SoftBreakBits breaks = image_.softBreaks();
@@ -155,33 +157,78 @@ TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat,
   DecodedCharSieve sieve(
       decoder_.SelectTextBlock(1), phrase_coded,
       DecodedCharSieve::RarestChar(search_pattern_, phrase_coded));
-
-  // No line holds a character code page 437 lacks.
-  if (!findable_) return ScanEnd::Miss;
-  // Line numbers are counted in int: a range that ends at 65535 must not
-  // wrap around.
-  for (int n = from; n <= last; ++n) {
-    const bool first_pass_of_repeat = repeat && n == from;
-    if (poll.Due(n) && !first_pass_of_repeat &&
-        poll.EscPressed(SearchProgress(n, first, last))) {
-      screen_.bars.DrawBars();
-      page_.DrawPage();
-      return ScanEnd::Cancelled;
-    }
-    const auto number = static_cast<LineNumber>(n);
-    if (!MayHoldJoined(sieve, breaks, number)) continue;
-    const std::string& text = searchable.Build(number);
-    // The first match: line n's when it starts in its own text (or on the
-    // blank that joins the next line on), a later line's otherwise.
-    const size_t pos = pattern.Find(text);
-    if (pos > 0 && pos - 1 < searchable.starts_before()) {
-      *hit_line = number;
-      *hit_pos = pos;
-      *hit_text = text;
-      return ScanEnd::Hit;
+  if (!sieve.Sieves() && !search_pattern_.empty()) {
+    *hit_line = ScanRuns(pattern, poll, searchable, from, repeat);
+  } else {
+    *hit_line = 0;
+    const int last = static_cast<int>(range_.SearchLastLine);
+    // Line numbers are counted in int: a range that ends at 65535 must not
+    // wrap around.
+    for (int n = from; n <= last; ++n) {
+      if (Stopped(poll, poll.Due(n), n, repeat && n == from)) {
+        *hit_line = kCancelledLine;
+        break;
+      }
+      const auto number = static_cast<LineNumber>(n);
+      if (MayHoldJoined(sieve, breaks, number) &&
+          HitOn(pattern, searchable, number)) {
+        *hit_line = number;
+        break;
+      }
     }
   }
-  return ScanEnd::Miss;
+  if (*hit_line == kCancelledLine) return ScanEnd::Cancelled;
+  if (*hit_line == 0) return ScanEnd::Miss;
+  *hit_pos = pattern.Find(searchable.text());
+  *hit_text = searchable.text();
+  return ScanEnd::Hit;
+}
+
+bool TextSearch::Stopped(ScanPoll& poll, bool due, int n,
+                         bool first_pass_of_repeat) {
+  if (!due || first_pass_of_repeat ||
+      !poll.EscPressed(
+          SearchProgress(n, range_.SearchFirstLine, range_.SearchLastLine)))
+    return false;
+  screen_.bars.DrawBars();
+  page_.DrawPage();
+  return true;
+}
+
+bool TextSearch::HitOn(const HorspoolPattern& pattern,
+                       SearchableLine& searchable, LineNumber n) {
+  // The first match: line n's when it starts in its own text (or on the
+  // blank that joins the next line on), a later line's otherwise.
+  const size_t pos = pattern.Find(searchable.Build(n));
+  return pos > 0 && pos - 1 < searchable.starts_before();
+}
+
+LineNumber TextSearch::ScanRuns(const HorspoolPattern& pattern, ScanPoll& poll,
+                                SearchableLine& searchable, int from,
+                                bool repeat) {
+  const int last = static_cast<int>(range_.SearchLastLine);
+  FoldedLineRun run(decoder_);
+  // A run ends before the next line where the keyboard is due (every
+  // kSearchPollLines lines, or by time), so the keyboard is looked at
+  // where the line-by-line scan looks at it, before any later line.
+  bool due = poll.Due(from);
+  for (int start = from; start <= last;) {
+    if (Stopped(poll, due, start, repeat && start == from))
+      return kCancelledLine;
+    int end = start;
+    due = false;
+    while (end < last && !(due = poll.Due(end + 1)))
+      ++end;
+    run.Fill(start, end);
+    // A candidate is the hit when its line's own searchable text has the
+    // match where a hit lies; otherwise the run goes on after it.
+    for (int n = run.FindFrom(start, search_pattern_); n != 0;
+         n = run.FindFrom(n + 1, search_pattern_))
+      if (HitOn(pattern, searchable, static_cast<LineNumber>(n)))
+        return static_cast<LineNumber>(n);
+    start = end + 1;
+  }
+  return 0;
 }
 
 bool TextSearch::MayHoldJoined(DecodedCharSieve& sieve,

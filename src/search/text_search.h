@@ -15,10 +15,17 @@
 #include "book/book_image.h"
 #include "search/section_range.h"
 #include "viewer/screen_services.h"
+#include "search/search_history.h"
 
 namespace quire {
 
 class DecodedCharSieve;
+class HorspoolPattern;
+class ScanPoll;
+class SearchableLine;
+class HorspoolPattern;
+class ScanPoll;
+class SearchableLine;
 class LineDecoder;
 class BookImage;
 class PageDisplay;
@@ -80,6 +87,8 @@ class TextSearch {
   // SearchPattern the text upper-cased in the book's code page 437, what
   // the lines are matched with (as long as the text is, in bytes).
   const std::string& SearchText() const { return search_text_; }
+  /// The texts searched for, which Up and Down recall at the prompt.
+  SearchHistory& history() { return history_; }
   const std::string& SearchPattern() const { return search_pattern_; }
   bool GlobalSearch() const { return global_search_; }
   /// Set after a confirmed text prompt; while set the key loop takes a
@@ -110,6 +119,19 @@ class TextSearch {
   /// hold the sieve's character.
   bool MayHoldJoined(DecodedCharSieve& sieve, const SoftBreakBits& breaks,
                      LineNumber n) const;
+  /// Scan's way when no character of the pattern sieves lines: runs of
+  /// lines decoded into one buffer and searched in one pass each. The hit
+  /// line (its text left in `searchable`), 0 or kCancelledLine.
+  LineNumber ScanRuns(const HorspoolPattern& pattern, ScanPoll& poll,
+                      SearchableLine& searchable, int from, bool repeat);
+  /// True, with bars and page drawn again, when the keyboard is `due` at
+  /// line n and Esc was pressed.
+  bool Stopped(ScanPoll& poll, bool due, int n, bool first_pass_of_repeat);
+  /// True when line n's searchable text (left in `searchable`) has a
+  /// match that is line n's hit.
+  static bool HitOn(const HorspoolPattern& pattern, SearchableLine& searchable,
+                    LineNumber n);
+  static constexpr LineNumber kCancelledLine = ~LineNumber{0};
   int BottomRow() const;
 
   ScreenServices screen_;
@@ -119,6 +141,7 @@ class TextSearch {
   PageDisplay& page_;
 
   std::string search_text_;
+  SearchHistory history_;
   std::string search_pattern_;
   // False when the text holds a character code page 437 lacks.
   bool findable_ = true;
