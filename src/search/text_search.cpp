@@ -2,7 +2,6 @@
 #include "search/text_search.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "book/book_image.h"
 #include "book/decoded_char_sieve.h"
@@ -37,9 +36,12 @@ const char* SearchFailedMessage(bool repeat, bool global) {
 int SearchProgress(int line, int first, int last) {
   const int span = last - first + 1;
   if (span <= 0) return 0;
-  const long percent =
-      std::lround(static_cast<double>(line - first) / span * 100.0);
-  return static_cast<int>(std::clamp(percent, 0L, 100L));
+  // In whole numbers, halves rounded up: the viewer needs no maths library
+  // (one shared library fewer to load at every start).
+  const long long done = static_cast<long long>(line) - first;
+  if (done <= 0) return 0;
+  const long long percent = (done * 200 + span) / (2LL * span);
+  return static_cast<int>(std::min(percent, 100LL));
 }
 
 TextSearch::TextSearch(const ScreenServices& screen, const BookImage& image,
