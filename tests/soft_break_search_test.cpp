@@ -135,6 +135,19 @@ TEST(SearchableLine, JoinsContinuationsWithOneBlankAndSplitsMatches) {
   EXPECT_EQ(line.Build(90), "Line 90 the quick brown fox jumps over it");
   EXPECT_EQ(line.lines(), 4u);
   EXPECT_EQ(line.LineText(2), "fox jumps");
+  // A continuation that keeps every character (plain text and code as
+  // written) starts with its indent and "»"; the line before keeps the
+  // blank at the break.
+  BookSpec verbatim;
+  verbatim.lines = {"  todo sin ", "  \xAForden y", "  \xAF fin"};
+  verbatim.continues = {false, true, true};
+  auto kept = HoldBook(verbatim);
+  LineDecoder kept_decoder(*kept->image);
+  SearchableLine kept_line(kept_decoder);
+  EXPECT_EQ(kept_line.Build(1), "  todo sin orden y fin");
+  EXPECT_EQ(kept_line.Parts(9, 9),
+            (std::vector<MatchPart>{{1, 9, 2}, {2, 3, 7}}));
+  EXPECT_EQ(kept_line.LineText(1), "  \xAForden y");
   // A line without a continuation is its own text, as ever.
   EXPECT_EQ(line.Build(60), "Line 60 sin");
   EXPECT_EQ(line.starts_before(), 11u);
