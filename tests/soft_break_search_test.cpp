@@ -119,6 +119,49 @@ TEST_P(SoftBreakSearch, FindsAPhraseOverTheEdgeOfARun) {
   EXPECT_EQ(p.viewer.search().LastHitPos(), 12u);
 }
 
+// A paragraph's lines go on after the indent of their block: the margin
+// and a list's blanks, or a quote's bar. The phrase is found as one.
+TEST_P(SoftBreakSearch, APhraseAcrossTheIndentOfAListOrAQuote) {
+  BookSpec book = NumberedBook(120, {{40, "  - install it from the npm"},
+                                     {41, "    registry first"},
+                                     {70, "  \xB3 a quoted npm"},
+                                     {71, "  \xB3 registry line"}});
+  book.continues.assign(120, false);
+  book.continues[41 - 1] = book.continues[71 - 1] = true;
+  book.layout = GetParam();
+  Pager p(book);
+  ASSERT_TRUE(p.viewer.StartViewer());
+  Press(p, FindGlobal("npm registry"));
+  EXPECT_EQ(p.viewer.view().firstLine, 30u);
+  EXPECT_EQ(p.ColumnsIn(12, p.HitAttr()), Span(25, 27));
+  EXPECT_EQ(p.ColumnsIn(13, p.HitAttr()), Span(5, 12));
+  Press(p, {ExtendedKey(scan::kEnd)});
+  Press(p, Search('?', "npm registry"));
+  EXPECT_EQ(p.viewer.view().firstLine, 60u);
+  EXPECT_EQ(p.ColumnsIn(13, p.HitAttr()), Span(5, 12));
+}
+
+// The same through the runs of lines that a text of common letters is
+// searched in: a continuation's indent and mark are no part of the run.
+TEST_P(SoftBreakSearch, ARunJoinsAContinuationWithoutItsIndentOrMark) {
+  BookSpec book = NumberedBook(200, {{40, "Line 40 by the sea "},
+                                     {41, "\x01\xAFside of it"},  // literal: AFh is no phrase
+                                     {79, "  Line 79 by the sea"},
+                                     {80, "  side walk"}});
+  book.continues.assign(200, false);
+  book.continues[41 - 1] = book.continues[80 - 1] = true;
+  book.layout = GetParam();
+  // Coded with the phrase table, every letter of the text has too many
+  // sources for the line filter: the search reads runs of lines.
+  book.phrase_coded = 1;
+  Pager p(book);
+  ASSERT_TRUE(p.viewer.StartViewer());
+  Press(p, FindGlobal("the sea side"));
+  EXPECT_EQ(p.viewer.search().ResumeLine(), 41u);
+  Press(p, {PlainKey('R')});
+  EXPECT_EQ(p.viewer.search().ResumeLine(), 80u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, SoftBreakSearch,
                          ::testing::Values(BookLayout::Classic,
                                            BookLayout::Wide));

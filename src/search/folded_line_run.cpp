@@ -24,9 +24,21 @@ void FoldedLineRun::Fill(int first, int last) {
   starts_.clear();
   size_t at = 0;
   for (int n = first; n <= end; ++n) {
+    char* out = text_.data() + at;
+    size_t length = decoder_.DecodeUpperText(static_cast<LineNumber>(n), out);
+    // A line that continues the one before is joined on as a search reads
+    // it (SearchableLine): without its indent and mark, after one blank
+    // where the wrapping dropped the blanks, straight on where it kept them.
+    if (n > first && book.ContinuesLine(static_cast<LineNumber>(n))) {
+      bool verbatim = false;
+      const size_t skip =
+          ContinuationTextStart(std::string_view(out, length), &verbatim);
+      if (verbatim) --at;  // no joining blank
+      std::memmove(text_.data() + at, out + skip, length - skip);
+      length -= skip;
+    }
     starts_.push_back(at);
-    at +=
-        decoder_.DecodeUpperText(static_cast<LineNumber>(n), text_.data() + at);
+    at += length;
     text_[at++] = ' ';
   }
   starts_.push_back(at);

@@ -10,19 +10,25 @@ namespace quire {
 namespace {
 
 // What a continuation starts with that is no part of the line it
-// continues: a continuation that keeps every character (code, plain text
-// wrapped as written) starts with the indent of its block and the mark
-// "»", and its line before keeps the blanks at the break; one wrapped at
-// blanks starts with its first word.
+// continues: the indent of its block (the margin, a list's blanks, the bars
+// "│" of the quotes it is in), then, for a continuation that keeps every
+// character (code, plain text wrapped as written), the mark "»"; its line
+// before keeps the blanks at the break. One wrapped at blanks starts with
+// its first word after the indent.
 constexpr char kContinuationMark = '\xAF';
-
-size_t OwnStartOf(const std::string& text, bool* verbatim) {
-  size_t k = text.find_first_not_of(' ');
-  *verbatim = k != std::string::npos && text[k] == kContinuationMark;
-  return *verbatim ? k + 1 : 0;
-}
+constexpr char kQuoteBar = '\xB3';
 
 }  // namespace
+
+size_t ContinuationTextStart(std::string_view text, bool* verbatim) {
+  size_t k = 0;
+  while (k < text.size() && (text[k] == ' ' || text[k] == kQuoteBar)) ++k;
+  *verbatim = k < text.size() && text[k] == kContinuationMark;
+  if (*verbatim) return k + 1;
+  // A verbatim piece's own first blanks are text; only the indent before
+  // its mark is not. A word-wrapped one has no blanks of its own in front.
+  return k;
+}
 
 const std::string& SearchableLine::Build(LineNumber n) {
   line_ = n;
@@ -40,7 +46,7 @@ const std::string& SearchableLine::Build(LineNumber n) {
     std::string& piece = texts_.back();
     decoder_.GetLineText(next, false, &piece);
     bool verbatim = false;
-    const size_t skip = OwnStartOf(piece, &verbatim);
+    const size_t skip = ContinuationTextStart(piece, &verbatim);
     // One blank stands at a break that dropped its blanks; a verbatim
     // break kept them on the line before.
     if (!verbatim) text_ += ' ';

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "book/book_image.h"
@@ -29,6 +30,12 @@ struct MatchPart {
   size_t length = 0;  // bytes of it on that line
   bool operator==(const MatchPart&) const = default;
 };
+
+/// Where the own text of a line that continues the one before begins:
+/// past the indent of its block (blanks, the bars of quotes) and, for a
+/// piece wrapped as written, past its mark "»" (`*verbatim` then true: the
+/// line before kept the blanks at the break, so no blank joins them).
+size_t ContinuationTextStart(std::string_view text, bool* verbatim);
 
 class SearchableLine {
  public:

@@ -274,8 +274,14 @@ void BlockRenderer::Paragraph(const std::string& styled, int sourceLine) {
   // A paragraph that shows nothing (an image without a description) adds
   // no empty line.
   if (PlainOfStyled(styled).find_first_not_of(' ') == std::string::npos) return;
-  for (const std::string& line : WrapStyled(styled, Room()))
-    Emit(line, sourceLine);
+  bool first = true;
+  for (const std::string& line : WrapStyled(styled, Room())) {
+    const size_t at = Emit(line, sourceLine);
+    // Every line after the first is the paragraph going on after a soft
+    // break: a search finds a phrase across it.
+    lines_[at].continues = !first;
+    first = false;
+  }
 }
 
 void BlockRenderer::Heading(cmark_node* node) {
@@ -289,6 +295,7 @@ void BlockRenderer::HeadingLines(int level, const std::string& styled,
   bool any = false;
   for (const std::string& line : WrapStyled(styled, Room())) {
     size_t at = Emit(line, sourceLine);
+    lines_[at].continues = any;  // a long heading goes on after a soft break
     if (!any) first = at;
     any = true;
     widest = std::max(widest, StyledWidth(line));
