@@ -240,6 +240,8 @@ int main(int argc, char** argv) {
   setenv("COLUMNS", "80", 1);
   setenv("LC_ALL", "C.UTF-8", 1);
   unsetenv("NO_COLOR");
+  // Every run opens the book at its start: no place kept from the last one.
+  setenv("QUIRE_NO_STATE", "1", 1);
   std::vector<const char*> terms;
   for (int i = 1; i < argc; ++i)
     terms.push_back(argv[i]);

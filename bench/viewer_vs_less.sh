@@ -7,6 +7,7 @@
 #     pane);
 #   - instructions from start to first screen and exit (callgrind);
 #   - CPU time of the process over 10 idle seconds.
+# Exits 1 when the start-up or its resident memory exceeds less's.
 # Usage: QUIRE_BUILD=build bash bench/viewer_vs_less.sh
 set -uo pipefail
 
@@ -81,7 +82,9 @@ start() {
   [ "$1" != -- ] && { log=$1; shift; }
   shift
   local cmd gate="$tmp/$name.gate"
-  printf -v cmd '%q ' "$@"
+  # Each run reads the book as for the first time: a state folder of its
+  # own, so that no place kept by an earlier run moves the first screen.
+  printf -v cmd '%q ' env XDG_STATE_HOME="$tmp/state-$name" "$@"
   mkfifo "$gate"
   tm new-session -d -s "$name" -x 80 -y 25 "read -r _ <$gate; exec $cmd"
   tm set-option -g status off >/dev/null
@@ -212,10 +215,24 @@ printf '%-42s %12s %12s\n' "bytes on disk: the book / the text" "$(stat -c %s "$
 printf '%-42s %12s\n' "  of the book, its image (the two blocks)" "$((36946 + 64512))"
 
 # Every book is a copy of the viewer: the GPL-3 book is held to 300 KB.
+status=0
 book_bytes=$(stat -c %s "$book")
 if [ "$book_bytes" -le 300000 ]; then
   echo "the book's size, at most 300 KB: met ($book_bytes bytes)"
 else
   echo "the book's size, at most 300 KB: MISSED ($book_bytes bytes)"
-  exit 1
+  status=1
 fi
+
+# The goals: start-up (instructions where callgrind counted them) and
+# resident memory at or under less's.
+over() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a != "-" && b != "-" && a + 0 > b + 0) }'; }
+if over "$q_ins" "$l_ins"; then
+  echo "instructions, first screen and exit, at or under less's: MISSED"
+  status=1
+fi
+if over "$q_rss" "$l_rss"; then
+  echo "maximum resident memory at or under less's: MISSED"
+  status=1
+fi
+exit $status

@@ -27,7 +27,20 @@ std::unique_ptr<HeldBook> Stored(const std::vector<std::string>& lines,
   return HoldBook(spec);
 }
 
-std::string S(const char* bytes, size_t n) { return std::string(bytes, n); }
+std::string S(const char* bytes, size_t n) {
+  return std::string(bytes, n);
+}
+
+// The search's reading of line n must be GetLineText(n, false) with a-z
+// made A-Z (and nothing else folded), whatever the line holds.
+void ExpectUpperTextMatches(const LineDecoder& decoder, LineNumber n) {
+  std::string expected = decoder.GetLineText(n, false);
+  for (char& c : expected)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  char out[LineDecoder::kUpperTextRoom];
+  const size_t length = decoder.DecodeUpperText(n, out);
+  EXPECT_EQ(std::string(out, length), expected) << "line " << n;
+}
 
 struct DecodeCase {
   const char* what;
@@ -40,21 +53,21 @@ struct DecodeCase {
 TEST(LineDecoderTest, DecodesEachKindOfByte) {
   const std::string phrase127(PhraseFor(127));
   const DecodeCase cases[] = {
-      {"tab is eight blanks, no tab stops", "a\tb", true, false,
-       "a        b"},
+      {"tab is eight blanks, no tab stops", "a\tb", true, false, "a        b"},
       {"marks dropped, everything else kept",
        S("\x06w\x05\x10x\x11\x03y\x04~\x0c\x02-C-[X", 17), true, false,
        S("wxy~\x0c\x02-C-[X", 11)},
       {"marks kept in place", S("\x06w\x05 \x10x\x11", 7), true, true,
        S("\x06w\x05 \x10x\x11", 7)},
-      {"phrase code expanded", "a\x7f" "b", true, false,
-       "a" + phrase127 + "b"},
+      {"phrase code expanded",
+       "a\x7f"
+       "b",
+       true, false, "a" + phrase127 + "b"},
       {"not phrase coded: 01h and high bytes are text", "\x01\x7f\xfe", false,
        false, "\x01\x7f\xfe"},
       {"literal line: lead dropped, high bytes kept", "\x01\x7f\xfe", true,
        false, "\x7f\xfe"},
-      {"byte 255 is a character even when coded", "\xff", true, false,
-       "\xff"},
+      {"byte 255 is a character even when coded", "\xff", true, false, "\xff"},
       {"empty line", "", true, false, ""},
       {"cell run: control char as blanks, attribute unseen",
        S("\x1b\x4f\x01\x03\x70Z\x02", 7), true, false, "   ZZ"},
@@ -66,16 +79,17 @@ TEST(LineDecoderTest, DecodesEachKindOfByte) {
        S("\x1b\x00\x00\x35\x00\x00\x34\x02", 8), true, false, "  "},
       {"nul form: character, count", S("\x00K\x02L\x01", 5), true, false,
        "KKL"},
-      {"phrase codes are characters in a cell line", "\x1b\x07\x80\x01",
-       true, false, "\x80"},
-      {"run cut short: its count is the one before",
-       S("\x1b\x07Q\x02\x1eZ", 6), true, false, "QQZZ"},
+      {"phrase codes are characters in a cell line", "\x1b\x07\x80\x01", true,
+       false, "\x80"},
+      {"run cut short: its count is the one before", S("\x1b\x07Q\x02\x1eZ", 6),
+       true, false, "QQZZ"},
   };
   for (const DecodeCase& c : cases)
     for (BookLayout layout : {BookLayout::Classic, BookLayout::Wide}) {
       auto book = Stored({c.stored}, c.phraseCoded, layout);
       LineDecoder decoder(*book->image);
       EXPECT_EQ(decoder.GetLineText(1, c.keepMarks), c.expected) << c.what;
+      ExpectUpperTextMatches(decoder, 1);
     }
 }
 
@@ -91,15 +105,14 @@ TEST(LineDecoderTest, LinesOutsideTheBookAreEmpty) {
 TEST(LineDecoderTest, CutsAt255Characters) {
   const std::string lead(250, 'a');
   const std::string cases[] = {
-      std::string(300, 'a'),
-      std::string(40, '\t'),
-      lead + "\x7f\x7f",
+      std::string(300, 'a'), std::string(40, '\t'), lead + "\x7f\x7f",
       S("\x1b\x07X\xc8\x07Y\xc8", 7),  // two runs of 200
   };
   for (const std::string& stored : cases) {
     auto book = Stored({stored});
     LineDecoder decoder(*book->image);
     EXPECT_EQ(decoder.GetLineText(1, true).size(), kMaxLineText);
+    ExpectUpperTextMatches(decoder, 1);
   }
   // What is cut is the end: the first 255 characters stay.
   auto book = Stored({lead + "\x7f"});
@@ -180,9 +193,13 @@ TEST(LineDecoderTest, TheBlockEndEndsEveryLine) {
   image->text.bytes[PackedText::kSize - 2] = 0x1b;  // cell line at the edge
   image->header.SetWord(H::kLineIndexOffset + 6, PackedText::kSize - 2);
   LineDecoder decoder(*book->image);
-  EXPECT_EQ(decoder.GetLineText(1, true), "ee\x1b" "e");
+  EXPECT_EQ(decoder.GetLineText(1, true),
+            "ee\x1b"
+            "e");
   EXPECT_EQ(decoder.GetLineText(2, true), "");
   EXPECT_EQ(decoder.GetLineText(3, true), "");
+  for (LineNumber n = 0; n <= 4; ++n)
+    ExpectUpperTextMatches(decoder, n);
 
   // A damaged line count is held to the index: line 16800 is the last.
   image->header.SetWord(H::kLineIndexOffset, 60000);
@@ -209,15 +226,19 @@ TEST(PhraseTableTest, HasTheLengthClassesInFallingOrder) {
   const struct {
     int first, last;
     size_t length;
-  } classes[] = {{127, 131, 6}, {132, 150, 5}, {151, 174, 4},
-                 {175, 212, 3}, {213, 254, 2}};
+  } classes[] = {{127, 131, 6},
+                 {132, 150, 5},
+                 {151, 174, 4},
+                 {175, 212, 3},
+                 {213, 254, 2}};
   std::vector<std::string_view> seen;
   for (const auto& c : classes)
     for (int code = c.first; code <= c.last; ++code) {
       std::string_view p = PhraseFor(static_cast<uint8_t>(code));
       EXPECT_EQ(p.size(), c.length) << code;
       // Printable, and no byte that text lines give a meaning.
-      for (char ch : p) EXPECT_TRUE(ch >= 0x20 && ch < 0x7E) << code;
+      for (char ch : p)
+        EXPECT_TRUE(ch >= 0x20 && ch < 0x7E) << code;
       EXPECT_EQ(std::count(seen.begin(), seen.end(), p), 0) << p;
       seen.push_back(p);
     }

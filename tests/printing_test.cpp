@@ -150,7 +150,7 @@ TEST_F(PrintTest, DotMatrixStreamWithBreaksAndMargin) {
 
 // Only the printer's own codes are control bytes in the stream: one in
 // the text would be a command to the printer.
-TEST_F(PrintTest, ControlBytesOfTheTextPrintAsBlanks) {
+TEST_F(PrintTest, ControlBytesOfTheTextPrintAsPrintableBytes) {
   BookSpec book;
   // (A line that starts with 1Bh is a cell line.)
   book.lines = {"x\x1b]0;TITLE\x07!", "\x01\x08\x0a\x0e\x1b\x1f."};
@@ -160,7 +160,7 @@ TEST_F(PrintTest, ControlBytesOfTheTextPrintAsBlanks) {
   EXPECT_EQ(OnlyJob(rig),
             "\x1b"
             "C\x1a" +
-                Header(1) + "x ]0;TITLE !" + kCrLf + "      ." + kCrLf +
+                Header(1) + "x<]0;TITLE\xF9!" + kCrLf + "    <v." + kCrLf +
                 Lines(26 - 6 - 2));
 }
 

@@ -7,7 +7,9 @@
 #include <sstream>
 #include <string>
 
+#include "pager_fixture.h"
 #include "platform/state_file.h"
+#include "search/search_history.h"
 #include "temp_dir.h"
 #include "test_util.h"
 
@@ -122,6 +124,53 @@ TEST(ReadingPlace, TheFolderFromTheEnvironment) {
   set("XDG_STATE_HOME", xdg.empty() ? nullptr : xdg.c_str());
   set("HOME", home.empty() ? nullptr : home.c_str());
   unsetenv("QUIRE_NO_STATE");
+}
+
+}  // namespace
+}  // namespace quire
+
+namespace quire {
+namespace {
+
+TEST(SearchHistory, NewestLastNoTwinsAtMostFifty) {
+  SearchHistory h;
+  for (const char* t : {"a", "b", "", "a", "c"}) h.Add(t);
+  EXPECT_EQ(h.entries(), (std::vector<std::string>{"b", "a", "c"}));
+  SearchHistory copy;
+  copy.Read("f x\n/ b\n/ a\nnoise\n/ c\n/ \n", '/');
+  EXPECT_EQ(copy.entries(), h.entries());
+  EXPECT_EQ(h.Lines('/'), "/ b\n/ a\n/ c\n");
+  for (int i = 0; i < 60; ++i) h.Add(std::to_string(i));
+  EXPECT_EQ(h.entries().size(), SearchHistory::kMaxEntries);
+  EXPECT_EQ(h.entries().front(), "10");
+}
+
+// Up at the prompt brings the pattern before; Down goes back to the
+// field's own text. A later run recalls the patterns of an earlier one.
+TEST(SearchHistory, UpAndDownAtThePromptAndAcrossRuns) {
+  TempDir tmp;
+  const std::string dir = tmp.path() + "/quire";
+  BookSpec book = NumberedBook(100, {{20, "apple"}, {30, "pear"}});
+  {
+    auto t = RunBook(book, dir,
+                     {PlainKey('/'), PlainKey('a'), PlainKey('p'), PlainKey('p'),
+                      PlainKey(keys::kEnter), PlainKey('/'), PlainKey('p'),
+                      PlainKey('e'), PlainKey('a'), PlainKey('r'),
+                      PlainKey(keys::kEnter),
+                      // Up from the offered "pear": "app"; Down, Up: again.
+                      PlainKey('/'), ExtendedKey(scan::kUp),
+                      ExtendedKey(scan::kDown), ExtendedKey(scan::kUp),
+                      PlainKey(keys::kEnter)});
+    EXPECT_EQ(t->viewer.pattern_search().PatternText(), "app");
+    EXPECT_EQ(t->viewer.pattern_search().LastHitLine(), 20u);
+  }
+  // The next run: the field is empty, Up gives the newest pattern.
+  auto t = RunBook(book, dir,
+                   {PlainKey('/'), ExtendedKey(scan::kUp),
+                    PlainKey(keys::kEnter)});
+  EXPECT_EQ(t->viewer.pattern_search().PatternText(), "app");
+  EXPECT_EQ(t->viewer.pattern_search().history().entries(),
+            (std::vector<std::string>{"pear", "app"}));
 }
 
 }  // namespace

@@ -39,10 +39,12 @@ TEST(FileLineBytes, MapsMarksAndBreaks) {
        "a bc\r\n"},
       {" ", "\xC4\xB3\xDA\x7F", " \xC4\xB3\xDA\x7F\r\n"},
       // No control byte of the text reaches the file: cat of it must not
-      // set the terminal's title, ring or move the cursor.
-      {"", "\x1b]0;TITLE\x07!", " ]0;TITLE !\r\n"},
-      {"", "\x01\x02\x08\x0a\x0b\x0e\x0f\x12\x14\x1f\x7f",
+      // set the terminal's title, ring or move the cursor. Arrows and the
+      // bullet keep their sense, the other glyphs of the range are blanks.
+      {"", "\x1b]0;TITLE\x07!", "<]0;TITLE\xF9!\r\n"},
+      {"", "\x01\x02\x08\x0a\x0b\x0e\x0f\x12\x14\x15\x7f",
        "          \x7f\r\n"},
+      {"", "\x18\x19\x1a\x1b\x1e\x1f", "^v><^v\r\n"},
       {"   ", "", "   \r\n"},
   };
   for (const Case& c : cases)

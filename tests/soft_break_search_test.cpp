@@ -101,6 +101,24 @@ TEST_P(SoftBreakSearch, LocalRangeAndMatchesStartingOnTheContinuation) {
   EXPECT_EQ(p.ColumnsIn(13, p.HitAttr()), Span(1, 3));
 }
 
+// F reads the book in runs of lines that end where the keyboard is looked
+// at (before line 80 here): a phrase running over that edge is found, and
+// a candidate across a hard line end before it is passed over.
+TEST_P(SoftBreakSearch, FindsAPhraseOverTheEdgeOfARun) {
+  BookSpec book = NumberedBook(200, {{40, "Line 40 by the sea"},
+                                     {41, "side of it"},
+                                     {79, "Line 79 by the sea"},
+                                     {80, "side walk"}});
+  book.continues.assign(200, false);
+  book.continues[80 - 1] = true;
+  book.layout = GetParam();
+  Pager p(book);
+  ASSERT_TRUE(p.viewer.StartViewer());
+  Press(p, FindGlobal("the sea side"));
+  EXPECT_EQ(p.viewer.search().ResumeLine(), 80u);
+  EXPECT_EQ(p.viewer.search().LastHitPos(), 12u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, SoftBreakSearch,
                          ::testing::Values(BookLayout::Classic,
                                            BookLayout::Wide));
@@ -117,6 +135,19 @@ TEST(SearchableLine, JoinsContinuationsWithOneBlankAndSplitsMatches) {
   EXPECT_EQ(line.Build(90), "Line 90 the quick brown fox jumps over it");
   EXPECT_EQ(line.lines(), 4u);
   EXPECT_EQ(line.LineText(2), "fox jumps");
+  // A continuation that keeps every character (plain text and code as
+  // written) starts with its indent and "»"; the line before keeps the
+  // blank at the break.
+  BookSpec verbatim;
+  verbatim.lines = {"  todo sin ", "  \xAForden y", "  \xAF fin"};
+  verbatim.continues = {false, true, true};
+  auto kept = HoldBook(verbatim);
+  LineDecoder kept_decoder(*kept->image);
+  SearchableLine kept_line(kept_decoder);
+  EXPECT_EQ(kept_line.Build(1), "  todo sin orden y fin");
+  EXPECT_EQ(kept_line.Parts(9, 9),
+            (std::vector<MatchPart>{{1, 9, 2}, {2, 3, 7}}));
+  EXPECT_EQ(kept_line.LineText(1), "  \xAForden y");
   // A line without a continuation is its own text, as ever.
   EXPECT_EQ(line.Build(60), "Line 60 sin");
   EXPECT_EQ(line.starts_before(), 11u);

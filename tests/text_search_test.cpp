@@ -296,18 +296,6 @@ TEST_F(SearchTest, WhatASearchLeavesBehind) {
        90,
        true,
        1500},
-      {"Up ends the prompt like Enter",
-       "other",
-       ExtendedKey(scan::kUp),
-       kEnter,
-       false,
-       "other",
-       true,
-       {1, 636},
-       301,
-       290,
-       true,
-       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -339,6 +327,26 @@ TEST_F(SearchTest, WhatASearchLeavesBehind) {
               c.end == kEsc || c.scope == kEsc);
     EXPECT_TRUE(BarsShown());
   }
+}
+
+// Up at "Text to find:" brings back the text searched before (in place of
+// ending the field as Enter does), Down the text typed; Enter takes it.
+TEST_F(SearchTest, UpAndDownRecallTheTextsSearchedBefore) {
+  const KeyEvent kEnter = PlainKey(keys::kEnter);
+  Open(Book(636, {{100, "a needle"}, {300, "an other"}}), {1, 200, 400});
+  Find("needle");
+  console_->QueueText("other");
+  console_->QueueKeys({ExtendedKey(scan::kUp), kEnter, kEnter});
+  search().FindText(false);
+  EXPECT_EQ(search().SearchText(), "needle");
+  EXPECT_EQ(console_->keys_left(), 0u);
+  console_->QueueText("other");
+  console_->QueueKeys(
+      {ExtendedKey(scan::kUp), ExtendedKey(scan::kDown), kEnter, kEnter});
+  search().FindText(false);
+  EXPECT_EQ(search().SearchText(), "other");
+  EXPECT_EQ(search().history().entries(),
+            (std::vector<std::string>{"needle", "other"}));
 }
 
 TEST_F(SearchTest, FailureNoticeStandsOnABlankRow) {

@@ -47,6 +47,9 @@ class DecodedCharSieve {
   /// block end, which is an empty line) cannot hold the character. Fastest
   /// when asked for ascending positions: what it has looked up stays valid
   /// until a position passes it.
+  /// False when it lets every line through.
+  bool Sieves() const { return count_ != 0; }
+
   bool MayHold(size_t pos) {
     if (count_ == 0) return true;
     if (pos >= text_.size) return false;  // an empty line

@@ -15,9 +15,16 @@ struct ByteExpansion {
   uint8_t length;
 };
 
+// The byte with a-z made A-Z, as the text search compares it.
+constexpr char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
 struct ExpansionTables {
   // [phrases][keepMarks][byte]
   ByteExpansion table[2][2][256];
+  // [phrases][byte], marks dropped, a-z made A-Z
+  ByteExpansion upper[2][256];
 
   ExpansionTables() {
     for (int phrases = 0; phrases < 2; ++phrases)
@@ -39,21 +46,55 @@ struct ExpansionTables {
             e.length = 1;
           }
         }
+    for (int phrases = 0; phrases < 2; ++phrases)
+      for (int b = 0; b < 256; ++b) {
+        upper[phrases][b] = table[phrases][0][b];
+        for (char& c : upper[phrases][b].bytes)
+          c = Upper(c);
+      }
   }
 };
 
-const ByteExpansion* ExpansionTable(bool phrases, bool keepMarks) {
+const ExpansionTables& Tables() {
   static const ExpansionTables tables;
-  return tables.table[phrases ? 1 : 0][keepMarks ? 1 : 0];
+  return tables;
+}
+
+const ByteExpansion* ExpansionTable(bool phrases, bool keepMarks) {
+  return Tables().table[phrases ? 1 : 0][keepMarks ? 1 : 0];
+}
+
+// Expands the text bytes from `p` up to the terminator (or the block end)
+// through `expand` into `buf` (kMaxLineText + 8 bytes); returns the
+// length, at most kMaxLineText.
+size_t ExpandText(TextView text, size_t p, const ByteExpansion* expand,
+                  char* buf) {
+  if (p >= text.size) return 0;
+  // The terminator found first (memchr reads many bytes a step), so the
+  // copying loop asks nothing but whether the line is full.
+  const uint8_t* s = text.bytes + p;
+  const void* stop = std::memchr(s, kLineEndByte, text.size - p);
+  const uint8_t* end = stop != nullptr ? static_cast<const uint8_t*>(stop)
+                                       : text.bytes + text.size;
+  size_t len = 0;
+  for (; s != end && len < kMaxLineText; ++s) {
+    const ByteExpansion& e = expand[*s];
+    std::memcpy(buf + len, e.bytes, sizeof(ByteExpansion::bytes));
+    len += e.length;
+  }
+  return std::min(len, kMaxLineText);
 }
 
 }  // namespace
 
 CellForm ClassifyLine(TextView text, size_t pos) {
   switch (text.At(pos)) {
-    case kCellEscapeLead: return CellForm::Escape;
-    case kCellNulLead: return CellForm::Nul;
-    default: return CellForm::None;
+    case kCellEscapeLead:
+      return CellForm::Escape;
+    case kCellNulLead:
+      return CellForm::Nul;
+    default:
+      return CellForm::None;
   }
 }
 
@@ -140,15 +181,14 @@ void LineDecoder::GetLineText(LineNumber n, bool keepMarks,
   // expansion, so the loop copies without asking what each byte is: the
   // search decodes every line of the book, and the per-byte cost counts.
   // The slack lets an expansion be copied whole and then cut.
-  const ByteExpansion* expand = ExpansionTable(phrases, keepMarks);
-  char buf[kMaxLineText + sizeof(ByteExpansion::bytes)];
-  size_t len = 0;
-  for (uint8_t b; len < kMaxLineText && (b = text.At(p)) != kLineEndByte;
-       ++p) {
-    std::memcpy(buf + len, expand[b].bytes, sizeof(ByteExpansion::bytes));
-    len += expand[b].length;
-  }
-  len = std::min(len, kMaxLineText);
+  char buf[kUpperTextRoom];
+  out->assign(
+      buf,
+      WholeCharacters(
+          buf, ExpandText(text, p, ExpansionTable(phrases, keepMarks), buf)));
+}
+
+size_t LineDecoder::WholeCharacters(const char* buf, size_t len) const {
   // A UTF-8 line is cut where a character begins, never inside one.
   if (image_.coding() == TextCoding::Utf8 && len == kMaxLineText) {
     size_t lead = len;
@@ -160,7 +200,28 @@ void LineDecoder::GetLineText(LineNumber n, bool keepMarks,
       if (lead - 1 + need > len) len = lead - 1;
     }
   }
-  out->assign(buf, len);
+  return len;
+}
+
+size_t LineDecoder::DecodeUpperText(LineNumber n, char* out) const {
+  static_assert(kUpperTextRoom >= kMaxLineText + sizeof(ByteExpansion::bytes));
+  if (n < 1 || n > image_.lineCount()) return 0;
+  const TextView text = SelectTextBlock(n);
+  size_t p = LineStart(n);
+  if (ClassifyLine(text, p) != CellForm::None) {
+    // Cell lines are few: decoded as GetLineText does, then folded.
+    std::string line;
+    GetLineText(n, false, &line);
+    for (size_t i = 0; i < line.size(); ++i)
+      out[i] = Upper(line[i]);
+    return line.size();
+  }
+  const bool phrase_coded = phraseCoded();
+  const bool literal = phrase_coded && text.At(p) == kLiteralLineLead;
+  if (literal) ++p;
+  return WholeCharacters(
+      out, ExpandText(text, p, Tables().upper[phrase_coded && !literal ? 1 : 0],
+                      out));
 }
 
 }  // namespace quire

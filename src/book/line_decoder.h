@@ -82,12 +82,18 @@ inline constexpr std::string_view kProgramLinePrefix = "[X";
 /// The byte an escape triple with `digit` stands for.
 constexpr uint8_t EscapedValue(uint8_t digit) {
   switch (digit) {
-    case '1': return 0x09;
-    case '2': return 0x0A;
-    case '3': return 0x0D;
-    case '4': return 0x1A;
-    case '5': return 0x1B;
-    default: return 0x00;
+    case '1':
+      return 0x09;
+    case '2':
+      return 0x0A;
+    case '3':
+      return 0x0D;
+    case '4':
+      return 0x1A;
+    case '5':
+      return 0x1B;
+    default:
+      return 0x00;
   }
 }
 
@@ -123,7 +129,9 @@ bool ReadRun(TextView text, size_t* pos, CellForm form, uint8_t nulFormAttr,
              CellRun* run);
 
 /// `b` itself, or a blank for any byte below 32.
-constexpr uint8_t ShowableChar(uint8_t b) { return b < 32 ? ' ' : b; }
+constexpr uint8_t ShowableChar(uint8_t b) {
+  return b < 32 ? ' ' : b;
+}
 
 /// Decodes numbered lines of one book, in either layout. Holds a reference
 /// to the image, so the image must outlive it.
@@ -167,6 +175,16 @@ class LineDecoder {
     return s;
   }
 
+  /// Room DecodeUpperText needs at `out`: a line's text and the slack that
+  /// lets an expansion be copied whole.
+  static constexpr size_t kUpperTextRoom = kMaxLineText + 8;
+
+  /// Line `n`'s text as GetLineText(n, false) gives it, with a-z made A-Z,
+  /// written at `out` (kUpperTextRoom bytes); returns its length. For the
+  /// text search, which reads every line: no string is built and the
+  /// case is folded in the same table step.
+  size_t DecodeUpperText(LineNumber n, char* out) const;
+
   LineNumber lineCount() const { return image_.lineCount(); }
   bool phraseCoded() const { return image_.header().phraseCoded() != 0; }
   /// Blank columns in front of every text line on screen.
@@ -174,6 +192,10 @@ class LineDecoder {
   const BookImage& image() const { return image_; }
 
  private:
+  /// `len` bytes of a decoded line cut at kMaxLineText, or fewer so that a
+  /// UTF-8 line ends on a whole character.
+  size_t WholeCharacters(const char* buf, size_t len) const;
+
   const BookImage& image_;
   int (*width_of_)(char32_t);
 };

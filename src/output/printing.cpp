@@ -328,11 +328,11 @@ bool Printing::PrintChar(uint8_t c, LineNumber n) {
     default:
       break;
   }
-  // A control byte of the text would be a printer command: it prints as
-  // the blank that a cell line shows for it. Only the codes above are
-  // sent on purpose.
+  // A control byte of the text would be a printer command: it prints as a
+  // printable byte that keeps an arrow's or a bullet's sense, else a
+  // blank. Only the codes above are sent on purpose.
   char plain = alt_line_chars_ ? PlainLineChar(c) : 0;
-  char byte = plain != 0 ? plain : static_cast<char>(ShowableChar(c));
+  char byte = plain != 0 ? plain : static_cast<char>(Cp437Printable(c));
   Send(std::string_view(&byte, 1));
   return true;
 }

@@ -45,9 +45,10 @@ std::string FileLineBytes(std::string_view margin, std::string_view line,
   std::string out(margin);
   // The file is read with cat and editors: a control byte of the text
   // (an ESC, a BEL) would act on the reader's terminal there. It goes out
-  // as the blank that a cell line shows for it.
+  // as a printable byte that keeps an arrow's or a bullet's sense, else a
+  // blank.
   for (char ch : OutputLineText(line, /*emphasisMarks=*/true, cellLine))
-    out.push_back(static_cast<char>(ShowableChar(static_cast<uint8_t>(ch))));
+    out.push_back(static_cast<char>(Cp437Printable(static_cast<uint8_t>(ch))));
   out += kLineEnd;
   return out;
 }

@@ -119,6 +119,15 @@ char Cp437AsciiFallback(uint8_t b) {
   }
 }
 
+uint8_t Cp437Printable(uint8_t b) {
+  if (b >= 0x20) return b;
+  if (b == 0x07) return 0xF9;
+  const char ascii = Cp437AsciiFallback(b);
+  // The fallback's '.' (any glyph) and 'S' (the section sign) would read as
+  // text that the author never wrote.
+  return ascii == '.' || ascii == 'S' ? ' ' : static_cast<uint8_t>(ascii);
+}
+
 void AppendUtf8(char32_t c, std::string* out) {
   if (c < 0x80) {
     out->push_back(static_cast<char>(c));

@@ -37,6 +37,13 @@ bool Utf8ToCp437(std::string_view text, std::string* out);
 /// letters with accents lose them, frames become + - |, shades #.
 char Cp437AsciiFallback(uint8_t b);
 
+/// The printable byte (20h or above) that stands for byte `b` where a
+/// control byte would act on a terminal or a printer (a text file, a print
+/// job): `b` itself from 20h on; below it, the arrows keep their sense as
+/// ^ v < >, the bullet 07h becomes the small bullet F9h, and every other
+/// glyph of the control range is a blank, as a cell line shows it.
+uint8_t Cp437Printable(uint8_t b);
+
 /// Appends the UTF-8 form of code point `c` to `out`.
 void AppendUtf8(char32_t c, std::string* out);
 

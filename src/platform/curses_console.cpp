@@ -232,7 +232,6 @@ bool CursesConsole::Start(std::string* err) {
   cursor_style_ = StringCap("Ss");
   cursor_style_reset_ = StringCap("Se");
   SetUpColours();
-  BuildGlyphs();
   lines_ = LINES;
   cols_ = COLS;
   UpdateSize();
@@ -280,24 +279,25 @@ void CursesConsole::SetUpColours() {
       ColourPairs(!BackgroundIsLight(std::getenv("COLORFGBG")), pairs_);
 }
 
-void CursesConsole::BuildGlyphs() {
-  for (int b = 0; b < 256; ++b) {
-    CellGlyph glyph = GlyphFor(static_cast<uint8_t>(b));
-    Glyph& out = glyphs_[b];
-    out.wide = 0;
-    out.narrow = static_cast<unsigned char>(glyph.ascii);
-    if (utf8_) {
-      // A glyph the locale would not show in exactly one column would
-      // shift the rest of the row: use the ASCII stand-in.
-      wchar_t wide = static_cast<wchar_t>(glyph.unicode);
-      if (wcwidth(wide) == 1) out.wide = wide;
-    } else if (glyph.acs != 0) {
-      // Only where the terminal really has the line-drawing character;
-      // curses's own stand-ins for missing ones are cruder than ours.
-      chtype acs = acs_map[static_cast<unsigned char>(glyph.acs)];
-      if (acs & A_ALTCHARSET) out.narrow = static_cast<unsigned>(acs);
-    }
+// Made as a cell is first drawn in an attribute (its CellBlock keeps it),
+// so that start-up pays only for the characters of the first screen.
+CursesConsole::Glyph CursesConsole::GlyphOf(uint8_t b) const {
+  CellGlyph glyph = GlyphFor(b);
+  Glyph out;
+  out.wide = 0;
+  out.narrow = static_cast<unsigned char>(glyph.ascii);
+  if (utf8_) {
+    // A glyph the locale would not show in exactly one column would
+    // shift the rest of the row: use the ASCII stand-in.
+    wchar_t wide = static_cast<wchar_t>(glyph.unicode);
+    if (wcwidth(wide) == 1) out.wide = wide;
+  } else if (glyph.acs != 0) {
+    // Only where the terminal really has the line-drawing character;
+    // curses's own stand-ins for missing ones are cruder than ours.
+    chtype acs = acs_map[static_cast<unsigned char>(glyph.acs)];
+    if (acs & A_ALTCHARSET) out.narrow = static_cast<unsigned>(acs);
   }
+  return out;
 }
 
 // --- Output ---------------------------------------------------------------
@@ -373,7 +373,7 @@ void CursesConsole::DrawRun(int row, int col, int count) {
       unsigned attrs = 0;
       bool blank = false;
       int pair = PairFor(attr, &attrs, &blank);
-      const Glyph& glyph = glyphs_[blank ? 0x20 : ch];
+      const Glyph glyph = GlyphOf(blank ? 0x20 : ch);
       wchar_t text[2] = {glyph.wide, 0};
       if (glyph.wide == 0) {
         text[0] = static_cast<wchar_t>(glyph.narrow & A_CHARTEXT);

@@ -81,7 +81,12 @@ class CursesConsole : public Console {
   CursesConsole(const CursesOptions& options, bool utf8);
   bool Start(std::string* err);
   void SetUpColours();
-  void BuildGlyphs();
+  struct Glyph {
+    wchar_t wide;     // 0 when `narrow` is used
+    unsigned narrow;  // a chtype: ASCII, or a line-drawing character
+  };
+  /// How the terminal shows the code page 437 byte `b`.
+  Glyph GlyphOf(uint8_t b) const;
 
   // Output.
   /// The ready curses cells of one attribute byte, by character byte,
@@ -175,13 +180,6 @@ class CursesConsole : public Console {
   CursorState drawn_cursor_;
   bool cursor_drawn_ = false;  // false: curses's cursor state is unknown
   bool notice_shown_ = false;
-
-  // Per byte: the wide glyph, or a line-drawing / ASCII character.
-  struct Glyph {
-    wchar_t wide;     // 0 when `narrow` is used
-    unsigned narrow;  // a chtype: ASCII, or a line-drawing character
-  };
-  Glyph glyphs_[256];
 
   KeyInput input_;
   std::deque<KeyEvent> keys_;  // decoded, not yet taken (KeyWaiting looks)

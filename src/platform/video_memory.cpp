@@ -16,7 +16,9 @@ void FillBlank(std::vector<uint8_t>& bytes, size_t from) {
 
 }  // namespace
 
-VideoMemory::VideoMemory(int rows) : rows_(0) { Resize(rows); }
+VideoMemory::VideoMemory(int rows) : rows_(0) {
+  Resize(rows);
+}
 
 void VideoMemory::Resize(int rows) {
   rows = std::clamp(rows, 1, kMaxRows);
@@ -25,23 +27,6 @@ void VideoMemory::Resize(int rows) {
   if (bytes_.size() > old_size) FillBlank(bytes_, old_size);
   if (!unicode_.empty()) unicode_.resize(bytes_.size() / 2);
   rows_ = rows;
-  ++generation_;
-}
-
-uint8_t VideoMemory::Byte(long offset) const {
-  if (offset < 0 || offset >= static_cast<long>(bytes_.size())) return 0;
-  return bytes_[offset];
-}
-
-void VideoMemory::SetByte(long offset, uint8_t value) {
-  if (offset < 0 || offset >= static_cast<long>(bytes_.size())) return;
-  // A character byte written makes the cell a code page 437 cell.
-  if (!unicode_.empty() && offset % 2 == 0 && !unicode_[offset / 2].empty()) {
-    unicode_[offset / 2] = UnicodeCell{};
-    ++generation_;
-  }
-  if (bytes_[offset] == value) return;
-  bytes_[offset] = value;
   ++generation_;
 }
 

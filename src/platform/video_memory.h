@@ -147,6 +147,24 @@ class VideoMemory {
   uint64_t generation_ = 0;
 };
 
+// Inline: every cell the screen writes goes through these.
+inline uint8_t VideoMemory::Byte(long offset) const {
+  if (offset < 0 || offset >= static_cast<long>(bytes_.size())) return 0;
+  return bytes_[offset];
+}
+
+inline void VideoMemory::SetByte(long offset, uint8_t value) {
+  if (offset < 0 || offset >= static_cast<long>(bytes_.size())) return;
+  // A character byte written makes the cell a code page 437 cell.
+  if (!unicode_.empty() && offset % 2 == 0 && !unicode_[offset / 2].empty()) {
+    unicode_[offset / 2] = UnicodeCell{};
+    ++generation_;
+  }
+  if (bytes_[offset] == value) return;
+  bytes_[offset] = value;
+  ++generation_;
+}
+
 }  // namespace quire
 
 #endif  // QUIRE_PLATFORM_VIDEO_MEMORY_H_

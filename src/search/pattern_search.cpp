@@ -64,8 +64,10 @@ int PatternSearch::BottomRow() const {
 
 void PatternSearch::Find(bool backward) {
   Dialogues& dialogues = screen_.dialogues;
-  const std::string text = dialogues.AskLineUtf8(kPatternPrompt, pattern_text_);
+  const std::string text =
+      history_.Ask(dialogues, kPatternPrompt, pattern_text_);
   if (dialogues.LastExitKey() == Dialogues::kCancelled) return;
+  history_.Add(text);
   pattern_text_ = text;
   // The same pattern again goes on from its last hit, as n does; any
   // other starts where the reader looks.
@@ -103,6 +105,7 @@ bool PatternSearch::TakePattern(const std::string& text) {
 
 void PatternSearch::FindFromStart(const std::string& text) {
   pattern_text_ = text;
+  history_.Add(text);
   if (!TakePattern(text)) return;
   backward_ = false;
   Run(true, false, Start::kBookStart);
@@ -173,8 +176,7 @@ void PatternSearch::Run(bool new_search, bool backward, Start start) {
 }
 
 PatternSearch::ScanEnd PatternSearch::Scan(int from, bool backward,
-                                           LineNumber* hit_line,
-                                           LineMatch* hit,
+                                           LineNumber* hit_line, LineMatch* hit,
                                            std::string* hit_text) {
   const int step = backward ? -1 : 1;
   const int end = backward ? 1 : view_.lineCount;
@@ -185,7 +187,7 @@ PatternSearch::ScanEnd PatternSearch::Scan(int from, bool backward,
     // The share of the scan done, whichever way it runs.
     if (poll.Due(n) && n != from &&
         poll.EscPressed(backward ? SearchProgress(from - n + 1, 1, from)
-                                  : SearchProgress(n, from, end))) {
+                                 : SearchProgress(n, from, end))) {
       screen_.bars.DrawBars();
       page_.DrawPage();
       return ScanEnd::Cancelled;

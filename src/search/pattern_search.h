@@ -17,6 +17,7 @@
 
 #include "book/book_image.h"
 #include "search/line_matcher.h"
+#include "search/search_history.h"
 #include "viewer/screen_services.h"
 
 namespace quire {
@@ -64,6 +65,8 @@ class PatternSearch {
 
   /// The text last entered at the prompt (offered the next time).
   const std::string& PatternText() const { return pattern_text_; }
+  /// The patterns searched for, which Up and Down recall at the prompt.
+  SearchHistory& history() { return history_; }
   bool Backward() const { return backward_; }
   /// The line of the last hit; 0 before the first.
   LineNumber LastHitLine() const { return last_hit_line_; }
@@ -101,6 +104,7 @@ class PatternSearch {
   MatchMarks& marks_;
 
   std::string pattern_text_;
+  SearchHistory history_;
   std::string searched_text_;  // the text of pattern_
   std::shared_ptr<const RegexPattern> pattern_;  // the last one searched
   bool backward_ = false;

@@ -7,28 +7,52 @@
 
 namespace quire {
 
+namespace {
+
+// What a continuation starts with that is no part of the line it
+// continues: a continuation that keeps every character (code, plain text
+// wrapped as written) starts with the indent of its block and the mark
+// "»", and its line before keeps the blanks at the break; one wrapped at
+// blanks starts with its first word.
+constexpr char kContinuationMark = '\xAF';
+
+size_t OwnStartOf(const std::string& text, bool* verbatim) {
+  size_t k = text.find_first_not_of(' ');
+  *verbatim = k != std::string::npos && text[k] == kContinuationMark;
+  return *verbatim ? k + 1 : 0;
+}
+
+}  // namespace
+
 const std::string& SearchableLine::Build(LineNumber n) {
   line_ = n;
   pieces_.clear();
-  decoder_.GetLineText(n, false, &text_);
-  pieces_.push_back({n, 0, text_.size()});
+  texts_.resize(1);
+  decoder_.GetLineText(n, false, &texts_[0]);
+  text_ = texts_[0];
+  pieces_.push_back({n, 0, text_.size(), 0});
   starts_before_ = text_.size();
   const BookImage& book = decoder_.image();
   for (int k = 1; k <= kMaxJoinedLines; ++k) {
     const LineNumber next = n + static_cast<LineNumber>(k);
     if (next > book.lineCount() || !book.ContinuesLine(next)) break;
-    if (k == 1) starts_before_ = text_.size() + 1;
-    decoder_.GetLineText(next, false, &scratch_);
-    text_ += ' ';
-    pieces_.push_back({next, text_.size(), scratch_.size()});
-    text_ += scratch_;
+    texts_.emplace_back();
+    std::string& piece = texts_.back();
+    decoder_.GetLineText(next, false, &piece);
+    bool verbatim = false;
+    const size_t skip = OwnStartOf(piece, &verbatim);
+    // One blank stands at a break that dropped its blanks; a verbatim
+    // break kept them on the line before.
+    if (!verbatim) text_ += ' ';
+    if (k == 1) starts_before_ = text_.size();
+    pieces_.push_back({next, text_.size(), piece.size() - skip, skip});
+    text_.append(piece, skip, std::string::npos);
   }
   return text_;
 }
 
 std::string SearchableLine::LineText(size_t k) const {
-  if (k >= pieces_.size()) return std::string();
-  return text_.substr(pieces_[k].from, pieces_[k].length);
+  return k < texts_.size() ? texts_[k] : std::string();
 }
 
 std::vector<MatchPart> SearchableLine::Parts(size_t pos, size_t length) const {
@@ -38,7 +62,8 @@ std::vector<MatchPart> SearchableLine::Parts(size_t pos, size_t length) const {
     const size_t from = std::max(pos, p.from);
     const size_t to = std::min(end, p.from + p.length);
     if (from < to || (length == 0 && pos >= p.from && pos <= p.from + p.length))
-      parts.push_back({p.line, from - p.from, to > from ? to - from : 0});
+      parts.push_back(
+          {p.line, from - p.from + p.skip, to > from ? to - from : 0});
     if (length == 0 && !parts.empty()) break;
   }
   return parts;

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The text a search matches for one book line: its decoded text (emphasis
 // switches dropped) and, where the lines after it continue it after a
-// soft break (lines the binder made by wrapping), their texts joined on
-// with one blank for each break, so that a phrase the binder wrapped is
-// found as if it stood on one line. A hard line end still ends the text.
+// soft break (lines the binder made by wrapping), their texts joined on,
+// so that a phrase the binder wrapped is found as if it stood on one line:
+// with one blank at a break where the wrapping dropped the blanks, and
+// without the indent and the mark "»" that a continuation keeping every
+// character starts with (its line before keeps the blanks at the break).
+// A hard line end still ends the text.
 // Every search (F, R, / ? N and the marks of their matches) builds the
 // lines it matches here, and splits a match back into its lines here.
 #ifndef QUIRE_SEARCH_SEARCHABLE_LINE_H_
@@ -44,7 +47,8 @@ class SearchableLine {
   /// text or on the blank that joins the next line on. One that starts
   /// further on is a later line's.
   size_t starts_before() const { return starts_before_; }
-  /// The decoded text of the k-th line joined (0: the line itself).
+  /// The decoded text of the k-th line joined (0: the line itself), all of
+  /// it.
   std::string LineText(size_t k) const;
   size_t lines() const { return pieces_.size(); }
 
@@ -57,11 +61,12 @@ class SearchableLine {
   struct Piece {
     LineNumber line;
     size_t from;    // offset of its text in text_
-    size_t length;  // bytes of its text
+    size_t length;  // bytes of its text there
+    size_t skip;    // bytes of the line's own text left out in front
   };
   const LineDecoder& decoder_;
   std::string text_;
-  std::string scratch_;
+  std::vector<std::string> texts_;  // each joined line's decoded text
   std::vector<Piece> pieces_;
   LineNumber line_ = 0;
   size_t starts_before_ = 0;

@@ -2,7 +2,6 @@
 #include "search/text_search.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "book/book_image.h"
 #include "book/decoded_char_sieve.h"
@@ -15,6 +14,7 @@
 #include "screen/screen_writer.h"
 #include "screen/windows.h"
 #include "search/find_pos.h"
+#include "search/folded_line_run.h"
 #include "search/match_view.h"
 #include "search/scan_poll.h"
 #include "search/searchable_line.h"
@@ -36,9 +36,12 @@ const char* SearchFailedMessage(bool repeat, bool global) {
 int SearchProgress(int line, int first, int last) {
   const int span = last - first + 1;
   if (span <= 0) return 0;
-  const long percent =
-      std::lround(static_cast<double>(line - first) / span * 100.0);
-  return static_cast<int>(std::clamp(percent, 0L, 100L));
+  // In whole numbers, halves rounded up: the viewer needs no maths library
+  // (one shared library fewer to load at every start).
+  const long long done = static_cast<long long>(line) - first;
+  if (done <= 0) return 0;
+  const long long percent = (done * 200 + span) / (2LL * span);
+  return static_cast<int>(std::min(percent, 100LL));
 }
 
 TextSearch::TextSearch(const ScreenServices& screen, const BookImage& image,
@@ -71,8 +74,9 @@ void TextSearch::FindText(bool repeat) {
     // The text. A cancelled prompt returns the old text, so it stays.
     // The field holds any character, and fewer than 80 of them.
     search_text_ =
-        screen_.dialogues.AskLineUtf8(kTextToFindPrompt, search_text_);
+        history_.Ask(screen_.dialogues, kTextToFindPrompt, search_text_);
     repeat_on_enter_ = screen_.dialogues.LastExitKey() != Dialogues::kCancelled;
+    if (repeat_on_enter_) history_.Add(search_text_);
     if (!repeat_on_enter_) {
       screen_.bars.DrawBars();
       return;
@@ -144,12 +148,14 @@ void TextSearch::FindText(bool repeat) {
 TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat,
                                      LineNumber* hit_line, size_t* hit_pos,
                                      std::string* hit_text) {
+  // No line holds a character code page 437 lacks.
+  if (!findable_) return ScanEnd::Miss;
+  if (utf8_matcher_) return ScanUtf8(from, repeat, hit_line, hit_pos, hit_text);
+  last_hit_length_ = search_pattern_.size();
   // The pattern is upper-cased already; the lines are upper-cased as they
   // are matched, which finds what FindPos finds in an upper-cased copy.
   const HorspoolPattern pattern(search_pattern_,
                                 HorspoolPattern::Case::UpperText);
-  const int first = range_.SearchFirstLine;
-  const int last = range_.SearchLastLine;
   ScanPoll poll(screen_);
   SearchableLine searchable(decoder_);
   const SoftBreakBits breaks = image_.softBreaks();
@@ -160,43 +166,103 @@ TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat,
   DecodedCharSieve sieve(
       decoder_.SelectTextBlock(1), phrase_coded,
       DecodedCharSieve::RarestChar(search_pattern_, phrase_coded));
-
-  // No line holds a character code page 437 lacks.
-  if (!findable_) return ScanEnd::Miss;
-  // Line numbers are counted in int: a range that ends at 65535 must not
-  // wrap around.
-  for (int n = from; n <= last; ++n) {
-    const bool first_pass_of_repeat = repeat && n == from;
-    if (poll.Due(n) && !first_pass_of_repeat &&
-        poll.EscPressed(SearchProgress(n, first, last))) {
-      screen_.bars.DrawBars();
-      page_.DrawPage();
-      return ScanEnd::Cancelled;
-    }
-    const auto number = static_cast<LineNumber>(n);
-    if (!utf8_matcher_ && !MayHoldJoined(sieve, breaks, number)) continue;
-    const std::string& text = searchable.Build(number);
-    // The first match: line n's when it starts in its own text (or on the
-    // blank that joins the next line on), a later line's otherwise.
-    size_t pos = 0;
-    last_hit_length_ = search_pattern_.size();
-    if (utf8_matcher_) {
-      LineMatch match;
-      if (utf8_matcher_->FindIn(text, 0, &match)) {
-        pos = match.pos + 1;
-        last_hit_length_ = match.length;
+  if (!sieve.Sieves() && !search_pattern_.empty()) {
+    *hit_line = ScanRuns(pattern, poll, searchable, from, repeat);
+  } else {
+    *hit_line = 0;
+    const int last = static_cast<int>(range_.SearchLastLine);
+    // Line numbers are counted in int: a range that ends at 65535 must not
+    // wrap around.
+    for (int n = from; n <= last; ++n) {
+      if (Stopped(poll, poll.Due(n), n, repeat && n == from)) {
+        *hit_line = kCancelledLine;
+        break;
       }
-    } else {
-      pos = pattern.Find(text);
+      const auto number = static_cast<LineNumber>(n);
+      if (MayHoldJoined(sieve, breaks, number) &&
+          HitOn(pattern, searchable, number)) {
+        *hit_line = number;
+        break;
+      }
     }
-    if (pos > 0 && pos - 1 < searchable.starts_before()) {
+  }
+  if (*hit_line == kCancelledLine) return ScanEnd::Cancelled;
+  if (*hit_line == 0) return ScanEnd::Miss;
+  *hit_pos = pattern.Find(searchable.text());
+  *hit_text = searchable.text();
+  return ScanEnd::Hit;
+}
+
+TextSearch::ScanEnd TextSearch::ScanUtf8(int from, bool repeat,
+                                         LineNumber* hit_line, size_t* hit_pos,
+                                         std::string* hit_text) {
+  // A UTF-8 book's lines are matched one by one on their characters.
+  ScanPoll poll(screen_);
+  SearchableLine searchable(decoder_);
+  const int last = static_cast<int>(range_.SearchLastLine);
+  for (int n = from; n <= last; ++n) {
+    if (Stopped(poll, poll.Due(n), n, repeat && n == from))
+      return ScanEnd::Cancelled;
+    const auto number = static_cast<LineNumber>(n);
+    const std::string& text = searchable.Build(number);
+    LineMatch match;
+    if (utf8_matcher_->FindIn(text, 0, &match) &&
+        match.pos < searchable.starts_before()) {
       *hit_line = number;
-      *hit_pos = pos;
+      *hit_pos = match.pos + 1;
       *hit_text = text;
+      last_hit_length_ = match.length;
       return ScanEnd::Hit;
     }
   }
   return ScanEnd::Miss;
+}
+
+bool TextSearch::Stopped(ScanPoll& poll, bool due, int n,
+                         bool first_pass_of_repeat) {
+  if (!due || first_pass_of_repeat ||
+      !poll.EscPressed(
+          SearchProgress(n, range_.SearchFirstLine, range_.SearchLastLine)))
+    return false;
+  screen_.bars.DrawBars();
+  page_.DrawPage();
+  return true;
+}
+
+bool TextSearch::HitOn(const HorspoolPattern& pattern,
+                       SearchableLine& searchable, LineNumber n) {
+  // The first match: line n's when it starts in its own text (or on the
+  // blank that joins the next line on), a later line's otherwise.
+  const size_t pos = pattern.Find(searchable.Build(n));
+  return pos > 0 && pos - 1 < searchable.starts_before();
+}
+
+LineNumber TextSearch::ScanRuns(const HorspoolPattern& pattern, ScanPoll& poll,
+                                SearchableLine& searchable, int from,
+                                bool repeat) {
+  const int last = static_cast<int>(range_.SearchLastLine);
+  FoldedLineRun run(decoder_);
+  // A run ends before the next line where the keyboard is due (every
+  // kSearchPollLines lines, or by time), so the keyboard is looked at
+  // where the line-by-line scan looks at it, before any later line.
+  bool due = poll.Due(from);
+  for (int start = from; start <= last;) {
+    if (Stopped(poll, due, start, repeat && start == from))
+      return kCancelledLine;
+    int end = start;
+    due = false;
+    while (end < last && !(due = poll.Due(end + 1)))
+      ++end;
+    run.Fill(start, end);
+    // A candidate is the hit when its line's own searchable text has the
+    // match where a hit lies; otherwise the run goes on after it.
+    for (int n = run.FindFrom(start, search_pattern_); n != 0;
+         n = run.FindFrom(n + 1, search_pattern_))
+      if (HitOn(pattern, searchable, static_cast<LineNumber>(n)))
+        return static_cast<LineNumber>(n);
+    start = end + 1;
+  }
+  return 0;
 }
 
 bool TextSearch::MayHoldJoined(DecodedCharSieve& sieve,

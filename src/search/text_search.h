@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "book/book_image.h"
+#include "search/search_history.h"
 #include "search/section_range.h"
 #include "search/utf8_text_matcher.h"
 #include "viewer/screen_services.h"
@@ -21,6 +22,12 @@
 namespace quire {
 
 class DecodedCharSieve;
+class HorspoolPattern;
+class ScanPoll;
+class SearchableLine;
+class HorspoolPattern;
+class ScanPoll;
+class SearchableLine;
 class LineDecoder;
 class BookImage;
 class PageDisplay;
@@ -82,6 +89,8 @@ class TextSearch {
   // SearchPattern the text upper-cased in the book's code page 437, what
   // the lines are matched with (as long as the text is, in bytes).
   const std::string& SearchText() const { return search_text_; }
+  /// The texts searched for, which Up and Down recall at the prompt.
+  SearchHistory& history() { return history_; }
   const std::string& SearchPattern() const { return search_pattern_; }
   /// What the lines are matched with: the upper-cased pattern on code page
   /// 437 lines, whole characters in either case on a UTF-8 book's lines.
@@ -113,11 +122,27 @@ class TextSearch {
   /// `*hit_pos` and `*hit_text` (the line's decoded text).
   ScanEnd Scan(int from, bool repeat, LineNumber* hit_line, size_t* hit_pos,
                std::string* hit_text);
+  /// Scan for a UTF-8 book, with its matcher.
+  ScanEnd ScanUtf8(int from, bool repeat, LineNumber* hit_line, size_t* hit_pos,
+                   std::string* hit_text);
   void ShowHit(LineNumber n, const std::string& line, size_t pos);
   /// Whether line `n`, or a line joined on to it after a soft break, may
   /// hold the sieve's character.
   bool MayHoldJoined(DecodedCharSieve& sieve, const SoftBreakBits& breaks,
                      LineNumber n) const;
+  /// Scan's way when no character of the pattern sieves lines: runs of
+  /// lines decoded into one buffer and searched in one pass each. The hit
+  /// line (its text left in `searchable`), 0 or kCancelledLine.
+  LineNumber ScanRuns(const HorspoolPattern& pattern, ScanPoll& poll,
+                      SearchableLine& searchable, int from, bool repeat);
+  /// True, with bars and page drawn again, when the keyboard is `due` at
+  /// line n and Esc was pressed.
+  bool Stopped(ScanPoll& poll, bool due, int n, bool first_pass_of_repeat);
+  /// True when line n's searchable text (left in `searchable`) has a
+  /// match that is line n's hit.
+  static bool HitOn(const HorspoolPattern& pattern, SearchableLine& searchable,
+                    LineNumber n);
+  static constexpr LineNumber kCancelledLine = ~LineNumber{0};
   int BottomRow() const;
 
   ScreenServices screen_;
@@ -127,6 +152,7 @@ class TextSearch {
   PageDisplay& page_;
 
   std::string search_text_;
+  SearchHistory history_;
   std::string search_pattern_;
   // False when the text holds a character code page 437 lacks.
   bool findable_ = true;

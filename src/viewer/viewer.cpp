@@ -13,6 +13,9 @@
 namespace quire {
 
 namespace {
+/// The two lists in the history file: texts of F, patterns of / and ?.
+constexpr char kTextTag = 'f';
+constexpr char kPatternTag = '/';
 /// The attribute and the colours of the blank screen at start-up.
 constexpr int kStartFore = 7;
 constexpr int kStartBack = 0;
@@ -148,6 +151,12 @@ void Viewer::set_secure(bool on) {
 void Viewer::TakeKeptPlace() {
   if (state_dir_.empty()) return;
   identity_ = BookIdentity(image_);
+  // The texts and patterns searched before, in any book.
+  std::string history;
+  if (ReadStateFile(state_dir_, kHistoryFile, &history)) {
+    search_.history().Read(history, kTextTag);
+    pattern_search_.history().Read(history, kPatternTag);
+  }
   std::string places;
   if (start_.start != StartAt::kKept ||
       !ReadStateFile(state_dir_, kPlacesFile, &places))
@@ -166,6 +175,9 @@ void Viewer::KeepPlace() {
   ReadStateFile(state_dir_, kPlacesFile, &places);
   WriteStateFile(state_dir_, kPlacesFile,
                  WithPlace(places, identity_, view_.firstLine));
+  WriteStateFile(state_dir_, kHistoryFile,
+                 search_.history().Lines(kTextTag) +
+                     pattern_search_.history().Lines(kPatternTag));
 }
 
 void Viewer::ShowStart() {

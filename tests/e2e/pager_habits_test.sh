@@ -131,18 +131,30 @@ e2e_row 1 | grep -q "Install" || e2e_fail "-s inst: the top bar names another se
 e2e_keys q
 e2e_stop
 
-# --- a second run opens where the first was left (the state under this
-# test's own XDG_STATE_HOME); QUIRE_NO_STATE=1 neither reads nor writes it
+# --- a second run opens where the first was left and recalls the last
+# pattern with Up (the state under this test's own XDG_STATE_HOME);
+# QUIRE_NO_STATE=1 neither reads nor writes it
 e2e_start 80 25 "$book"
 e2e_wait_for "<Q>uit" || e2e_fail "the first run did not start"
-e2e_keys C-f C-f
-top_is 045 "two pages on"
+e2e_keys / && e2e_keys -l needle && e2e_keys Enter
+top_is 090 "/needle in the first run"
 e2e_keys q
 e2e_stop
 [ -s "$XDG_STATE_HOME/quire/places" ] || e2e_fail "no places file in XDG_STATE_HOME"
 e2e_start 80 25 "$book"
 e2e_wait_for "<Q>uit" || e2e_fail "the second run did not start"
-top_is 045 "the second run"
+top_is 090 "the second run"
+e2e_keys /
+e2e_wait_for " Pattern to find:" 3 || e2e_fail "no pattern prompt in the second run"
+e2e_keys Up
+e2e_wait_for " Pattern to find:needle" 3 || e2e_fail "Up did not recall the last pattern"
+e2e_keys Enter
+sleep 0.3
+# A first search of the run starts at the top of the screen: line 100.
+top_is 090 "the recalled pattern"
+e2e_row 25 | grep -q 'Pattern not found' && e2e_fail "the recalled pattern found nothing"
+[ "$(e2e_cells 12 | awk '$3 == 6' | wc -l)" = 6 ] ||
+  e2e_fail "the recalled pattern's hit on line 100 is not marked"
 e2e_keys q
 e2e_stop
 e2e_start 80 25 env QUIRE_NO_STATE=1 "$book"
