@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "pager_fixture.h"
 #include "platform/state_file.h"
@@ -35,6 +36,26 @@ TEST(ReadingPlace, TheLatestFirstOneLinePerBook) {
   EXPECT_EQ(FindPlace(many, kMaxPlaces + 5), LineNumber(kMaxPlaces + 5));
   EXPECT_EQ(FindPlace(many, 6), 6u);
   EXPECT_EQ(FindPlace(many, 5), 0u);
+}
+
+// A changed book opens at the top: one byte changed anywhere, in a word or
+// in the tail, or a byte more, makes another identity.
+TEST(ReadingPlace, AnyChangedByteChangesTheIdentity) {
+  for (size_t size : {0u, 1u, 7u, 8u, 9u, 16u, 23u, 64u}) {
+    std::vector<uint8_t> text(size);
+    for (size_t i = 0; i < size; ++i)
+      text[i] = static_cast<uint8_t>('a' + i % 26);
+    const uint64_t base = HashBytes(text.data(), size, 1);
+    EXPECT_EQ(HashBytes(text.data(), size, 1), base);
+    for (size_t at = 0; at < size; ++at) {
+      std::vector<uint8_t> changed = text;
+      changed[at] ^= 0x01;
+      EXPECT_NE(HashBytes(changed.data(), size, 1), base)
+          << "size " << size << ", byte " << at;
+    }
+    text.push_back(0);
+    EXPECT_NE(HashBytes(text.data(), size + 1, 1), base) << "size " << size;
+  }
 }
 
 std::unique_ptr<TestViewer> RunBook(const BookSpec& book,
@@ -134,13 +155,15 @@ namespace {
 
 TEST(SearchHistory, NewestLastNoTwinsAtMostFifty) {
   SearchHistory h;
-  for (const char* t : {"a", "b", "", "a", "c"}) h.Add(t);
+  for (const char* t : {"a", "b", "", "a", "c"})
+    h.Add(t);
   EXPECT_EQ(h.entries(), (std::vector<std::string>{"b", "a", "c"}));
   SearchHistory copy;
   copy.Read("f x\n/ b\n/ a\nnoise\n/ c\n/ \n", '/');
   EXPECT_EQ(copy.entries(), h.entries());
   EXPECT_EQ(h.Lines('/'), "/ b\n/ a\n/ c\n");
-  for (int i = 0; i < 60; ++i) h.Add(std::to_string(i));
+  for (int i = 0; i < 60; ++i)
+    h.Add(std::to_string(i));
   EXPECT_EQ(h.entries().size(), SearchHistory::kMaxEntries);
   EXPECT_EQ(h.entries().front(), "10");
 }
@@ -152,22 +175,21 @@ TEST(SearchHistory, UpAndDownAtThePromptAndAcrossRuns) {
   const std::string dir = tmp.path() + "/quire";
   BookSpec book = NumberedBook(100, {{20, "apple"}, {30, "pear"}});
   {
-    auto t = RunBook(book, dir,
-                     {PlainKey('/'), PlainKey('a'), PlainKey('p'), PlainKey('p'),
-                      PlainKey(keys::kEnter), PlainKey('/'), PlainKey('p'),
-                      PlainKey('e'), PlainKey('a'), PlainKey('r'),
-                      PlainKey(keys::kEnter),
-                      // Up from the offered "pear": "app"; Down, Up: again.
-                      PlainKey('/'), ExtendedKey(scan::kUp),
-                      ExtendedKey(scan::kDown), ExtendedKey(scan::kUp),
-                      PlainKey(keys::kEnter)});
+    auto t = RunBook(
+        book, dir,
+        {PlainKey('/'), PlainKey('a'), PlainKey('p'), PlainKey('p'),
+         PlainKey(keys::kEnter), PlainKey('/'), PlainKey('p'), PlainKey('e'),
+         PlainKey('a'), PlainKey('r'), PlainKey(keys::kEnter),
+         // Up from the offered "pear": "app"; Down, Up: again.
+         PlainKey('/'), ExtendedKey(scan::kUp), ExtendedKey(scan::kDown),
+         ExtendedKey(scan::kUp), PlainKey(keys::kEnter)});
     EXPECT_EQ(t->viewer.pattern_search().PatternText(), "app");
     EXPECT_EQ(t->viewer.pattern_search().LastHitLine(), 20u);
   }
   // The next run: the field is empty, Up gives the newest pattern.
-  auto t = RunBook(book, dir,
-                   {PlainKey('/'), ExtendedKey(scan::kUp),
-                    PlainKey(keys::kEnter)});
+  auto t =
+      RunBook(book, dir,
+              {PlainKey('/'), ExtendedKey(scan::kUp), PlainKey(keys::kEnter)});
   EXPECT_EQ(t->viewer.pattern_search().PatternText(), "app");
   EXPECT_EQ(t->viewer.pattern_search().history().entries(),
             (std::vector<std::string>{"pear", "app"}));

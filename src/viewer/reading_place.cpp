@@ -24,11 +24,26 @@ bool ParseEntry(const char* line, uint64_t* identity, LineNumber* at) {
 
 }  // namespace
 
+uint64_t HashBytes(const uint8_t* bytes, size_t size, uint64_t hash) {
+  // Eight bytes a step: every start hashes the whole text, which
+  // byte by byte cost more than drawing the first screen. The shift folds
+  // the high bits, which the multiplication fills, back into the low ones
+  // that the next word meets.
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    hash = (hash ^ word) * kFnvPrime;
+    hash ^= hash >> 29;
+  }
+  for (; i < size; ++i)
+    hash = (hash ^ bytes[i]) * kFnvPrime;
+  return hash;
+}
+
 uint64_t BookIdentity(const BookImage& image) {
-  uint64_t hash = kFnvOffset;
   const TextView text = image.text();
-  for (size_t i = 0; i < text.size; ++i)
-    hash = (hash ^ text.bytes[i]) * kFnvPrime;
+  uint64_t hash = HashBytes(text.bytes, text.size, kFnvOffset);
   const LineNumber lines = image.lineCount();
   for (int shift = 0; shift < 32; shift += 8)
     hash = (hash ^ ((lines >> shift) & 0xFF)) * kFnvPrime;

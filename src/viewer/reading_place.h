@@ -17,8 +17,12 @@ inline constexpr const char* kPlacesFile = "places";
 /// Books remembered; the one left longest ago goes first.
 inline constexpr int kMaxPlaces = 200;
 
-/// A 64-bit FNV-1a hash of the book's stored text and line count, which
-/// nothing in a run changes.
+/// `hash` carried on over `size` bytes: FNV-1a over eight-byte words, and
+/// over single bytes for the rest.
+uint64_t HashBytes(const uint8_t* bytes, size_t size, uint64_t hash);
+
+/// A 64-bit hash of the book's stored text and line count, which nothing
+/// in a run changes.
 uint64_t BookIdentity(const BookImage& image);
 
 /// The line `file` (the places file's contents) holds for `identity`, or
