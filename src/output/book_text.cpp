@@ -34,9 +34,10 @@ bool WriteAll(int fd, const std::string& bytes) {
 
 }  // namespace
 
-std::string PlainTextLine(const std::string& line, bool cellLine) {
-  std::string text =
-      Cp437ToUtf8(OutputLineText(line, /*emphasisMarks=*/false, cellLine));
+std::string PlainTextLine(const std::string& line, bool cellLine,
+                          bool utf8Text) {
+  std::string text = OutputLineText(line, /*emphasisMarks=*/false, cellLine);
+  if (!utf8Text) text = Cp437ToUtf8(text);
   text.push_back('\n');
   return text;
 }
@@ -56,7 +57,9 @@ BookTextResult WriteBookText(const BookImage& image, const LineDecoder& decoder,
     LineNumber number = static_cast<LineNumber>(n);
     decoder.GetLineText(number, /*keepMarks=*/true, &line);
     if (ScreenOnlyLine(decoder, number, line)) continue;
-    buffer += PlainTextLine(line, IsCellLine(decoder, number));
+    const bool cells = IsCellLine(decoder, number);
+    buffer += PlainTextLine(line, cells,
+                            !cells && image.coding() == TextCoding::Utf8);
     if (buffer.size() >= kBufferBytes) {
       BookTextResult r = flush(&buffer);
       if (r != BookTextResult::Written) return r;

@@ -18,8 +18,10 @@ inline constexpr const char* kCopyRefused =
 
 /// One book line (GetLineText with the marks kept) as a line of the text:
 /// OutputLineText without emphasis marks, in UTF-8, then LF. `cellLine`
-/// keeps a "~" that the screen shows as a character.
-std::string PlainTextLine(const std::string& line, bool cellLine = false);
+/// keeps a "~" that the screen shows as a character. `utf8Text`: the
+/// line is a UTF-8 book's text line, UTF-8 already.
+std::string PlainTextLine(const std::string& line, bool cellLine = false,
+                          bool utf8Text = false);
 
 enum class BookTextResult {
   Written,     // every line went out

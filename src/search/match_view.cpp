@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "search/match_view.h"
 
+#include "platform/unicode_text.h"
+
 #include <algorithm>
 
 #include "book/book_image.h"
@@ -39,6 +41,26 @@ std::vector<int> MatchLineColumns(const LineDecoder& decoder,
     hidden = HiddenLineStart(decoder, n);
   }
   const size_t end = std::min(pos + length, line.size() + 1);
+  if (!cell_line && image.coding() == TextCoding::Utf8) {
+    // A UTF-8 line's characters take the columns the page gives them: a
+    // wide one two, a mark that joins the one before none.
+    const std::string_view text(line.data(), end - 1);
+    for (size_t p = std::min(hidden, text.size()); p < text.size();) {
+      const size_t at = p;
+      char32_t c;
+      if (!NextCodePoint(text, &p, &c)) break;
+      if (c == kPageBreakMark) continue;
+      const int w = CharWidth(c);
+      const int cols = w == 2                                 ? 2
+                       : (w == 0 && at > hidden && c >= 0x80) ? 0
+                                                              : 1;
+      for (int i = 0; i < cols; ++i) {
+        ++col;
+        if (at + 1 >= pos) columns.push_back(col);
+      }
+    }
+    return columns;
+  }
   for (size_t k = hidden + 1; k < end; ++k) {
     // A page-break mark is not drawn and takes no column.
     if (!cell_line && static_cast<uint8_t>(line[k - 1]) == kPageBreakMark)

@@ -85,9 +85,12 @@ bool PatternSearch::TakePattern(const std::string& text) {
     // The book's text is code page 437: a pattern of its characters is
     // matched on its bytes; one with a character it lacks (which may still
     // match, as in [^...]) in UTF mode on the characters the bytes show.
+    // A UTF-8 book's lines are matched in UTF mode as they are.
     std::string cp437;
     compiled =
-        Utf8ToCp437(text, &cp437)
+        image_.coding() == TextCoding::Utf8
+            ? RegexPattern::Compile(text, &err, PatternCoding::kUtf8)
+        : Utf8ToCp437(text, &cp437)
             ? RegexPattern::Compile(cp437, &err)
             : RegexPattern::Compile(text, &err, PatternCoding::kUtf8OnCp437);
     if (!compiled) {

@@ -22,6 +22,8 @@ TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat,
                                      std::string* hit_text) {
   // No line holds a character code page 437 lacks.
   if (!findable_) return ScanEnd::Miss;
+  if (utf8_matcher_) return ScanUtf8(from, repeat, hit_line, hit_pos, hit_text);
+  last_hit_length_ = search_pattern_.size();
   // The pattern is upper-cased already; the lines are upper-cased as they
   // are matched, which finds what FindPos finds in an upper-cased copy.
   const HorspoolPattern pattern(search_pattern_,
@@ -61,6 +63,31 @@ TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat,
   *hit_pos = pattern.Find(searchable.text());
   *hit_text = searchable.text();
   return ScanEnd::Hit;
+}
+
+TextSearch::ScanEnd TextSearch::ScanUtf8(int from, bool repeat,
+                                         LineNumber* hit_line, size_t* hit_pos,
+                                         std::string* hit_text) {
+  // A UTF-8 book's lines are matched one by one on their characters.
+  ScanPoll poll(screen_);
+  SearchableLine searchable(decoder_);
+  const int last = static_cast<int>(range_.SearchLastLine);
+  for (int n = from; n <= last; ++n) {
+    if (Stopped(poll, poll.Due(n), n, repeat && n == from))
+      return ScanEnd::Cancelled;
+    const auto number = static_cast<LineNumber>(n);
+    const std::string& text = searchable.Build(number);
+    LineMatch match;
+    if (utf8_matcher_->FindIn(text, 0, &match) &&
+        match.pos < searchable.starts_before()) {
+      *hit_line = number;
+      *hit_pos = match.pos + 1;
+      *hit_text = text;
+      last_hit_length_ = match.length;
+      return ScanEnd::Hit;
+    }
+  }
+  return ScanEnd::Miss;
 }
 
 bool TextSearch::Stopped(ScanPoll& poll, bool due, int n,

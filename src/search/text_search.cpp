@@ -78,11 +78,16 @@ void TextSearch::FindText(bool repeat) {
       screen_.bars.DrawBars();
       return;
     }
-    // The book's text is code page 437: a text with a character it lacks
-    // is in no line.
+    // A code page 437 book: a text with a character it lacks is in no
+    // line. A UTF-8 book's lines are matched on their characters.
     std::string text;
     findable_ = Utf8ToCp437(search_text_, &text);
     search_pattern_ = Keyboard::UpperCaseText(text.substr(0, kMaxSearchText));
+    utf8_matcher_.reset();
+    if (image_.coding() == TextCoding::Utf8) {
+      findable_ = true;
+      utf8_matcher_ = std::make_shared<Utf8TextMatcher>(search_text_);
+    }
 
     // The scope, over the left part of the bars.
     const std::string prompt =
@@ -154,8 +159,7 @@ void TextSearch::ShowHit(LineNumber n, const std::string& line, size_t pos) {
   // line, is brought into view.
   SearchableLine joined(decoder_);
   if (joined.Build(n) != line) return;
-  const std::vector<MatchPart> parts =
-      joined.Parts(pos - 1, search_pattern_.size());
+  const std::vector<MatchPart> parts = joined.Parts(pos - 1, last_hit_length_);
   if (!parts.empty())
     BringMatchIntoView(decoder_, image_, page_, n, joined.LineText(0),
                        parts.front().pos + 1, parts.front().length);
@@ -187,6 +191,11 @@ std::vector<int> TextSearch::HighlightColumns(LineNumber n,
       page_.LastInkColumn(n) > view_.hScroll + VideoMemory::kColumns)
     columns.pop_back();
   return columns;
+}
+
+std::shared_ptr<const LineMatcher> TextSearch::Matcher() const {
+  if (utf8_matcher_) return utf8_matcher_;
+  return std::make_shared<TextMatcher>(search_pattern_);
 }
 
 void TextSearch::ShowSearchFailed(bool repeat, bool global) {

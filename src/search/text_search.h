@@ -9,13 +9,15 @@
 #define QUIRE_SEARCH_TEXT_SEARCH_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "book/book_image.h"
-#include "search/section_range.h"
-#include "viewer/screen_services.h"
 #include "search/search_history.h"
+#include "search/section_range.h"
+#include "search/utf8_text_matcher.h"
+#include "viewer/screen_services.h"
 
 namespace quire {
 
@@ -90,6 +92,12 @@ class TextSearch {
   /// The texts searched for, which Up and Down recall at the prompt.
   SearchHistory& history() { return history_; }
   const std::string& SearchPattern() const { return search_pattern_; }
+  /// What the lines are matched with: the upper-cased pattern on code page
+  /// 437 lines, whole characters in either case on a UTF-8 book's lines.
+  std::shared_ptr<const LineMatcher> Matcher() const;
+  /// The stored bytes of the last hit (a UTF-8 book's case folding may
+  /// match other lengths than the text's).
+  size_t LastHitLength() const { return last_hit_length_; }
   bool GlobalSearch() const { return global_search_; }
   /// Set after a confirmed text prompt; while set the key loop takes a
   /// plain Enter as R, and any other key clears it.
@@ -114,6 +122,9 @@ class TextSearch {
   /// `*hit_pos` and `*hit_text` (the line's decoded text).
   ScanEnd Scan(int from, bool repeat, LineNumber* hit_line, size_t* hit_pos,
                std::string* hit_text);
+  /// Scan for a UTF-8 book, with its matcher.
+  ScanEnd ScanUtf8(int from, bool repeat, LineNumber* hit_line, size_t* hit_pos,
+                   std::string* hit_text);
   void ShowHit(LineNumber n, const std::string& line, size_t pos);
   /// Whether line `n`, or a line joined on to it after a soft break, may
   /// hold the sieve's character.
@@ -151,6 +162,9 @@ class TextSearch {
   LineNumber resume_line_ = 0;
   unsigned hit_count_ = 0;
   size_t last_hit_pos_ = 0;
+  size_t last_hit_length_ = 0;
+  // A UTF-8 book's matcher for the text; null in a code page 437 book.
+  std::shared_ptr<const Utf8TextMatcher> utf8_matcher_;
   uint8_t highlight_attr_ = 0x30;
 };
 

@@ -107,10 +107,8 @@ void Viewer::FindTextKey(bool repeat) {
 void Viewer::FollowTextSearch(bool repeat, unsigned hits_before) {
   if (search_.HitCount() != hits_before) {
     const LineNumber line = static_cast<LineNumber>(search_.ResumeLine() - 1);
-    const LineMatch hit{search_.LastHitPos() - 1,
-                        search_.SearchPattern().size()};
-    marks_.Follow(std::make_shared<TextMatcher>(search_.SearchPattern()), line,
-                  hit);
+    const LineMatch hit{search_.LastHitPos() - 1, search_.LastHitLength()};
+    marks_.Follow(search_.Matcher(), line, hit);
     page_.DrawPage();
     return;
   }

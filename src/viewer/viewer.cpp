@@ -5,6 +5,7 @@
 
 #include "platform/process.h"
 #include "platform/state_file.h"
+#include "platform/unicode_text.h"
 #include "viewer/go_to_line.h"
 #include "viewer/reading_place.h"
 #include "viewer/section_titles.h"
@@ -28,7 +29,7 @@ Viewer::Viewer(Console& console, BookImage& image,
     : console_(console),
       image_(image),
       args_(std::move(args)),
-      decoder_(image),
+      decoder_(image, CharWidth),
       writer_(console.video()),
       windows_(writer_),
       text_console_(console.video()),

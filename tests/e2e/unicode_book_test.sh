@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# A book bound from text in other scripts: the dump and the pipe give the
+# source's characters back, the screen shows them in the columns the width
+# table gives (a wide one cut by the right or the left edge as a blank),
+# F and / find a word of each script in either case, and T writes the
+# characters in UTF-8.
+. "$(dirname "$0")/lib.sh"
+
+src="$E2E_TMP/scripts.txt"
+x78=$(printf '%78s' '' | tr ' ' x)
+{
+  echo 'Русский: съешь же ещё этих булок'
+  echo 'Ελληνικά: καλημέρα κόσμε'
+  echo '中文：宽字符测试'
+  echo 'عربي: مرحبا بالعالم'
+  echo $'Accents: Tie\u0302\u0301ng Vie\u0323\u0302t'
+  echo 'Emoji: 🐛 fixes ✓'
+  echo "${x78}中"
+  echo "${x78}x中文"
+  echo 'a中文字'
+} >"$src"
+"$QUIRE_BUILD/quire-bind" --viewer "$QUIRE_BUILD/quire_unbound" --wrap=0 \
+  "$src" -o "$E2E_TMP/book" 2>"$E2E_TMP/bind.err" ||
+  e2e_fail "cannot bind: $(cat "$E2E_TMP/bind.err")"
+[ ! -s "$E2E_TMP/bind.err" ] || e2e_fail "bind warned: $(cat "$E2E_TMP/bind.err")"
+
+# The dump and the pipe give every line as written.
+"$QUIRE_BUILD/quire-bind" --dump "$E2E_TMP/book" 2>/dev/null |
+  grep -v '^\.' >"$E2E_TMP/dumped"
+cmp -s "$src" "$E2E_TMP/dumped" || e2e_fail "the dump differs from the source"
+"$E2E_TMP/book" | cat >"$E2E_TMP/piped"
+cmp -s "$src" "$E2E_TMP/piped" || e2e_fail "the pipe differs from the source"
+
+e2e_start 80 25 "$E2E_TMP/book"
+e2e_wait_for "Русский" || e2e_fail "the book did not start"
+e2e_row_is 2 'Русский: съешь же ещё этих булок'
+e2e_row_is 4 '中文：宽字符测试'
+e2e_row_is 5 'عربي: مرحبا بالعالم'
+e2e_row_is 6 $'Accents: Tie\u0302\u0301ng Vie\u0323\u0302t'
+e2e_row_is 7 'Emoji: 🐛 fixes ✓'
+# A wide character in columns 79 and 80 shows whole; one that column 80
+# would cut shows as a blank there, under the "»" of text beyond.
+e2e_row_is 8 "${x78}中"
+e2e_row_is 9 "${x78}x»"
+# Sideways: a wide character across the left edge is under the "«"; one
+# whose other half "«" covers is a blank.
+e2e_keys Right Right
+e2e_wait_for "«文字" || e2e_fail "two columns sideways: $(e2e_row 10)"
+e2e_keys Right
+e2e_wait_for "« 字" || e2e_fail "three columns sideways: $(e2e_row 10)"
+e2e_keys Left Left Left
+e2e_wait_for "a中文字" || e2e_fail "back to the left edge"
+
+# F finds a word of each script typed in the other case, and colours the
+# word as the line writes it.
+# found TEXT: TEXT stands on the screen in a colour of its own.
+found() { e2e_screen -e | grep -q $'\e\\[[0-9;]*m'"$1"; }
+for pair in 'СЪЕШЬ съешь' 'ΚΑΛΗΜΈΡΑ καλημέρα' '宽字符 宽字符' 'مرحبا مرحبا'; do
+  typed=${pair%% *} shown=${pair#* }
+  e2e_keys f
+  e2e_wait_for " Text to find: " || e2e_fail "no text prompt"
+  e2e_keys -l "$typed"
+  e2e_keys Enter
+  e2e_wait_for " <G>lobal or <L>ocal search? " || e2e_fail "no scope question"
+  e2e_keys Enter
+  for ((i = 0; i < 40; i++)); do found "$shown" && break; sleep 0.05; done
+  found "$shown" || e2e_fail "F did not find and colour $typed"
+done
+# / in UTF mode: \w knows Cyrillic, and a pattern in small letters finds
+# capitals too.
+e2e_keys /
+e2e_wait_for "Pattern to find:" || e2e_fail "no pattern prompt"
+e2e_keys -l 'русский: \w+'
+e2e_keys Enter
+for ((i = 0; i < 40; i++)); do found 'Русский: съешь' && break; sleep 0.05; done
+found 'Русский: съешь' || e2e_fail "/ did not find and colour the Cyrillic words"
+e2e_keys q
+e2e_stop
+
+# T writes the book's characters in UTF-8, each line ended by CR LF.
+e2e_start 80 25 "$E2E_TMP/book"
+e2e_wait_for "Русский" || e2e_fail "the book did not start again"
+e2e_keys t
+e2e_wait_for "<W>hole" 3 || e2e_fail "no range question"
+e2e_keys w
+e2e_wait_for "Filename to send to:" 3 || e2e_fail "no file name question"
+e2e_keys -l "$E2E_TMP/out.txt"
+e2e_keys Enter
+for ((i = 0; i < 100; i++)); do
+  [ -s "$E2E_TMP/out.txt" ] && grep -q 'a中文字' "$E2E_TMP/out.txt" && break
+  sleep 0.05
+done
+tr -d '\r' <"$E2E_TMP/out.txt" | sed '/^$/d' >"$E2E_TMP/out.lf"
+sed '/^$/d' "$src" >"$E2E_TMP/src.lf"
+cmp -s "$E2E_TMP/src.lf" "$E2E_TMP/out.lf" ||
+  e2e_fail "T wrote other characters: $(diff "$E2E_TMP/src.lf" "$E2E_TMP/out.lf" | head -5)"
+grep -q $'\r$' "$E2E_TMP/out.txt" || e2e_fail "T's lines do not end in CR LF"
+e2e_keys q
+e2e_finish
