@@ -376,5 +376,24 @@ TEST_F(PrintTest, BannerDuringTheJob) {
   EXPECT_NE(rig.t.Attr(1, 25), kPrintingBannerAttr);  // the bars are back
 }
 
+// A UTF-8 book's line on paper: code page 437 characters as their bytes,
+// mark codes kept, any other character one "?", its joining marks gone.
+TEST(ToPaperCp437, ReplacesWhatTheCodePageLacks) {
+  const struct {
+    std::string line, paper;
+    bool whole;
+  } cases[] = {
+      {"plain \x06bold\x05", "plain \x06bold\x05", true},
+      {"caf\xC3\xA9 \xE2\x94\x80", "caf\x82 \xC4", true},
+      {"\xD0\xAF \xE4\xB8\xAD!", "? ?!", false},
+      {"o\xCC\x88\xCC\x84", "o", false},
+  };
+  for (const auto& c : cases) {
+    std::string line = c.line;
+    EXPECT_EQ(ToPaperCp437(&line), c.whole) << c.line;
+    EXPECT_EQ(line, c.paper) << c.line;
+  }
+}
+
 }  // namespace
 }  // namespace quire

@@ -11,6 +11,7 @@
 #include "platform/cp437.h"
 #include "platform/key_event.h"
 #include "platform/printer_port.h"
+#include "platform/unicode_text.h"
 #include "screen/dialogues.h"
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
@@ -158,6 +159,29 @@ void Printing::SetPrinterCodes() {
   page_length_ = kDefaultPageLength;
 }
 
+bool ToPaperCp437(std::string* line) {
+  // The printer takes code page 437: each character it holds as its byte,
+  // any other as "?" (a wide one as one), the marks that join it left out.
+  std::string out;
+  out.reserve(line->size());
+  bool whole = true;
+  size_t pos = 0;
+  char32_t c;
+  while (NextCodePoint(*line, &pos, &c)) {
+    uint8_t byte;
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (Cp437ByteFor(c, &byte)) {
+      out.push_back(static_cast<char>(byte));
+    } else {
+      whole = false;
+      if (CharWidth(c) != 0) out.push_back('?');
+    }
+  }
+  *line = std::move(out);
+  return whole;
+}
+
 void Printing::Send(std::string_view bytes) {
   port_.Write(bytes);
 }
@@ -197,7 +221,13 @@ void Printing::Print() {
   bool submitted = port_.EndJob(&err);
   port_.SetCancelTest(nullptr);
   screen_.bars.DrawBars();
-  if (!submitted && !err.empty()) screen_.dialogues.ShowMessage(err);
+  if (!submitted && !err.empty()) {
+    screen_.dialogues.ShowMessage(err);
+  } else if (replaced_on_paper_ && !told_replaced_) {
+    told_replaced_ = true;
+    screen_.dialogues.ShowMessage(kReplacedOnPaper);
+  }
+  replaced_on_paper_ = false;
 }
 
 bool Printing::AskJob() {
@@ -253,13 +283,15 @@ bool Printing::PrintRange() {
     const LineNumber line = static_cast<LineNumber>(n);
     decoder_.GetLineText(line, /*keepMarks=*/true, &text);
     if (ScreenOnlyLine(decoder_, line, text)) continue;
+    const bool cells = IsCellLine(decoder_, line);
+    if (!cells && image_.coding() == TextCoding::Utf8)
+      replaced_on_paper_ |= !ToPaperCp437(&text);
     // The margin goes out before the line, never into it: the line keeps
     // every character.
     for (char c : margin)
       if (!PrintChar(static_cast<uint8_t>(c), line)) return false;
     // In a cell line "~" is a character, as the screen shows it, never a
     // page break.
-    const bool cells = IsCellLine(decoder_, line);
     for (char c : text) {
       if (cells && static_cast<uint8_t>(c) == kPageBreakMark)
         Send(std::string_view(&c, 1));

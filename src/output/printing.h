@@ -67,6 +67,15 @@ enum class PageLengthEntry { NotANumber, OutOfRange, Valid };
 /// number outside 13..199 gives OutOfRange with the number in `*length`.
 PageLengthEntry ParsePageLength(std::string_view answer, int* length);
 
+/// Said once, after the first print job of a book stored in UTF-8 that
+/// held characters code page 437 lacks.
+inline constexpr const char* kReplacedOnPaper =
+    "Characters code page 437 lacks were printed as ?";
+
+/// A UTF-8 book's text line made code page 437 for the printer; false when
+/// a character had to be replaced.
+bool ToPaperCp437(std::string* line);
+
 class Printing {
  public:
   /// Everything passed in must outlive this.
@@ -122,6 +131,10 @@ class Printing {
   uint16_t lines_on_page_ = 0;
   bool pause_per_page_ = false;
   bool alt_line_chars_ = false;
+  // A UTF-8 book: characters code page 437 lacks were put on paper as
+  // "?" in this job, and whether the reader has been told so.
+  bool replaced_on_paper_ = false;
+  bool told_replaced_ = false;
   bool continue_answer_ = true;
 };
 
