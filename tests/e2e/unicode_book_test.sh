@@ -78,6 +78,26 @@ found 'Русский: съешь' || e2e_fail "/ did not find and colour the Cy
 e2e_keys q
 e2e_stop
 
+# Under the info box: a wide character whose other half the box covers is
+# a blank on either side, and closing the box gives the rows back whole.
+wide=中文宽字符测试中文宽字符测试中文宽字符测试中文宽字符测试中文宽字符测试中文宽
+for ((i = 0; i < 18; i++)); do echo "$wide"; done >"$E2E_TMP/box.txt"
+e2e_bind "$E2E_TMP/box.txt" "$E2E_TMP/box"
+e2e_start 80 25 "$E2E_TMP/box"
+e2e_wait_for "$wide" || e2e_fail "the wide book did not start"
+e2e_keys i
+e2e_wait_for "Bound from box.txt" || e2e_fail "no info box"
+got=$(e2e_row 7)
+case "$got" in
+  "中文宽  │"*"│ 文宽") ;;
+  *) e2e_fail "under the info box: '$got'" ;;
+esac
+e2e_keys Escape
+e2e_wait_gone "Bound from box.txt" || e2e_fail "the info box stayed"
+for row in 5 6 7 8 9 10 11 12; do e2e_row_is "$row" "$wide"; done
+e2e_keys q
+e2e_stop
+
 # T writes the book's characters in UTF-8, each line ended by CR LF.
 e2e_start 80 25 "$E2E_TMP/book"
 e2e_wait_for "Русский" || e2e_fail "the book did not start again"
