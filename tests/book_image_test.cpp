@@ -60,15 +60,15 @@ std::vector<std::string> ReadEveryLine(const BookImage& image) {
 }
 
 TEST(BookImage, BothLayoutsReadTheSameThroughTheOneInterface) {
-  BookSpec spec;
-  spec.phrase_coded = 1;
-  spec.left_margin = 3;
-  spec.lines = kEveryKind;
-  spec.sections = {{"One", 1}, {"Two", 5}};
-  spec.continues = {false, false, true, false, false, false, false, true};
-  auto classic = HoldBook(spec);
-  spec.layout = BookLayout::Wide;
-  auto wide = HoldBook(spec);
+  BookSpec book_spec;
+  book_spec.phrase_coded = 1;
+  book_spec.left_margin = 3;
+  book_spec.lines = kEveryKind;
+  book_spec.sections = {{"One", 1}, {"Two", 5}};
+  book_spec.continues = {false, false, true, false, false, false, false, true};
+  auto classic = HoldBook(book_spec);
+  book_spec.layout = BookLayout::Wide;
+  auto wide = HoldBook(book_spec);
   const BookImage& c = *classic->image;
   const BookImage& w = *wide->image;
 
@@ -92,12 +92,12 @@ TEST(BookImage, BothLayoutsReadTheSameThroughTheOneInterface) {
 TEST(BookImage, WideLayoutHoldsWhatTheClassicBlocksCannot) {
   // More lines than the classic index, more text than its block, section
   // starts past any 16-bit number.
-  BookSpec spec;
-  spec.layout = BookLayout::Wide;
+  BookSpec book_spec;
+  book_spec.layout = BookLayout::Wide;
   for (int n = 1; n <= 70000; ++n)
-    spec.lines.push_back("line " + std::to_string(n));
-  spec.sections = {{"A", 1}, {"B", 69999}};
-  auto held = HoldBook(spec);
+    book_spec.lines.push_back("line " + std::to_string(n));
+  book_spec.sections = {{"A", 1}, {"B", 69999}};
+  auto held = HoldBook(book_spec);
   const BookImage& book = *held->image;
   EXPECT_EQ(book.lineCount(), 70000u);
   EXPECT_GT(book.text().size, PackedText::kSize);
@@ -263,9 +263,9 @@ TEST(BookImage, HeaderNamesTheLayoutAndTheWideBlocksPlace) {
 }
 
 TEST(BookImage, ClassicSoftBreaksAreBoundedByTheirBits) {
-  BookSpec spec;
-  spec.lines = NumberedLines(20);
-  auto held = HoldBook(spec);
+  BookSpec book_spec;
+  book_spec.lines = NumberedLines(20);
+  auto held = HoldBook(book_spec);
   const uint8_t bits[1] = {0xFF};  // lines 1..8 only
   ClassicImage image(*held->blocks, bits, sizeof bits);
   EXPECT_TRUE(image.ContinuesLine(8));

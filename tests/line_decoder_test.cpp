@@ -20,11 +20,11 @@ using H = ManuscriptHeader;
 std::unique_ptr<HeldBook> Stored(const std::vector<std::string>& lines,
                                  bool phraseCoded = true,
                                  BookLayout layout = BookLayout::Classic) {
-  BookSpec spec;
-  spec.lines = lines;
-  spec.phrase_coded = phraseCoded ? 1 : 0;
-  spec.layout = layout;
-  return HoldBook(spec);
+  BookSpec book_spec;
+  book_spec.lines = lines;
+  book_spec.phrase_coded = phraseCoded ? 1 : 0;
+  book_spec.layout = layout;
+  return HoldBook(book_spec);
 }
 
 std::string S(const char* bytes, size_t n) {

@@ -14,11 +14,11 @@ namespace {
 
 std::unique_ptr<HeldBook> BookWithStarts(const std::vector<LineNumber>& starts,
                                          BookLayout layout) {
-  BookSpec spec;
+  BookSpec book_spec;
   for (LineNumber start : starts)
-    spec.sections.push_back({"S", start});
-  spec.layout = layout;
-  return HoldBook(spec);
+    book_spec.sections.push_back({"S", start});
+  book_spec.layout = layout;
+  return HoldBook(book_spec);
 }
 
 TEST(SectionRange, LocalRanges) {

@@ -167,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, SoftBreakSearch,
                                            BookLayout::Wide));
 
 TEST(SearchableLine, JoinsContinuationsWithOneBlankAndSplitsMatches) {
-  BookSpec spec = WrappedBook(BookLayout::Classic);
-  auto held = HoldBook(spec);
+  BookSpec book_spec = WrappedBook(BookLayout::Classic);
+  auto held = HoldBook(book_spec);
   LineDecoder decoder(*held->image);
   SearchableLine line(decoder);
   EXPECT_EQ(line.Build(30), "Line 30 todo sin orden y sin fin");
