@@ -12,6 +12,13 @@ namespace {
 constexpr uint64_t kFnvOffset = 14695981039346656037ull;
 constexpr uint64_t kFnvPrime = 1099511628211ull;
 
+// A text up to this size is hashed whole (every classic book); above it,
+// its two ends of kEndHashed bytes and kSamples samples of kSampleHashed.
+constexpr size_t kWholeTextHashed = size_t{1} << 20;
+constexpr size_t kEndHashed = 64 * 1024;
+constexpr size_t kSamples = 64;
+constexpr size_t kSampleHashed = 64;
+
 // Reads "IDENTITY LINE" from the start of `line` (hexadecimal identity).
 bool ParseEntry(const char* line, uint64_t* identity, LineNumber* at) {
   unsigned long long id = 0;
@@ -25,7 +32,7 @@ bool ParseEntry(const char* line, uint64_t* identity, LineNumber* at) {
 }  // namespace
 
 uint64_t HashBytes(const uint8_t* bytes, size_t size, uint64_t hash) {
-  // Eight bytes a step: every start hashes the whole text, which
+  // Eight bytes a step: every start hashes up to a megabyte of text, which
   // byte by byte cost more than drawing the first screen. The shift folds
   // the high bits, which the multiplication fills, back into the low ones
   // that the next word meets.
@@ -43,7 +50,22 @@ uint64_t HashBytes(const uint8_t* bytes, size_t size, uint64_t hash) {
 
 uint64_t BookIdentity(const BookImage& image) {
   const TextView text = image.text();
-  uint64_t hash = HashBytes(text.bytes, text.size, kFnvOffset);
+  uint64_t hash = kFnvOffset;
+  if (text.size <= kWholeTextHashed) {
+    hash = HashBytes(text.bytes, text.size, hash);
+  } else {
+    // A large book is known by its size, its two ends and samples spread
+    // over it: hashing all of it would read the whole text at every start,
+    // which a book of any size must not. A change that none of them meets
+    // keeps the place, which opens no further than the book's last line.
+    hash = HashBytes(reinterpret_cast<const uint8_t*>(&text.size),
+                     sizeof text.size, hash);
+    hash = HashBytes(text.bytes, kEndHashed, hash);
+    hash = HashBytes(text.bytes + text.size - kEndHashed, kEndHashed, hash);
+    const size_t step = (text.size - kSampleHashed) / kSamples;
+    for (size_t k = 0; k < kSamples; ++k)
+      hash = HashBytes(text.bytes + k * step, kSampleHashed, hash);
+  }
   const LineNumber lines = image.lineCount();
   for (int shift = 0; shift < 32; shift += 8)
     hash = (hash ^ ((lines >> shift) & 0xFF)) * kFnvPrime;

@@ -22,7 +22,9 @@ inline constexpr int kMaxPlaces = 200;
 uint64_t HashBytes(const uint8_t* bytes, size_t size, uint64_t hash);
 
 /// A 64-bit hash of the book's stored text and line count, which nothing
-/// in a run changes.
+/// in a run changes: of the whole text up to 1 MiB, and above that of its
+/// size, its two ends and samples spread over it, so that no start reads a
+/// large book's whole text.
 uint64_t BookIdentity(const BookImage& image);
 
 /// The line `file` (the places file's contents) holds for `identity`, or
