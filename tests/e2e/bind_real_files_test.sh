@@ -51,23 +51,6 @@ page_of() {
     sub(/ +$/, "", s); print s }'
 }
 
-# send_to_file BOOK OUT: opens BOOK, sends the whole book to OUT with T.
-send_to_file() {
-  e2e_start 80 25 "$1"
-  e2e_wait_for "<Q>uit" || { e2e_fail "$1 did not open"; e2e_stop; return; }
-  e2e_keys T
-  e2e_keys W
-  e2e_keys -l "$2"
-  e2e_keys Enter
-  local i
-  for ((i = 0; i < 100; i++)); do
-    e2e_screen | grep -qF "sending text" || break
-    sleep 0.05
-  done
-  e2e_keys q
-  e2e_stop
-}
-
 # check_book NAME FILE: FILE bound --wrap=0 shows its first page as
 # written and goes to a file unchanged; bound as plain text wraps at 80
 # and loses nothing, not even a blank.
@@ -83,14 +66,14 @@ check_book() {
   diff "$tmp/$name.want" "$tmp/$name.page" > "$tmp/$name.diff" \
       || e2e_fail "$name: page differs from the file: $(head -20 "$tmp/$name.diff")"
   e2e_stop
-  send_to_file "$tmp/$name.book" "$tmp/$name.out"
+  e2e_send_to_file "$tmp/$name.book" "$tmp/$name.out"
   tail -n +3 "$tmp/$name.out" | sed 's/\r$//' > "$tmp/$name.sent"
   expand "$file" | cmp -s - "$tmp/$name.sent" \
       || e2e_fail "$name: T did not send the file as written"
 
   "$bind" --plain --viewer "$viewer" "$file" -o "$tmp/$name.wrapped" \
       2> "$tmp/$name.err" || { e2e_fail "$name wrapped: $(cat "$tmp/$name.err")"; return; }
-  send_to_file "$tmp/$name.wrapped" "$tmp/$name.wout"
+  e2e_send_to_file "$tmp/$name.wrapped" "$tmp/$name.wout"
   # Each continuation starts with the mark (code page 437's AFh in the
   # file); joined again, the pieces are the lines as written, blanks and all.
   tail -n +3 "$tmp/$name.wout" | sed 's/\r$//' | LC_ALL=C sed -z 's/\n\xAF//g' \

@@ -15,23 +15,6 @@ viewer=$QUIRE_BUILD/quire_unbound
 tmp=$E2E_TMP
 note() { echo "note [$E2E_NAME]: $*"; }
 
-# send_to_file BOOK OUT: opens BOOK, sends the whole book to OUT with T.
-send_to_file() {
-  e2e_start 80 25 "$1"
-  e2e_wait_for "<Q>uit" || { e2e_fail "$1 did not open"; e2e_stop; return; }
-  e2e_keys T
-  e2e_keys W
-  e2e_keys -l "$2"
-  e2e_keys Enter
-  local i
-  for ((i = 0; i < 200; i++)); do
-    e2e_screen | grep -qF "sending text" || break
-    sleep 0.05
-  done
-  e2e_keys q
-  e2e_stop
-}
-
 # check_large NAME FILE WORD EXACT: FILE binds wide; End shows its last
 # line and counts its lines; F finds WORD (near the end); T and the pipe
 # give its lines (EXACT: byte for byte after expanding tabs; otherwise as
@@ -66,7 +49,7 @@ check_large() {
       || e2e_fail "$name: F did not bring '$word' to row 12: $(e2e_row 12)"
   e2e_stop
 
-  send_to_file "$tmp/$name" "$tmp/$name.out"
+  e2e_send_to_file "$tmp/$name" "$tmp/$name.out"
   tail -n +3 "$tmp/$name.out" | sed 's/\r$//' > "$tmp/$name.sent"
   "$tmp/$name" > "$tmp/$name.pipe" 2> "$tmp/$name.perr" \
       || e2e_fail "$name: the pipe failed: $(cat "$tmp/$name.perr")"

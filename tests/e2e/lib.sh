@@ -234,3 +234,28 @@ e2e_finish() {
   echo "$E2E_NAME: passed"
   exit 0
 }
+
+# e2e_send_to_file BOOK FILE [menu]: opens BOOK and sends the whole book to
+# FILE with T, then quits; with "menu" the book opens on its section menu
+# and the first section is taken. Waits until the file is written and the
+# sending notice is gone.
+e2e_send_to_file() {
+  e2e_start 80 25 "$1"
+  if [ "${3-}" = menu ]; then
+    e2e_wait_for "Select with arrow keys, Enter to accept" ||
+      { e2e_fail "$1 did not open on its menu"; e2e_stop; return; }
+    e2e_keys Enter
+  fi
+  e2e_wait_for "<Q>uit" || { e2e_fail "$1 did not open"; e2e_stop; return; }
+  e2e_keys T
+  e2e_keys W
+  e2e_keys -l "$2"
+  e2e_keys Enter
+  local i
+  for ((i = 0; i < 200; i++)); do
+    [ -s "$2" ] && ! e2e_screen | grep -qF "sending text" && break
+    sleep 0.05
+  done
+  e2e_keys q
+  e2e_stop
+}

@@ -10,28 +10,6 @@
 HELP="Select with arrow keys, Enter to accept, Esc to cancel, Q to quit"
 bind() { "$QUIRE_BUILD/quire-bind" --viewer "$QUIRE_BUILD/quire_unbound" "$@"; }
 
-# send_to_file BOOK FILE [menu]: T, the whole book, to FILE; with "menu"
-# the book opens on its section menu, and the first section is taken.
-send_to_file() {
-  e2e_start 80 25 "$1"
-  if [ "${3-}" = menu ]; then
-    e2e_wait_for "$HELP" || e2e_fail "$1 did not open on its menu"
-    e2e_keys Enter
-  fi
-  e2e_wait_for "<Q>uit" || e2e_fail "$1 did not open"
-  e2e_keys T
-  e2e_keys W
-  e2e_keys -l "$2"
-  e2e_keys Enter
-  local i
-  for ((i = 0; i < 100; i++)); do
-    [ -s "$2" ] && ! e2e_screen | grep -qF "sending text" && break
-    sleep 0.05
-  done
-  e2e_keys q
-  e2e_stop
-}
-
 # no_control_bytes FILE: no byte below 20h but CR, LF and form feed.
 no_control_bytes() {
   ! LC_ALL=C grep -q $'[\x01-\x09\x0b\x0e-\x1f]' "$1" &&
@@ -86,7 +64,7 @@ for i in "${!want[@]}"; do
 done
 
 # T: the same lines in code page 437, the marks as printable bytes.
-send_to_file "$E2E_TMP/cases" "$E2E_TMP/cases.out" menu
+e2e_send_to_file "$E2E_TMP/cases" "$E2E_TMP/cases.out" menu
 [ -s "$E2E_TMP/cases.out" ] || e2e_fail "T wrote no file"
 no_control_bytes "$E2E_TMP/cases.out" || e2e_fail "the T file holds control bytes"
 for i in "${!want[@]}"; do
@@ -112,7 +90,7 @@ done
 bind --plain "$E2E_TMP/plain.txt" -o "$E2E_TMP/plain" 2>"$E2E_TMP/bind.err" ||
   e2e_fail "quire-bind plain.txt: $(cat "$E2E_TMP/bind.err")"
 "$E2E_TMP/plain" | grep -q '^»word word' || e2e_fail "no marked continuation in the pipe"
-send_to_file "$E2E_TMP/plain" "$E2E_TMP/plain.out"
+e2e_send_to_file "$E2E_TMP/plain" "$E2E_TMP/plain.out"
 no_control_bytes "$E2E_TMP/plain.out" || e2e_fail "the plain T file holds control bytes"
 LC_ALL=C grep -q $'^\xafword word' "$E2E_TMP/plain.out" || e2e_fail "no » in the T file"
 LC_ALL=C grep -q 'home is ~/notes' "$E2E_TMP/plain.out" || e2e_fail "the ~ line is lost in T"
