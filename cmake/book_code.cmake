@@ -70,6 +70,10 @@ endif()
 
 target_compile_options(quire_unbound PRIVATE -Os ${no_tables} ${lto_compile})
 target_link_options(quire_unbound PRIVATE -Os ${no_tables} ${lto_link} ${relr})
+# The link map says which pieces of the C++ runtime every book carries
+# (bench/book_bytes.sh).
+target_link_options(quire_unbound PRIVATE
+                    -Wl,-Map=${CMAKE_BINARY_DIR}/quire_unbound.map)
 # Nothing in the viewer catches, so the runtime's failure paths end it
 # without throwing (src/viewer/book_runtime.cpp, in place of the handler
 # that catches to name what was thrown): no unwinder, no personality
