@@ -85,6 +85,9 @@ class BookImage {
     return bits;
   }
   bool ContinuesLine(LineNumber n) const { return softBreaks().Test(n); }
+  /// The table of paper forms (paper_forms.h) of a book that keeps
+  /// characters beyond code page 437; empty for any other.
+  TextView paperForms() const { return paper_forms_; }
 
  protected:
   BookImage(BookLayout layout, ManuscriptHeader& header)
@@ -111,6 +114,7 @@ class BookImage {
   Table starts_;                // 140 section starts
   TextView text_;
   SoftBreakBits breaks_;
+  TextView paper_forms_;
 };
 
 }  // namespace quire

@@ -48,7 +48,7 @@ std::string BuildWideBlock(std::string_view text,
                            const std::vector<uint32_t>& starts,
                            const std::vector<LineNumber>& sectionStarts,
                            const std::vector<bool>& continues,
-                           TextCoding coding) {
+                           TextCoding coding, std::string_view paperForms) {
   auto put = [](std::string* block, size_t at, uint64_t value, size_t bytes) {
     for (size_t k = 0; k < bytes; ++k)
       (*block)[at + k] = static_cast<char>(value >> (8 * k));
@@ -78,6 +78,11 @@ std::string BuildWideBlock(std::string_view text,
           static_cast<char>(block[breaks_at + n / 8] | 1 << (n % 8));
   }
   block.append(text);
+  if (!paperForms.empty()) {
+    put(&block, W::kPaperFormsOffsetField, block.size(), 8);
+    put(&block, W::kPaperFormsSizeField, paperForms.size(), 8);
+    block.append(paperForms);
+  }
   return block;
 }
 
@@ -132,6 +137,14 @@ WideOpen WideImage::Open(const uint8_t* block, size_t size) {
       std::min<uint64_t>(line_count_, (size - breaks_at) * 8);
   breaks_ =
       SoftBreakBits{block + breaks_at, static_cast<LineNumber>(break_lines)};
+
+  const uint64_t forms_at =
+      std::min<uint64_t>(field(W::kPaperFormsOffsetField, 8), size);
+  const uint64_t forms_size =
+      std::min<uint64_t>(field(W::kPaperFormsSizeField, 8), size - forms_at);
+  paper_forms_ = forms_at == 0 ? TextView{}
+                               : TextView{block + forms_at,
+                                          static_cast<size_t>(forms_size)};
   return WideOpen::Opened;
 }
 

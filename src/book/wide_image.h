@@ -30,7 +30,8 @@
 //   56    8  text: its size in bytes, at most kMaxTextBytes
 //   64  560  sectionStarts: 140 entries of 4 bytes, entry i - 1 the first
 //            line of section i
-//   624  16  0
+//   624   8  paper forms (paper_forms.h): their offset, 0 for none
+//   632   8  paper forms: their size in bytes
 // The text holds the stored lines exactly as the classic text block does,
 // each ended by 0Dh.
 //
@@ -72,6 +73,8 @@ struct WideLayout {
   static constexpr size_t kTextOffsetField = 48;
   static constexpr size_t kTextSizeField = 56;
   static constexpr size_t kSectionStartsField = 64;
+  static constexpr size_t kPaperFormsOffsetField = 624;
+  static constexpr size_t kPaperFormsSizeField = 632;
   static constexpr size_t kIndexEntrySize = 4;
 
   /// The limits of the layout.
@@ -93,13 +96,15 @@ void SetWideBlockPlace(ManuscriptHeader* header, uint64_t offset,
 /// The wide block of a book whose stored lines are `text` (each with its
 /// terminator), line n starting at starts[n - 1]; `sectionStarts` the
 /// first lines of its sections, `continues[n - 1]` whether line n
-/// continues the line before (shorter: the rest do not). Nothing is
-/// checked: the caller keeps the layout's limits.
+/// continues the line before (shorter: the rest do not); `paperForms` the
+/// table of paper_forms.h (empty: none). Nothing is checked: the caller
+/// keeps the layout's limits.
 std::string BuildWideBlock(std::string_view text,
                            const std::vector<uint32_t>& starts,
                            const std::vector<LineNumber>& sectionStarts,
                            const std::vector<bool>& continues,
-                           TextCoding coding = TextCoding::Cp437);
+                           TextCoding coding = TextCoding::Cp437,
+                           std::string_view paperForms = {});
 
 /// How WideImage::Open ended.
 enum class WideOpen : uint8_t {
