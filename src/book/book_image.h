@@ -85,6 +85,9 @@ class BookImage {
     return bits;
   }
   bool ContinuesLine(LineNumber n) const { return softBreaks().Test(n); }
+  /// The hash of the whole text that quire-bind stored with the book
+  /// (HashBytes from kFnvOffset), or 0 when it stored none.
+  uint64_t storedTextHash() const { return stored_text_hash_; }
 
  protected:
   BookImage(BookLayout layout, ManuscriptHeader& header)
@@ -111,6 +114,7 @@ class BookImage {
   Table starts_;                // 140 section starts
   TextView text_;
   SoftBreakBits breaks_;
+  uint64_t stored_text_hash_ = 0;
 };
 
 }  // namespace quire
