@@ -85,6 +85,9 @@ class BookImage {
     return bits;
   }
   bool ContinuesLine(LineNumber n) const { return softBreaks().Test(n); }
+  /// The hash of the whole text that quire-bind stored with the book
+  /// (HashBytes from kFnvOffset), or 0 when it stored none.
+  uint64_t storedTextHash() const { return stored_text_hash_; }
   /// The table of paper forms (paper_forms.h) of a book that keeps
   /// characters beyond code page 437; empty for any other.
   TextView paperForms() const { return paper_forms_; }
@@ -114,6 +117,7 @@ class BookImage {
   Table starts_;                // 140 section starts
   TextView text_;
   SoftBreakBits breaks_;
+  uint64_t stored_text_hash_ = 0;
   TextView paper_forms_;
 };
 

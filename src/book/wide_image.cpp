@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "book/text_hash.h"
+
 namespace quire {
 
 namespace {
@@ -67,6 +69,10 @@ std::string BuildWideBlock(std::string_view text,
   put(&block, W::kSoftBreaksField, breaks_at, 8);
   put(&block, W::kTextOffsetField, text_at, 8);
   put(&block, W::kTextSizeField, text.size(), 8);
+  // The viewer knows the book by this hash without reading its text.
+  const uint64_t hash = HashBytes(reinterpret_cast<const uint8_t*>(text.data()),
+                                  text.size(), kFnvOffset);
+  put(&block, W::kTextHashField, hash != 0 ? hash : 1, 8);
   for (size_t i = 0; i < sectionStarts.size() &&
                      i < static_cast<size_t>(H::kMaxSectionStarts);
        ++i)
@@ -79,8 +85,10 @@ std::string BuildWideBlock(std::string_view text,
   }
   block.append(text);
   if (!paperForms.empty()) {
-    put(&block, W::kPaperFormsOffsetField, block.size(), 8);
-    put(&block, W::kPaperFormsSizeField, paperForms.size(), 8);
+    put(&block, W::kPaperFormsField, block.size(), 8);
+    block.append(W::kPaperFormsSizeBytes, '\0');
+    put(&block, block.size() - W::kPaperFormsSizeBytes, paperForms.size(),
+        W::kPaperFormsSizeBytes);
     block.append(paperForms);
   }
   return block;
@@ -137,14 +145,18 @@ WideOpen WideImage::Open(const uint8_t* block, size_t size) {
       std::min<uint64_t>(line_count_, (size - breaks_at) * 8);
   breaks_ =
       SoftBreakBits{block + breaks_at, static_cast<LineNumber>(break_lines)};
+  stored_text_hash_ = field(W::kTextHashField, 8);
 
+  // The paper forms: their offset, then their size in their first bytes.
   const uint64_t forms_at =
-      std::min<uint64_t>(field(W::kPaperFormsOffsetField, 8), size);
-  const uint64_t forms_size =
-      std::min<uint64_t>(field(W::kPaperFormsSizeField, 8), size - forms_at);
-  paper_forms_ = forms_at == 0 ? TextView{}
-                               : TextView{block + forms_at,
-                                          static_cast<size_t>(forms_size)};
+      std::min<uint64_t>(field(W::kPaperFormsField, 8), size);
+  if (forms_at != 0 && size - forms_at >= W::kPaperFormsSizeBytes) {
+    const uint64_t forms_size = std::min<uint64_t>(
+        field(forms_at, W::kPaperFormsSizeBytes),
+        size - forms_at - W::kPaperFormsSizeBytes);
+    paper_forms_ = TextView{block + forms_at + W::kPaperFormsSizeBytes,
+                            static_cast<size_t>(forms_size)};
+  }
   return WideOpen::Opened;
 }
 

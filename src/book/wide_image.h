@@ -30,8 +30,10 @@
 //   56    8  text: its size in bytes, at most kMaxTextBytes
 //   64  560  sectionStarts: 140 entries of 4 bytes, entry i - 1 the first
 //            line of section i
-//   624   8  paper forms (paper_forms.h): their offset, 0 for none
-//   632   8  paper forms: their size in bytes
+//   624   8  text hash: HashBytes of the text from kFnvOffset, never 0
+//            (0: none stored)
+//   632   8  paper forms (paper_forms.h): their offset, 0 for none; there
+//            8 bytes give their size, and the table follows
 // The text holds the stored lines exactly as the classic text block does,
 // each ended by 0Dh.
 //
@@ -73,8 +75,9 @@ struct WideLayout {
   static constexpr size_t kTextOffsetField = 48;
   static constexpr size_t kTextSizeField = 56;
   static constexpr size_t kSectionStartsField = 64;
-  static constexpr size_t kPaperFormsOffsetField = 624;
-  static constexpr size_t kPaperFormsSizeField = 632;
+  static constexpr size_t kTextHashField = 624;
+  static constexpr size_t kPaperFormsField = 632;
+  static constexpr size_t kPaperFormsSizeBytes = 8;
   static constexpr size_t kIndexEntrySize = 4;
 
   /// The limits of the layout.
