@@ -21,10 +21,17 @@ using quire::ManuscriptImage;
 
 bool Bind(const std::vector<std::string>& lines, size_t count,
           ManuscriptImage* image) {
+  std::string source;
+  for (size_t i = 0; i < count; ++i)
+    source += lines[i] + "\n";
+  return BindPlainText(source, image);
+}
+
+}  // namespace
+
+bool BindPlainText(const std::string& source, ManuscriptImage* image) {
   // Plain text, every line as written and none wrapped: the book holds
   // exactly the source lines that the memmem figure scans.
-  std::string source;
-  for (size_t i = 0; i < count; ++i) source += lines[i] + "\n";
   quire::SourceOptions options;
   options.wrap = 0;
   quire::BookSource book;
@@ -33,8 +40,6 @@ bool Bind(const std::vector<std::string>& lines, size_t count,
   return quire::ReadPlainSource("bench", source, options, &book, &diag) &&
          quire::BuildBook(book, image, &err);
 }
-
-}  // namespace
 
 // The licence texts, each file once (GPL is a link to GPL-3).
 std::vector<std::string> LicenceTexts() {

@@ -23,4 +23,8 @@ bool BindFullBook(const std::vector<std::string>& files,
                   quire::ManuscriptImage* image, std::string* plain,
                   size_t* count, std::string* why);
 
+/// Binds `plain` (lines as BindFullBook gives them) into `*image` as
+/// BindFullBook binds them; false when it does not bind.
+bool BindPlainText(const std::string& plain, quire::ManuscriptImage* image);
+
 #endif  // QUIRE_BENCH_FULL_BOOK_H_

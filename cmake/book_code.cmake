@@ -4,10 +4,11 @@
 #  - for size (-Os), but for the book's image and line decoder, which run
 #    for every line a search or an output reads and stay at the build's
 #    optimisation level;
-#  - without exception tables: no code of the viewer throws or catches (a
-#    failure is a return value), so an exception from the C++ runtime, such
-#    as running out of memory, ends the viewer through the one terminate
-#    handler either way, which is built with them to name the exception;
+#  - without exceptions: no code of the viewer throws or catches (a
+#    failure is a return value), so a failure in the C++ runtime, such as
+#    running out of memory, can only end the viewer; it does so through the
+#    terminate handler without throwing (src/viewer/book_runtime.cpp), and
+#    no book carries exception tables or the runtime's unwinder;
 #  - with link-time optimisation, so code that one call site uses is folded
 #    into it and what no book reaches is dropped across libraries.
 # The libraries keep their ordinary object code too (fat objects), so the
@@ -24,8 +25,14 @@ if(NOT QUIRE_SMALL_BOOK OR NOT TARGET quire_unbound
   return()
 endif()
 
-set(no_tables -fno-exceptions -fno-asynchronous-unwind-tables
-    -fno-unwind-tables)
+# No exceptions, no unwind tables, and not the runtime's guard of a static
+# local either, whose error path throws: the viewer runs on one thread.
+set(book_options -fno-exceptions -fno-asynchronous-unwind-tables
+    -fno-unwind-tables -fno-threadsafe-statics)
+# Calls into the shared libraries go straight through the global offset
+# table rather than through a stub each (16 bytes an imported function);
+# the book binds every symbol at start anyway.
+list(APPEND book_options -fno-plt)
 include(CheckIPOSupported)
 check_ipo_supported(RESULT book_lto LANGUAGES CXX)
 if(book_lto AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -36,7 +43,7 @@ endif()
 foreach(lib IN LISTS QUIRE_HOT_LIBRARIES QUIRE_COLD_LIBRARIES)
   get_target_property(type ${lib} TYPE)
   if(type STREQUAL "STATIC_LIBRARY")
-    target_compile_options(${lib} PRIVATE ${no_tables} ${lto_compile})
+    target_compile_options(${lib} PRIVATE ${book_options} ${lto_compile})
   endif()
 endforeach()
 foreach(lib IN LISTS QUIRE_COLD_LIBRARIES)
@@ -64,10 +71,28 @@ if(book_relr)
   set(relr -Wl,-z,pack-relative-relocs)
 endif()
 
-target_compile_options(quire_unbound PRIVATE -Os ${no_tables} ${lto_compile})
-target_link_options(quire_unbound PRIVATE -Os ${no_tables} ${lto_link} ${relr})
-# The terminate handler catches to name what was thrown: it keeps its
-# tables and stays outside the link-time optimisation.
-set_source_files_properties(${CMAKE_SOURCE_DIR}/src/viewer/terminate_message.cpp
-                            TARGET_DIRECTORY quire_unbound
-                            PROPERTIES COMPILE_OPTIONS "-fexceptions;-fno-lto")
+target_compile_options(quire_unbound PRIVATE -Os ${book_options} ${lto_compile})
+target_link_options(quire_unbound PRIVATE -Os ${book_options} ${lto_link} ${relr})
+# The link map says which pieces of the C++ runtime every book carries
+# (bench/book_bytes.sh).
+target_link_options(quire_unbound PRIVATE
+                    -Wl,-Map=${CMAKE_BINARY_DIR}/quire_unbound.map)
+# Nothing in the viewer catches, so the runtime's failure paths end it
+# without throwing (src/viewer/book_runtime.cpp, in place of the handler
+# that catches to name what was thrown): no unwinder, no personality
+# routine and no exception objects in any book.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  get_target_property(viewer_sources quire_unbound SOURCES)
+  list(TRANSFORM viewer_sources REPLACE "terminate_message\\.cpp$"
+       "book_runtime.cpp")
+  set_target_properties(quire_unbound PROPERTIES SOURCES "${viewer_sources}")
+  # For tests/e2e/runtime_failures_test.sh: the file and the options the
+  # viewer's code is built with.
+  set(QUIRE_BOOK_RUNTIME ${CMAKE_SOURCE_DIR}/src/viewer/book_runtime.cpp)
+  set(QUIRE_BOOK_CODE_OPTIONS ${book_options})
+else()
+  set_source_files_properties(
+    ${CMAKE_SOURCE_DIR}/src/viewer/terminate_message.cpp
+    TARGET_DIRECTORY quire_unbound
+    PROPERTIES COMPILE_OPTIONS "-fexceptions;-fno-lto")
+endif()

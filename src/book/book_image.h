@@ -90,6 +90,9 @@ class BookImage {
   /// The phrase table the text is coded with: the book's own, or the fixed
   /// table for a book stored without one. Read where it lies.
   const PhraseTable& phrases() const { return *phrases_; }
+  /// The hash of the whole text that quire-bind stored with the book
+  /// (HashBytes from kFnvOffset), or 0 when it stored none.
+  uint64_t storedTextHash() const { return stored_text_hash_; }
 
  protected:
   BookImage(BookLayout layout, ManuscriptHeader& header)
@@ -117,6 +120,7 @@ class BookImage {
   TextView text_;
   SoftBreakBits breaks_;
   const PhraseTable* phrases_ = &kFixedPhraseTable;
+  uint64_t stored_text_hash_ = 0;
 };
 
 }  // namespace quire

@@ -72,6 +72,19 @@ size_t ExpandText(TextView text, size_t p, const ByteExpansion* expand,
   const uint8_t* end = stop != nullptr ? static_cast<const uint8_t*>(stop)
                                        : text.bytes + text.size;
   size_t len = 0;
+  // Four bytes a step while even four of the longest expansions (tabs)
+  // leave the line within its cut: the steps then test nothing else.
+  constexpr size_t kStep = 4;
+  constexpr size_t kRoomForStep =
+      kMaxLineText - kStep * sizeof(ByteExpansion::bytes);
+  while (end - s >= static_cast<ptrdiff_t>(kStep) && len <= kRoomForStep) {
+    for (size_t i = 0; i < kStep; ++i) {
+      const ByteExpansion& e = expand[s[i]];
+      std::memcpy(buf + len, e.bytes, sizeof(ByteExpansion::bytes));
+      len += e.length;
+    }
+    s += kStep;
+  }
   for (; s != end && len < kMaxLineText; ++s) {
     const ByteExpansion& e = expand[*s];
     std::memcpy(buf + len, e.bytes, sizeof(ByteExpansion::bytes));
@@ -212,6 +225,11 @@ size_t LineDecoder::WholeCharacters(const char* buf, size_t len) const {
     }
   }
   return len;
+}
+
+std::string_view LineDecoder::UpperTextExpansion(uint8_t byte) const {
+  const ByteExpansion& e = Tables().upper[phraseCoded() ? 1 : 0][byte];
+  return std::string_view(e.bytes, e.length);
 }
 
 size_t LineDecoder::DecodeUpperText(LineNumber n, char* out) const {

@@ -188,6 +188,12 @@ class LineDecoder {
   /// case is folded in the same table step.
   size_t DecodeUpperText(LineNumber n, char* out) const;
 
+  /// What `byte` adds to the text DecodeUpperText gives for a text line
+  /// (not a literal or cell line) of this book: a phrase, eight blanks
+  /// for a tab, nothing for a mark code, otherwise the byte, a-z made A-Z.
+  /// Lets a search work on the stored bytes themselves.
+  std::string_view UpperTextExpansion(uint8_t byte) const;
+
   LineNumber lineCount() const { return image_.lineCount(); }
   bool phraseCoded() const { return image_.header().phraseCoded() != 0; }
   /// The table of the book's phrase codes; null when it has none.

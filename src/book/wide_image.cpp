@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "book/text_hash.h"
+
 namespace quire {
 
 namespace {
@@ -75,6 +77,10 @@ std::string BuildWideBlock(std::string_view text,
   put(&block, W::kSoftBreaksField, breaks_at, 8);
   put(&block, W::kTextOffsetField, text_at, 8);
   put(&block, W::kTextSizeField, text.size(), 8);
+  // The viewer knows the book by this hash without reading its text.
+  const uint64_t hash = HashBytes(reinterpret_cast<const uint8_t*>(text.data()),
+                                  text.size(), kFnvOffset);
+  put(&block, W::kTextHashField, hash != 0 ? hash : 1, 8);
   for (size_t i = 0; i < sectionStarts.size() &&
                      i < static_cast<size_t>(H::kMaxSectionStarts);
        ++i)
@@ -147,6 +153,7 @@ WideOpen WideImage::Open(const uint8_t* block, size_t size) {
       std::min<uint64_t>(line_count_, (size - breaks_at) * 8);
   breaks_ =
       SoftBreakBits{block + breaks_at, static_cast<LineNumber>(break_lines)};
+  stored_text_hash_ = field(W::kTextHashField, 8);
   return WideOpen::Opened;
 }
 

@@ -30,7 +30,9 @@
 //   56    8  text: its size in bytes, at most kMaxTextBytes
 //   64  560  sectionStarts: 140 entries of 4 bytes, entry i - 1 the first
 //            line of section i
-//   624  16  0
+//   624   8  text hash: HashBytes of the text from kFnvOffset, never 0
+//            (0: none stored)
+//   632   8  0
 // The text holds the stored lines exactly as the classic text block does,
 // each ended by 0Dh.
 //
@@ -72,6 +74,7 @@ struct WideLayout {
   static constexpr size_t kTextOffsetField = 48;
   static constexpr size_t kTextSizeField = 56;
   static constexpr size_t kSectionStartsField = 64;
+  static constexpr size_t kTextHashField = 624;
   static constexpr size_t kIndexEntrySize = 4;
 
   /// The limits of the layout.

@@ -186,6 +186,7 @@ int main(int argc, char** argv) {
     viewer.set_start(request);
     viewer.set_state_directory(StateDirectory());
     viewer.set_secure(SecureModeAsked(std::getenv("QUIRE_SECURE")));
+    viewer.set_text_pages(mapping.get());
 #ifdef QUIRE_TEST_NO_EXPANDED_MEMORY
     // The test build that always swaps to the swap file.
     viewer.swap_executor().UseEms = false;

@@ -94,11 +94,10 @@ if [ -f "$gpl" ]; then
   [ ! -s "$E2E_TMP/err" ] || e2e_fail "pipe closed at once: stderr: $(cat "$E2E_TMP/err")"
   # A book is a stripped viewer: no debug information, no build paths,
   # and small whatever the text. The code every book carries is built for
-  # size (cmake/book_code.cmake): the GPL-3 book is about 297 KB, and
-  # `make bench` holds it to 300 KB; this cap leaves room for a little more
-  # code, never for the old build (440 KB).
+  # size (cmake/book_code.cmake): the GPL-3 book is about 268 KB, held to
+  # 300 KB here as by `make bench`.
   size=$(stat -c %s "$E2E_TMP/gpl")
-  [ "$size" -le 320000 ] || e2e_fail "the GPL-3 book has $size bytes, more than 320 KB"
+  [ "$size" -le 300000 ] || e2e_fail "the GPL-3 book has $size bytes, more than 300 KB"
   file "$E2E_TMP/gpl" | grep -q ', stripped' || e2e_fail "the book is not stripped"
   grep -qF "$QUIRE_SOURCE" "$E2E_TMP/gpl" && e2e_fail "the book holds the checkout's path"
 fi

@@ -218,14 +218,6 @@ e2e_bind() {
     -o "$2" || { echo "cannot bind the test book $1"; exit 1; }
 }
 
-# e2e_stop: ends the tmux session (and whatever still runs in it) and
-# forgets the last command's status and modes, so one script can run the
-# program several times with e2e_start.
-e2e_stop() {
-  e2e_tmux kill-session -t e2e >/dev/null 2>&1 || true
-  rm -f "$E2E_TMP/status" "$E2E_TMP/stty.before" "$E2E_TMP/stty.after"
-}
-
 e2e_finish() {
   if [ "$E2E_FAILED" -ne 0 ]; then
     echo "$E2E_NAME: FAILED"
