@@ -19,7 +19,7 @@
 #include "book/line_decoder.h"
 #include "book/wide_image.h"
 #include "output/book_text.h"
-#include "platform/curses_console.h"
+#include "platform/terminal_console.h"
 #include "platform/manual_page.h"
 #include "platform/memory_region.h"
 #include "platform/own_executable.h"
@@ -169,8 +169,8 @@ int main(int argc, char** argv) {
 
   if (!isatty(STDOUT_FILENO)) return WriteTextToStandardOutput(*book, name);
 
-  std::unique_ptr<CursesConsole> console =
-      CursesConsole::Open(CursesOptions{}, &err);
+  std::unique_ptr<TerminalConsole> console =
+      TerminalConsole::Open(TerminalOptions{}, &err);
   if (!console) {
     std::fprintf(stderr, "%s: %s\n", name, err.c_str());
     return 1;
