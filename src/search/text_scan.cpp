@@ -34,10 +34,10 @@ TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat,
   // Only lines whose stored bytes could give the pattern's rarest
   // character are decoded and matched: for a text that few lines hold,
   // that is most of the work of a scan saved.
-  const bool phrase_coded = image_.header().phraseCoded() != 0;
+  const PhraseTable* phrases = decoder_.phraseTable();
   DecodedCharSieve sieve(
-      decoder_.SelectTextBlock(1), phrase_coded,
-      DecodedCharSieve::RarestChar(search_pattern_, phrase_coded));
+      decoder_.SelectTextBlock(1), phrases,
+      DecodedCharSieve::RarestChar(search_pattern_, phrases));
   if (!sieve.Sieves() && !search_pattern_.empty()) {
     *hit_line = ScanRuns(pattern, poll, searchable, from, repeat);
   } else {

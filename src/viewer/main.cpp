@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "book/book_extras.h"
 #include "book/book_image.h"
 #include "book/classic_image.h"
 #include "book/line_decoder.h"
@@ -60,7 +61,7 @@ int WriteTextToStandardOutput(const quire::BookImage& image,
 
 // The book bound into this executable, read through the one interface: the
 // classic blocks from the working copy, or a wide book's block mapped where
-// it lies in the file (a classic book's soft breaks too). Null, with the
+// it lies in the file (a classic book's extras too). Null, with the
 // message printed, when what lies in the file cannot be read. The image
 // is one of `classic` and `wide`, whichever the layout is.
 quire::BookImage* OpenBook(quire::ManuscriptImage* image, const char* program,
@@ -71,9 +72,12 @@ quire::BookImage* OpenBook(quire::ManuscriptImage* image, const char* program,
   const bool is_wide = NamesWideLayout(image->header);
   uint64_t at = WideBlockOffset(image->header);
   uint64_t bytes = WideBlockSize(image->header);
-  if (!is_wide && !ReadSoftBreakPlace(EmbeddedSoftBreakPlace(),
-                                      SoftBreakPlace::kSize, &at, &bytes))
-    return &classic->emplace(*image);
+  PlaceKind place = PlaceKind::None;
+  if (!is_wide) {
+    place =
+        ReadExtrasPlace(EmbeddedExtrasPlace(), ExtrasPlace::kSize, &at, &bytes);
+    if (bytes == 0) return &classic->emplace(*image);
+  }
   const char* failed = "";
   *mapping = MappedFileRange::OfOwnExecutable(at, bytes, &failed);
   if (!*mapping) {
@@ -85,8 +89,16 @@ quire::BookImage* OpenBook(quire::ManuscriptImage* image, const char* program,
     }
     return nullptr;
   }
-  if (!is_wide)
-    return &classic->emplace(*image, (*mapping)->data(), (*mapping)->size());
+  if (!is_wide) {
+    // A damaged trailer reads as no extras: no soft breaks, the fixed
+    // table; the blocks are read as they are, bounded as always.
+    BookExtras extras;
+    if (place == PlaceKind::Extras)
+      ReadExtrasTrailer((*mapping)->data(), (*mapping)->size(), &extras);
+    else
+      extras = BookExtras{(*mapping)->data(), (*mapping)->size(), nullptr};
+    return &classic->emplace(*image, extras);
+  }
   const WideOpen opened =
       wide->emplace(image->header).Open((*mapping)->data(), (*mapping)->size());
   if (opened == WideOpen::Opened) return &**wide;
