@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/cp437.h"
 
+#include <algorithm>
+#include <array>
+
 #include "platform/unicode_text.h"
 
 namespace quire {
@@ -78,12 +81,30 @@ bool Cp437ByteFor(char32_t glyph, uint8_t* byte) {
   // No glyph of the table lies above the last card suit: the letters of
   // most other scripts are settled without a look through the table.
   if (glyph == 0 || glyph > 0x266B) return false;
-  for (int b = 1; b < 256; ++b)
-    if (kGlyphs[b] == glyph) {
-      *byte = static_cast<uint8_t>(b);
-      return true;
-    }
-  return false;
+  // The screen asks for every character of a line in another script: the
+  // glyphs in order of their code points, looked up by halves. The lowest
+  // byte for a glyph wins, as a walk through the table would find it.
+  struct Entry {
+    char32_t glyph;
+    uint8_t byte;
+  };
+  static const std::array<Entry, 255> kByGlyph = [] {
+    std::array<Entry, 255> entries;
+    for (int b = 1; b < 256; ++b)
+      entries[static_cast<size_t>(b - 1)] = {kGlyphs[b],
+                                             static_cast<uint8_t>(b)};
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) {
+                return a.glyph != b.glyph ? a.glyph < b.glyph : a.byte < b.byte;
+              });
+    return entries;
+  }();
+  auto it =
+      std::lower_bound(kByGlyph.begin(), kByGlyph.end(), glyph,
+                       [](const Entry& e, char32_t g) { return e.glyph < g; });
+  if (it == kByGlyph.end() || it->glyph != glyph) return false;
+  *byte = it->byte;
+  return true;
 }
 
 bool Utf8ToCp437(std::string_view text, std::string* out) {
