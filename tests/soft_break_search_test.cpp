@@ -71,6 +71,11 @@ TEST_P(SoftBreakSearch, PatternsAcrossSeveralBreaksForwardAndBackward) {
   EXPECT_EQ(p.ColumnsIn(12, p.HitAttr()), Span(13, 17));  // line 90
   EXPECT_EQ(p.ColumnsIn(13, p.HitAttr()), Span(1, 5));    // line 91
   EXPECT_EQ(p.ColumnsIn(14, p.HitAttr()), Span(1, 5));    // line 92
+  // The text every match holds ("jumps over") lies on lines joined on:
+  // the line where the match starts is searched all the same.
+  Press(p, {ExtendedKey(scan::kHome)});
+  Press(p, Search('/', "the.*jumps over"));
+  EXPECT_EQ(p.viewer.view().firstLine, 80u);
   // Backward from the end: the phrase across line 30's break.
   Press(p, {ExtendedKey(scan::kEnd)});
   Press(p, Search('?', "sin orden"));
@@ -144,10 +149,11 @@ TEST_P(SoftBreakSearch, APhraseAcrossTheIndentOfAListOrAQuote) {
 // The same through the runs of lines that a text of common letters is
 // searched in: a continuation's indent and mark are no part of the run.
 TEST_P(SoftBreakSearch, ARunJoinsAContinuationWithoutItsIndentOrMark) {
-  BookSpec book = NumberedBook(200, {{40, "Line 40 by the sea "},
-                                     {41, "\x01\xAFside of it"},  // literal: AFh is no phrase
-                                     {79, "  Line 79 by the sea"},
-                                     {80, "  side walk"}});
+  BookSpec book = NumberedBook(
+      200, {{40, "Line 40 by the sea "},
+            {41, "\x01\xAFside of it"},  // literal: AFh is no phrase
+            {79, "  Line 79 by the sea"},
+            {80, "  side walk"}});
   book.continues.assign(200, false);
   book.continues[41 - 1] = book.continues[80 - 1] = true;
   book.layout = GetParam();

@@ -22,7 +22,8 @@ constexpr char kQuoteBar = '\xB3';
 
 size_t ContinuationTextStart(std::string_view text, bool* verbatim) {
   size_t k = 0;
-  while (k < text.size() && (text[k] == ' ' || text[k] == kQuoteBar)) ++k;
+  while (k < text.size() && (text[k] == ' ' || text[k] == kQuoteBar))
+    ++k;
   *verbatim = k < text.size() && text[k] == kContinuationMark;
   if (*verbatim) return k + 1;
   // A verbatim piece's own first blanks are text; only the indent before
