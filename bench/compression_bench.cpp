@@ -1,87 +1,211 @@
 // SPDX-License-Identifier: MIT
-// How well phrase coding packs English prose that the phrase table was not
-// chosen on: binds the licence texts under /usr/share/common-licenses and
-// prints packed bytes / raw bytes for each and overall (raw = the text's
-// bytes with one byte per line end, as the text block stores line ends),
-// next to gzip -9 of the same file for reference.
-//   build/bench/compression_bench [FILE...]
+// How well quire-bind packs texts of every kind, and how fast it binds them.
+//
+// Packing: for licences, change logs, a rendered manual page and Markdown
+// READMEs found on the machine, the source's size (raw), the stored text's
+// size (packed, line ends included), packed / raw, the source's order-0
+// entropy (bits per byte / 8: what coding each byte alone could reach) and
+// gzip -9 for reference. Goal: packed / raw at or under the entropy.
+//
+// Binding speed: the wall time of `quire-bind` making a book from each
+// source (median of several runs), against `gzip -9` of the same plain
+// text and `cmark-gfm -t plaintext` of the same Markdown. Goal: within 2 times.
+//
+// Exits 1 when a goal is missed or a source or peer is missing.
+//   build/bench/compression_bench
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "bind/book_builder.h"
 #include "bind/book_source.h"
-#include "bind/markup_reader.h"
-#include "bind/phrase_coder.h"
+#include "bind/markdown_reader.h"
+#include "bind/plain_reader.h"
 #include "bind/source_diagnostics.h"
 #include "bind/source_reader.h"
 
+extern char** environ;
+
 namespace {
 
-long GzipSize(const std::string& path) {
-  std::string command = "gzip -9 -c '" + path + "' | wc -c";
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return -1;
-  long size = -1;
-  if (std::fscanf(p, "%ld", &size) != 1) size = -1;
-  pclose(p);
-  return size;
+enum class Kind { Plain, Markdown };
+
+struct Source {
+  const char* kind;  // what sort of text it is
+  std::string name;
+  std::string command;  // the shell command that gives the text
+  Kind reader;
+};
+
+std::vector<Source> Sources() {
+  std::vector<Source> s;
+  for (const char* name : {"GPL-3", "GFDL-1.3", "Apache-2.0", "MPL-2.0"})
+    s.push_back({"licence", name,
+                 std::string("cat /usr/share/common-licenses/") + name,
+                 Kind::Plain});
+  s.push_back({"changelog", "bash CHANGES",
+               "gzip -dc /usr/share/doc/bash/CHANGES.gz", Kind::Plain});
+  s.push_back({"changelog", "diffutils ChangeLog",
+               "gzip -dc /usr/share/doc/diffutils/changelog.gz", Kind::Plain});
+  // Rendered for a terminal without UTF-8, as man renders it in the C
+  // locale: a text in UTF-8 is stored without phrase codes.
+  s.push_back({"man page", "bash(1)", "LC_ALL=C MANWIDTH=80 man -P cat bash",
+               Kind::Plain});
+  s.push_back({"Markdown", "apt README.md",
+               "gzip -dc /usr/share/doc/apt/README.md.gz", Kind::Markdown});
+  return s;
+}
+
+// The standard output of `command`, or false when it fails or says
+// nothing.
+bool Output(const std::string& command, std::string* out) {
+  FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
+  if (!p) return false;
+  out->clear();
+  char buf[65536];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+    out->append(buf, n);
+  return pclose(p) == 0 && !out->empty();
+}
+
+double Entropy(const std::string& text) {
+  std::array<size_t, 256> counts{};
+  for (char c : text)
+    ++counts[static_cast<unsigned char>(c)];
+  double bits = 0;
+  for (size_t n : counts)
+    if (n > 0) {
+      const double p = static_cast<double>(n) / text.size();
+      bits -= p * std::log2(p);
+    }
+  return bits / 8;
+}
+
+// Seconds that `argv` takes to run, its output going to /dev/null; the
+// median of `runs`. Negative when it cannot be run or fails.
+double Seconds(const std::vector<std::string>& argv, int runs) {
+  std::vector<char*> args;
+  for (const std::string& a : argv)
+    args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  std::vector<double> times;
+  for (int r = 0; r < runs; ++r) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid;
+    const int failed =
+        posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const auto end = std::chrono::steady_clock::now();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    times.push_back(std::chrono::duration<double>(end - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+bool Bind(const Source& s, const std::string& text, size_t* packed,
+          std::string* why) {
+  quire::BookSource book;
+  quire::SourceDiagnostics diag(s.name);
+  const bool read =
+      s.reader == Kind::Markdown
+          ? quire::ReadMarkdownSource(s.name, text, {}, &book, &diag)
+          : quire::ReadPlainSource(s.name, text, {}, &book, &diag);
+  if (!read) {
+    *why = diag.Text();
+    return false;
+  }
+  quire::BoundBook bound;
+  if (!quire::BindBook(book, &bound, why)) return false;
+  *packed = bound.textBytes;
+  return true;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  std::vector<std::string> files;
-  for (int i = 1; i < argc; ++i) files.push_back(argv[i]);
-  if (files.empty())
-    for (const char* name : {"GPL-3", "GFDL-1.3", "Apache-2.0", "MPL-2.0"})
-      files.push_back(std::string("/usr/share/common-licenses/") + name);
-
-  quire::PhraseCoder coder = quire::PhraseCoder::ForViewerTable();
-  size_t totalRaw = 0, totalPacked = 0;
-  long totalGzip = 0;
-  std::printf("%-40s %8s %8s %6s %8s %6s\n", "file", "raw", "packed", "ratio",
-              "gzip -9", "ratio");
+int main(int, char** argv) {
+  namespace fs = std::filesystem;
+  const fs::path build =
+      fs::canonical("/proc/self/exe").parent_path().parent_path();
+  const std::string bind = (build / "quire-bind").string();
+  const fs::path work = fs::temp_directory_path() /
+                        ("quire-compression-" + std::to_string(getpid()));
+  fs::create_directories(work);
+  (void)argv;
+  constexpr int kRuns = 7;
   int status = 0;
-  for (const std::string& path : files) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "compression_bench: cannot read %s\n", path.c_str());
-      status = 1;
-      continue;
-    }
-    // As a source: a line that starts with a dot gets a second one, as
-    // the source format asks, and counts as it was.
-    std::string source, line;
-    size_t raw = 0;
-    while (std::getline(in, line)) {
-      raw += line.size() + 1;
-      if (!line.empty() && line[0] == '.') source += '.';
-      source += line + "\n";
-    }
-    quire::BookSource book;
-    quire::SourceDiagnostics diag(path);
-    if (!quire::ReadMarkupSource(path, source, {}, &book, &diag)) {
-      std::fprintf(stderr, "compression_bench: %s", diag.Text().c_str());
+
+  std::printf("%-10s %-20s %8s %8s %6s %7s %6s %-6s %8s %8s %5s %s\n", "kind",
+              "source", "raw", "packed", "ratio", "entropy", "gzip", "goal",
+              "bind ms", "peer ms", "x", "goal (peer)");
+  for (const Source& s : Sources()) {
+    std::string text, why;
+    if (!Output(s.command, &text)) {
+      std::printf("%-10s %-20s missing: %s gave nothing\n", s.kind,
+                  s.name.c_str(), s.command.c_str());
       status = 1;
       continue;
     }
     size_t packed = 0;
-    for (const quire::BookLine& l : book.lines)
-      packed += quire::EncodeLine(l, coder).size() + 1;
-    long gz = GzipSize(path);
-    std::printf("%-40s %8zu %8zu %6.3f %8ld %6.3f\n", path.c_str(), raw,
-                packed, double(packed) / raw, gz, double(gz) / raw);
-    totalRaw += raw;
-    totalPacked += packed;
-    totalGzip += gz;
+    if (!Bind(s, text, &packed, &why)) {
+      std::printf("%-10s %-20s does not bind: %s\n", s.kind, s.name.c_str(),
+                  why.c_str());
+      status = 1;
+      continue;
+    }
+    const fs::path file =
+        work / (s.reader == Kind::Markdown ? "source.md" : "source.txt");
+    std::ofstream(file, std::ios::binary) << text;
+    std::string gz;
+    Output("gzip -9 -c '" + file.string() + "'", &gz);
+    const double raw = static_cast<double>(text.size());
+    const double ratio = packed / raw;
+    const double entropy = Entropy(text);
+    const bool packs = ratio <= entropy;
+
+    // Binding against its peer, on the same file.
+    const std::string book = (work / "book").string();
+    const double bound =
+        Seconds({bind, s.reader == Kind::Markdown ? "--markdown" : "--plain",
+                 file.string(), "-o", book},
+                kRuns);
+    const bool md = s.reader == Kind::Markdown;
+    const double peer =
+        md ? Seconds({"cmark-gfm", "-t", "plaintext", file.string()}, kRuns)
+           : Seconds({"gzip", "-9", "-c", file.string()}, kRuns);
+    const bool fast = bound > 0 && peer > 0 && bound <= 2 * peer;
+    std::printf(
+        "%-10s %-20s %8zu %8zu %6.3f %7.3f %6.3f %-6s %8.2f %8.2f %5.2f %s "
+        "(%s)\n",
+        s.kind, s.name.c_str(), text.size(), packed, ratio, entropy,
+        gz.size() / raw, packs ? "met" : "MISSED", bound * 1000, peer * 1000,
+        peer > 0 ? bound / peer : 0.0, fast ? "met" : "MISSED",
+        md ? "cmark-gfm -t plaintext" : "gzip -9");
+    if (!packs || !fast) status = 1;
   }
-  if (totalRaw > 0)
-    std::printf("%-40s %8zu %8zu %6.3f %8ld %6.3f\n", "overall", totalRaw,
-                totalPacked, double(totalPacked) / totalRaw, totalGzip,
-                double(totalGzip) / totalRaw);
+  std::printf(
+      "goals: packed/raw at or under the order-0 entropy; binding within 2x "
+      "its peer\n");
+  fs::remove_all(work);
   return status;
 }

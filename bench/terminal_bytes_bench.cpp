@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/curses_console.h"
+#include "platform/terminal_console.h"
 #include "pty_session.h"
 
 namespace quire {
@@ -82,13 +82,13 @@ bool Measure(const char* term) {
     std::perror("terminal_bytes_bench");
     return false;
   }
-  CursesOptions options;
+  TerminalOptions options;
   options.in_fd = in_fd;
   options.out = out;
   options.term = term;
   options.handle_signals = false;
   std::string err;
-  auto console = CursesConsole::Open(options, &err);
+  auto console = TerminalConsole::Open(options, &err);
   if (!console) {
     std::printf("%-16s skipped: %s\n", term, err.c_str());
     return true;

@@ -25,11 +25,14 @@ if(NOT QUIRE_SMALL_BOOK OR NOT TARGET quire_unbound
   return()
 endif()
 
-set(no_tables -fno-exceptions -fno-asynchronous-unwind-tables
-    -fno-unwind-tables)
-# Nor the runtime's guard of a static local, whose error path throws: the
-# viewer runs on one thread.
-list(APPEND no_tables -fno-threadsafe-statics)
+# No exceptions, no unwind tables, and not the runtime's guard of a static
+# local either, whose error path throws: the viewer runs on one thread.
+set(book_options -fno-exceptions -fno-asynchronous-unwind-tables
+    -fno-unwind-tables -fno-threadsafe-statics)
+# Calls into the shared libraries go straight through the global offset
+# table rather than through a stub each (16 bytes an imported function);
+# the book binds every symbol at start anyway.
+list(APPEND book_options -fno-plt)
 include(CheckIPOSupported)
 check_ipo_supported(RESULT book_lto LANGUAGES CXX)
 if(book_lto AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -40,7 +43,7 @@ endif()
 foreach(lib IN LISTS QUIRE_HOT_LIBRARIES QUIRE_COLD_LIBRARIES)
   get_target_property(type ${lib} TYPE)
   if(type STREQUAL "STATIC_LIBRARY")
-    target_compile_options(${lib} PRIVATE ${no_tables} ${lto_compile})
+    target_compile_options(${lib} PRIVATE ${book_options} ${lto_compile})
   endif()
 endforeach()
 foreach(lib IN LISTS QUIRE_COLD_LIBRARIES)
@@ -68,8 +71,12 @@ if(book_relr)
   set(relr -Wl,-z,pack-relative-relocs)
 endif()
 
-target_compile_options(quire_unbound PRIVATE -Os ${no_tables} ${lto_compile})
-target_link_options(quire_unbound PRIVATE -Os ${no_tables} ${lto_link} ${relr})
+target_compile_options(quire_unbound PRIVATE -Os ${book_options} ${lto_compile})
+target_link_options(quire_unbound PRIVATE -Os ${book_options} ${lto_link} ${relr})
+# The link map says which pieces of the C++ runtime every book carries
+# (bench/book_bytes.sh).
+target_link_options(quire_unbound PRIVATE
+                    -Wl,-Map=${CMAKE_BINARY_DIR}/quire_unbound.map)
 # Nothing in the viewer catches, so the runtime's failure paths end it
 # without throwing (src/viewer/book_runtime.cpp, in place of the handler
 # that catches to name what was thrown): no unwinder, no personality
@@ -82,7 +89,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # For tests/e2e/runtime_failures_test.sh: the file and the options the
   # viewer's code is built with.
   set(QUIRE_BOOK_RUNTIME ${CMAKE_SOURCE_DIR}/src/viewer/book_runtime.cpp)
-  set(QUIRE_BOOK_CODE_OPTIONS ${no_tables})
+  set(QUIRE_BOOK_CODE_OPTIONS ${book_options})
 else()
   set_source_files_properties(
     ${CMAKE_SOURCE_DIR}/src/viewer/terminate_message.cpp

@@ -4,6 +4,7 @@
 // back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "bind/book_builder.h"
 #include "bind/book_dump.h"
 #include "bind/book_source.h"
+#include "bind/markdown_reader.h"
 #include "bind/markup_reader.h"
 #include "bind/plain_reader.h"
 #include "bind/source_diagnostics.h"
@@ -139,6 +141,80 @@ TEST(BindUnicode, WrapsByScreenColumnsNeverSplittingAWideCharacter) {
   ASSERT_EQ(ru->image->lineCount(), 2u);
   EXPECT_EQ(Columns(*ru->image, 1), 78);
   EXPECT_EQ(Lines(*ru->image)[0], words.substr(0, 13 * 11));
+}
+
+// True when `lines` hold `text` whole on one of them.
+bool Holds(const std::vector<std::string>& lines, const std::string& text) {
+  for (const std::string& line : lines)
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+TEST(BindUnicode, MarkdownKeepsEveryScriptInEachKindOfBlock) {
+  for (const Script& s : kScripts) {
+    const std::string t = s.text;
+    const std::string source = "# " + t + "\n\n" + t + " **" + t + "**\n\n- " +
+                               t + "\n\n| a | b |\n|---|---|\n| " + t +
+                               " | x |\n\n```\n\t" + t + "\n```\n\n<p>" + t +
+                               "</p>\n";
+    std::unique_ptr<Bound> b = Bind(source, {}, ReadMarkdownSource);
+    ASSERT_NE(b->image, nullptr) << s.name;
+    EXPECT_EQ(b->image->coding(), TextCoding::Utf8) << s.name;
+    EXPECT_EQ(b->messages, "") << s.name;
+    const std::vector<std::string> lines = Lines(*b->image);
+    for (const std::string& shown :
+         {"  " + t,               // the heading
+          "  " + t + " " + t,     // the paragraph, emphasis dropped
+          "  \xE2\x88\x99 " + t,  // the list item
+          "\xE2\x94\x82 " + t + " \xE2\x94\x82",  // the table cell
+          "        " + t})  // the code line, its tab expanded
+      EXPECT_TRUE(Holds(lines, shown)) << s.name << ": " << shown;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "  " + t), 2)
+        << s.name << ": the heading and the HTML paragraph";
+    // Every line within the screen, by the columns the viewer draws.
+    for (LineNumber n = 1; n <= b->image->lineCount(); ++n)
+      EXPECT_LE(Columns(*b->image, n), 80) << s.name << " line " << n;
+
+    // --cp437 replaces as before.
+    SourceOptions cp437;
+    cp437.cp437 = true;
+    std::unique_ptr<Bound> replaced = Bind(source, cp437, ReadMarkdownSource);
+    EXPECT_EQ(replaced->image->coding(), TextCoding::Cp437) << s.name;
+    EXPECT_FALSE(Holds(Lines(*replaced->image), t)) << s.name;
+  }
+}
+
+TEST(BindUnicode, MarkdownWrapsWideTextWholeByItsColumns) {
+  // "x" and 100 wide characters, one word, in a paragraph and in a code
+  // block: cut within the screen, an odd number of columns before each
+  // cut, yet none cut in half and none lost.
+  std::string wide = "x";
+  for (int k = 0; k < 100; ++k)
+    wide += "語";
+  std::unique_ptr<Bound> b =
+      Bind(wide + "\n\n```\n" + wide + "\n```\n", {}, ReadMarkdownSource);
+  ASSERT_NE(b->image, nullptr);
+  std::string paragraph, code;
+  const std::vector<std::string> lines = Lines(*b->image);
+  bool inCode = false;
+  for (LineNumber n = 1; n <= lines.size(); ++n) {
+    const std::string& line = lines[n - 1];
+    EXPECT_LE(Columns(*b->image, n), 80) << line;
+    if (line.empty()) {
+      inCode = !paragraph.empty();
+      continue;
+    }
+    (inCode ? code : paragraph) += line;
+  }
+  auto count = [](const std::string& text) {
+    size_t n = 0;
+    for (size_t at = 0; (at = text.find("語", at)) != std::string::npos; ++at)
+      ++n;
+    return n;
+  };
+  EXPECT_EQ(count(paragraph), 100u) << paragraph;
+  EXPECT_EQ(count(code), 100u) << code;
+  EXPECT_GT(lines.size(), 4u);  // both were wrapped
 }
 
 }  // namespace

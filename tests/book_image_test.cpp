@@ -143,8 +143,10 @@ TEST(BookImage, DamagedWideBlocksAreRefusedOrBounded) {
       {"a header shorter than its fields", W::kHeaderSizeField, 100, 4,
        WideOpen::Damaged},
       {"an unknown coding", W::kCodingField, 7, 1, WideOpen::UnknownCoding},
-      {"a phrase table of its own", W::kPhraseTableField, 640, 8,
-       WideOpen::UnknownCoding},
+      {"a phrase table outside the block", W::kPhraseTableField, 1 << 20, 8,
+       WideOpen::Damaged},
+      {"a phrase table cut by the block's end", W::kPhraseTableField,
+       W::kHeaderSize, 8, WideOpen::Damaged},
   };
   for (const auto& r : refused) {
     Damaged d;
@@ -232,7 +234,7 @@ TEST(BookImage, DamagedWideBlocksAreRefusedOrBounded) {
           << "line " << n + 1;
     // Every reader stays inside the block (the sanitizers watch), the
     // soft breaks too.
-    DecodedCharSieve sieve(book.text(), true, 'T');
+    DecodedCharSieve sieve(book.text(), &book.phrases(), 'T');
     for (LineNumber n = 1; n <= 4 && n <= book.lineCount(); ++n) {
       EXPECT_LE(book.LineStart(n), book.text().size);
       sieve.MayHold(book.LineStart(n));
@@ -267,22 +269,11 @@ TEST(BookImage, ClassicSoftBreaksAreBoundedByTheirBits) {
   book_spec.lines = NumberedLines(20);
   auto held = HoldBook(book_spec);
   const uint8_t bits[1] = {0xFF};  // lines 1..8 only
-  ClassicImage image(*held->blocks, bits, sizeof bits);
+  ClassicImage image(*held->blocks, BookExtras{bits, sizeof bits, nullptr});
   EXPECT_TRUE(image.ContinuesLine(8));
   EXPECT_FALSE(image.ContinuesLine(9));
   EXPECT_FALSE(image.ContinuesLine(0));
   EXPECT_FALSE(ClassicImage(*held->blocks).ContinuesLine(1));
-
-  uint8_t place[SoftBreakPlace::kSize];
-  uint64_t at = 0, bytes = 0;
-  WriteSoftBreakPlace(place, 0, 0);
-  EXPECT_FALSE(ReadSoftBreakPlace(place, sizeof place, &at, &bytes));
-  WriteSoftBreakPlace(place, 400000, 3);
-  ASSERT_TRUE(ReadSoftBreakPlace(place, sizeof place, &at, &bytes));
-  EXPECT_EQ(at, 400000u);
-  EXPECT_EQ(bytes, 3u);
-  place[0] = 'x';  // no tag: a viewer without the place
-  EXPECT_FALSE(ReadSoftBreakPlace(place, sizeof place, &at, &bytes));
 }
 
 }  // namespace

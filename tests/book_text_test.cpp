@@ -68,6 +68,37 @@ TEST(BookTextTest, WholeBookWithoutScreenOnlyLines) {
   }
 }
 
+// The lines quire-bind made by wrapping one source line give that line
+// again: a piece kept as written joins straight on after its mark "»", a
+// word-wrapped one after one blank and without its indent or quote bars;
+// an emphasis open over the break leaves no trace. A hard line end stays.
+TEST(BookTextTest, WrappedLinesAreJoinedBackIntoTheSourceLine) {
+  BookSpec book;
+  book.lines = {"  indented text ",
+                "\xAF kept as written",
+                "\xAF  and on",
+                "  \xB3 a quoted \x06"
+                "bold",
+                "  \xB3 words\x05 go on",
+                "    after a list's indent",
+                "-C-screen only",
+                "next line",
+                "\xAFstarts with a mark of its own"};
+  book.continues = {false, true, true, false, true, true, false, false, false};
+  for (BookLayout layout : {BookLayout::Classic, BookLayout::Wide}) {
+    book.layout = layout;
+    auto held = HoldBook(book);
+    BookTextResult result;
+    EXPECT_EQ(Written(*held->image, &result),
+              "  indented text  kept as written  and on\n"
+              "  \xE2\x94\x82 a quoted bold words go on after a list's "
+              "indent\n"
+              "next line\n"
+              "\xC2\xBBstarts with a mark of its own\n");
+    EXPECT_EQ(result, BookTextResult::Written);
+  }
+}
+
 TEST(BookTextTest, ReaderGoneIsNotAFailure) {
   BookSpec book;
   book.lines = NumberedLines(2000);  // more than one buffer

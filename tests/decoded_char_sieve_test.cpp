@@ -17,6 +17,8 @@ namespace {
 
 using H = ManuscriptHeader;
 
+const PhraseTable* const kFixed = &kFixedPhraseTable;
+
 std::string S(const char* bytes, size_t n) {
   return std::string(bytes, n);
 }
@@ -109,7 +111,7 @@ TEST(DecodedCharSieveTest, NeverTurnsAwayALineThatHoldsTheCharacter) {
       order.push_back(static_cast<uint16_t>(1 + (k * 7919u) % count));
     for (int c = 1; c < 256; ++c) {
       SCOPED_TRACE(testing::Message() << "coded " << coded << " char " << c);
-      DecodedCharSieve sieve(decoder.SelectTextBlock(1), coded,
+      DecodedCharSieve sieve(decoder.SelectTextBlock(1), decoder.phraseTable(),
                              static_cast<uint8_t>(c));
       for (uint16_t n : order) {
         const std::string text = decoder.GetLineText(n, false);
@@ -139,7 +141,7 @@ TEST(DecodedCharSieveTest, TurnsAwayLinesWithoutASource) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.c);
-    DecodedCharSieve sieve(decoder.SelectTextBlock(1), true, c.c);
+    DecodedCharSieve sieve(decoder.SelectTextBlock(1), kFixed, c.c);
     std::vector<uint16_t> held;
     for (uint16_t n = 1; n <= decoder.lineCount(); ++n)
       if (sieve.MayHold(decoder.LineStart(n))) held.push_back(n);
@@ -149,32 +151,32 @@ TEST(DecodedCharSieveTest, TurnsAwayLinesWithoutASource) {
 
 TEST(DecodedCharSieveTest, SourcesAndTheRarestCharacter) {
   uint8_t out[DecodedCharSieve::kMaxSources];
-  EXPECT_EQ(DecodedCharSieve::SourcesOf('q', true, out), 2u);
+  EXPECT_EQ(DecodedCharSieve::SourcesOf('q', kFixed, out), 2u);
   EXPECT_EQ(out[0], 'Q');
   EXPECT_EQ(out[1], 'q');
-  EXPECT_EQ(DecodedCharSieve::SourcesOf('9', true, out), 1u);
+  EXPECT_EQ(DecodedCharSieve::SourcesOf('9', kFixed, out), 1u);
   // Phrases are sources of their letters only in a phrase-coded book.
-  EXPECT_GT(DecodedCharSieve::SourcesOf('E', true, out),
+  EXPECT_GT(DecodedCharSieve::SourcesOf('E', kFixed, out),
             DecodedCharSieve::kMaxSources);
-  EXPECT_EQ(DecodedCharSieve::SourcesOf('E', false, out), 2u);
+  EXPECT_EQ(DecodedCharSieve::SourcesOf('E', nullptr, out), 2u);
   // Blanks and control characters come from tabs and cell runs.
-  EXPECT_GT(DecodedCharSieve::SourcesOf(' ', false, out),
+  EXPECT_GT(DecodedCharSieve::SourcesOf(' ', nullptr, out),
             DecodedCharSieve::kMaxSources);
-  EXPECT_GT(DecodedCharSieve::SourcesOf('\x0c', false, out),
+  EXPECT_GT(DecodedCharSieve::SourcesOf('\x0c', nullptr, out),
             DecodedCharSieve::kMaxSources);
 
-  EXPECT_EQ(DecodedCharSieve::RarestChar("QUAGMIRE", true), 'Q');
-  EXPECT_EQ(DecodedCharSieve::RarestChar("JAZZ", false), 'Z');
-  EXPECT_EQ(DecodedCharSieve::RarestChar("A 9", true), '9');
-  EXPECT_EQ(DecodedCharSieve::RarestChar("  ", true), 0);
-  EXPECT_EQ(DecodedCharSieve::RarestChar("", true), 0);
+  EXPECT_EQ(DecodedCharSieve::RarestChar("QUAGMIRE", kFixed), 'Q');
+  EXPECT_EQ(DecodedCharSieve::RarestChar("JAZZ", nullptr), 'Z');
+  EXPECT_EQ(DecodedCharSieve::RarestChar("A 9", kFixed), '9');
+  EXPECT_EQ(DecodedCharSieve::RarestChar("  ", kFixed), 0);
+  EXPECT_EQ(DecodedCharSieve::RarestChar("", kFixed), 0);
 }
 
 TEST(DecodedCharSieveTest, WithoutACharacterEveryLinePasses) {
   SieveBook book = Book(true);
   const LineDecoder decoder(*book.image);
   for (uint8_t c : {uint8_t{0}, uint8_t{' '}, uint8_t{'E'}}) {
-    DecodedCharSieve sieve(decoder.SelectTextBlock(1), true, c);
+    DecodedCharSieve sieve(decoder.SelectTextBlock(1), kFixed, c);
     for (uint16_t n = 1; n <= decoder.lineCount(); ++n)
       EXPECT_TRUE(sieve.MayHold(decoder.LineStart(n))) << int{c} << " " << n;
   }

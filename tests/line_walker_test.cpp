@@ -19,7 +19,8 @@ TextView View(const std::string& bytes) {
 // column and "+" its width when it has one.
 std::string Walk(const std::string& stored, bool phraseCoded, int margin,
                  WalkAs as = WalkAs::Stored, CharWidthFn utf8 = nullptr) {
-  LineWalker walk(View(stored), 0, phraseCoded, margin, 0x07, as);
+  LineWalker walk(View(stored), 0, phraseCoded ? &kFixedPhraseTable : nullptr,
+                  margin, 0x07, as);
   if (utf8 != nullptr) walk.ReadUtf8(utf8);
   std::string out;
   for (LineItem item; walk.Next(&item);) {
@@ -123,7 +124,7 @@ TEST(LineWalker, NeverReadsPastTheBlock) {
        {std::string("[Xab"), std::string("\x1b\x1f\x00\x00", 4),
         std::string("\x00Z", 2)}) {
     const std::string held = bytes;  // exactly the block, nothing after it
-    LineWalker walk(View(held), 0, true, 0, 7);
+    LineWalker walk(View(held), 0, &kFixedPhraseTable, 0, 7);
     int items = 0;
     for (LineItem item; walk.Next(&item);) {
       EXPECT_LE(item.pos + item.bytes, held.size());

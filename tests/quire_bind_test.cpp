@@ -201,9 +201,21 @@ TEST(QuireBindTest, TextTooLargeForTheBlockSaysHowMuch) {
             "bytes and 300 lines, more than the 64512 bytes and 16800 lines "
             "that the classic blocks hold; the first 257 lines fit (up to "
             "book.txt:257)");
-  // quire-bind itself binds such a book in the wide layout.
+  // quire-bind itself binds such a book in the wide layout. Repeated
+  // digits would shrink under a table chosen for them, letters drawn at
+  // random under none.
+  std::string noise;
+  uint32_t x = 12345;
+  for (int n = 0; n < 300; ++n) {
+    for (int i = 0; i < 250; ++i) {
+      x = x * 1103515245u + 12345u;
+      const auto k = static_cast<int>((x >> 16) % 52);
+      noise += static_cast<char>(k < 26 ? 'a' + k : 'A' + k - 26);
+    }
+    noise += '\n';
+  }
   BookSource book;
-  ASSERT_TRUE(Read(Repeat(line + "\n", 300), &book, &err)) << err;
+  ASSERT_TRUE(Read(noise, &book, &err)) << err;
   BoundBook bound;
   ASSERT_TRUE(BindBook(book, &bound, &err)) << err;
   EXPECT_EQ(bound.layout, BookLayout::Wide);

@@ -58,22 +58,23 @@ TEST(ReadingPlace, AnyChangedByteChangesTheIdentity) {
   }
 }
 
-// A book of more than a megabyte is known without reading all of it: by
-// its size and line count, its ends and samples. A change at either end,
-// or a line more, is a changed book.
-TEST(ReadingPlace, ALargeBookIsKnownByItsEndsAndSize) {
+// A book of more than a megabyte is known without reading its text: by the
+// hash of the whole text stored with it, its size and line count. A change
+// anywhere, in the middle too, or a line more, is a changed book.
+TEST(ReadingPlace, ALargeBookIsKnownByTheHashStoredWithIt) {
   BookSpec book;
   book.layout = BookLayout::Wide;
   book.lines.assign(20000, std::string(60, 'x'));
   const uint64_t base = BookIdentity(*HoldBook(book)->image);
+  EXPECT_NE(HoldBook(book)->image->storedTextHash(), 0u);
   EXPECT_EQ(BookIdentity(*HoldBook(book)->image), base);
-  BookSpec first = book, last = book, longer = book;
+  BookSpec first = book, middle = book, last = book, longer = book;
   first.lines.front()[0] = 'y';
+  middle.lines[10001][17] = 'y';
   last.lines.back()[59] = 'y';
   longer.lines.push_back("x");
-  EXPECT_NE(BookIdentity(*HoldBook(first)->image), base);
-  EXPECT_NE(BookIdentity(*HoldBook(last)->image), base);
-  EXPECT_NE(BookIdentity(*HoldBook(longer)->image), base);
+  for (const BookSpec* changed : {&first, &middle, &last, &longer})
+    EXPECT_NE(BookIdentity(*HoldBook(*changed)->image), base);
 }
 
 std::unique_ptr<TestViewer> RunBook(const BookSpec& book,

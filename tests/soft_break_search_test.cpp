@@ -172,6 +172,34 @@ INSTANTIATE_TEST_SUITE_P(Layouts, SoftBreakSearch,
                          ::testing::Values(BookLayout::Classic,
                                            BookLayout::Wide));
 
+// Where a continuation's own text starts, in the text of a code page 437
+// book and of a UTF-8 book, whose marks are the characters in UTF-8.
+TEST(SearchableLine, ContinuationTextStartsPastTheIndentAndTheMark) {
+  struct Case {
+    std::string text;
+    TextCoding coding;
+    size_t start;
+    bool verbatim;
+  } cases[] = {
+      {"word", TextCoding::Cp437, 0, false},
+      {"  \xB3 \xB3 word", TextCoding::Cp437, 6, false},
+      {"\xAF  kept", TextCoding::Cp437, 1, true},
+      {"    \xAFkept", TextCoding::Cp437, 5, true},
+      {"  \xE2\x94\x82 word", TextCoding::Utf8, 6, false},
+      {"\xC2\xBB kept", TextCoding::Utf8, 2, true},
+      // A UTF-8 character that starts with the code page's mark byte's
+      // neighbours is text.
+      {"\xC2\xBA word", TextCoding::Utf8, 0, false},
+      {"", TextCoding::Utf8, 0, false},
+  };
+  for (const Case& c : cases) {
+    bool verbatim = !c.verbatim;
+    EXPECT_EQ(ContinuationTextStart(c.text, &verbatim, c.coding), c.start)
+        << c.text;
+    EXPECT_EQ(verbatim, c.verbatim) << c.text;
+  }
+}
+
 TEST(SearchableLine, JoinsContinuationsWithOneBlankAndSplitsMatches) {
   BookSpec book_spec = WrappedBook(BookLayout::Classic);
   auto held = HoldBook(book_spec);

@@ -102,8 +102,8 @@ std::unique_ptr<HeldBook> HoldBook(const BookSpec& book) {
             static_cast<char>(held->soft_breaks[n / 8] | 1 << (n % 8));
     held->image = std::make_unique<ClassicImage>(
         *held->blocks,
-        reinterpret_cast<const uint8_t*>(held->soft_breaks.data()),
-        held->soft_breaks.size());
+        BookExtras{reinterpret_cast<const uint8_t*>(held->soft_breaks.data()),
+                   held->soft_breaks.size(), book.phrases});
     return held;
   }
   std::vector<std::string> lines = book.lines;
@@ -118,7 +118,8 @@ std::unique_ptr<HeldBook> HoldBook(const BookSpec& book) {
   std::vector<LineNumber> sections;
   for (const SectionSpec& s : book.sections)
     sections.push_back(s.first_line);
-  held->wide = BuildWideBlock(text, starts, sections, book.continues);
+  held->wide = BuildWideBlock(text, starts, sections, book.continues,
+                              TextCoding::Cp437, book.phrases);
   SetWideBlockPlace(&held->blocks->header, 0, held->wide.size());
   auto wide = std::make_unique<WideImage>(held->blocks->header);
   if (wide->Open(reinterpret_cast<const uint8_t*>(held->wide.data()),

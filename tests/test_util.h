@@ -51,6 +51,9 @@ struct BookSpec {
   std::vector<bool> continues;
   /// The layout that holds the book; the wide one holds any book.
   BookLayout layout = BookLayout::Classic;
+  /// The book's own phrase table (null: the fixed one), stored as the
+  /// layout stores it.
+  const PhraseTable* phrases = nullptr;
 };
 
 /// "Line 1" .. "Line n".

@@ -4,7 +4,8 @@
 // them (classic_image.h); a larger one is written in the wide layout
 // (wide_image.h). Both implement this interface, so no command knows which
 // layout it has: the header's settings come from header(), the line count,
-// the section starts, the stored lines and the soft breaks from here.
+// the section starts, the stored lines, the soft breaks and the phrase table
+// from here.
 #ifndef QUIRE_BOOK_BOOK_IMAGE_H_
 #define QUIRE_BOOK_BOOK_IMAGE_H_
 
@@ -12,6 +13,7 @@
 #include <cstdint>
 
 #include "book/manuscript_image.h"
+#include "book/phrase_table.h"
 
 namespace quire {
 
@@ -99,6 +101,12 @@ class BookImage {
     return bits;
   }
   bool ContinuesLine(LineNumber n) const { return softBreaks().Test(n); }
+  /// The phrase table the text is coded with: the book's own, or the fixed
+  /// table for a book stored without one. Read where it lies.
+  const PhraseTable& phrases() const { return *phrases_; }
+  /// The hash of the whole text that quire-bind stored with the book
+  /// (HashBytes from kFnvOffset), or 0 when it stored none.
+  uint64_t storedTextHash() const { return stored_text_hash_; }
 
  protected:
   BookImage(BookLayout layout, ManuscriptHeader& header)
@@ -125,6 +133,8 @@ class BookImage {
   Table starts_;                // 140 section starts
   TextView text_;
   SoftBreakBits breaks_;
+  const PhraseTable* phrases_ = &kFixedPhraseTable;
+  uint64_t stored_text_hash_ = 0;
 };
 
 }  // namespace quire

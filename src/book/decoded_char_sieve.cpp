@@ -26,28 +26,16 @@ size_t Rarity(uint8_t c) {
   return at == std::string_view::npos ? kLetterFrequency.size() / 2 : at;
 }
 
-// True when the phrase of `code` holds `c` (folded). The phrase table is
-// fixed, so the answers are worked out once, as a bit per code.
-bool PhraseHolds(uint8_t code, uint8_t c) {
-  struct Table {
-    uint64_t bits[256][2] = {};
-    Table() {
-      for (int code = kFirstPhraseCode; code <= kLastPhraseCode; ++code) {
-        const int k = code - kFirstPhraseCode;
-        for (char p : PhraseFor(static_cast<uint8_t>(code)))
-          bits[Folded(static_cast<uint8_t>(p))][k / 64] |= uint64_t{1}
-                                                           << (k % 64);
-      }
-    }
-  };
-  static const Table table;
-  const int k = code - kFirstPhraseCode;
-  return (table.bits[c][k / 64] >> (k % 64)) & 1;
+// True when `phrase` holds `c` (folded).
+bool PhraseHolds(std::string_view phrase, uint8_t c) {
+  for (char p : phrase)
+    if (Folded(static_cast<uint8_t>(p)) == c) return true;
+  return false;
 }
 
 }  // namespace
 
-size_t DecodedCharSieve::SourcesOf(uint8_t c, bool phraseCoded,
+size_t DecodedCharSieve::SourcesOf(uint8_t c, const PhraseTable* phrases,
                                    uint8_t out[kMaxSources]) {
   // Blanks come from tabs and from cell characters below 32; control
   // characters are blanks in cell lines. Neither is worth sieving for.
@@ -60,21 +48,21 @@ size_t DecodedCharSieve::SourcesOf(uint8_t c, bool phraseCoded,
   };
   add(c);
   if (c >= 'A' && c <= 'Z') add(static_cast<uint8_t>(c + 32));
-  if (phraseCoded)
+  if (phrases != nullptr)
     for (int code = kFirstPhraseCode; code <= kLastPhraseCode; ++code)
-      if (PhraseHolds(static_cast<uint8_t>(code), c))
+      if (PhraseHolds(phrases->Phrase(static_cast<uint8_t>(code)), c))
         add(static_cast<uint8_t>(code));
   return count;
 }
 
 uint8_t DecodedCharSieve::RarestChar(std::string_view upperPattern,
-                                     bool phraseCoded) {
+                                     const PhraseTable* phrases) {
   uint8_t best = 0;
   size_t best_count = kMaxSources + 1;
   uint8_t unused[kMaxSources];
   for (char ch : upperPattern) {
     const auto c = static_cast<uint8_t>(ch);
-    const size_t count = SourcesOf(c, phraseCoded, unused);
+    const size_t count = SourcesOf(c, phrases, unused);
     if (count > kMaxSources) continue;
     if (count < best_count ||
         (count == best_count && Rarity(Folded(c)) > Rarity(Folded(best)))) {
@@ -85,11 +73,12 @@ uint8_t DecodedCharSieve::RarestChar(std::string_view upperPattern,
   return best;
 }
 
-DecodedCharSieve::DecodedCharSieve(TextView text, bool phraseCoded, uint8_t c)
+DecodedCharSieve::DecodedCharSieve(TextView text, const PhraseTable* phrases,
+                                   uint8_t c)
     : text_(text) {
   std::fill(std::begin(from_), std::end(from_), SIZE_MAX);
   if (c == 0) return;
-  const size_t count = SourcesOf(c, phraseCoded, sources_);
+  const size_t count = SourcesOf(c, phrases, sources_);
   if (count <= kMaxSources) count_ = count;
 }
 

@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "book/manuscript_image.h"
+#include "book/phrase_table.h"
 
 namespace quire {
 
@@ -29,19 +30,21 @@ class DecodedCharSieve {
   static constexpr size_t kMaxSources = 4;
 
   /// How many stored bytes can put `c` (compared a-z as A-Z) into decoded
-  /// text, in a book that is `phraseCoded` or not; the bytes themselves,
+  /// text, in a book coded with `phrases` (null: one that is not phrase
+  /// coded); the bytes themselves,
   /// as many as fit, in `out`. Far more than kMaxSources for a blank or a
   /// control character, which come from tabs and cell runs.
-  static size_t SourcesOf(uint8_t c, bool phraseCoded,
+  static size_t SourcesOf(uint8_t c, const PhraseTable* phrases,
                           uint8_t out[kMaxSources]);
 
   /// The character of `upperPattern` with the fewest sources, the rarer
   /// letter in English on a tie; 0 when none has kMaxSources or fewer.
-  static uint8_t RarestChar(std::string_view upperPattern, bool phraseCoded);
+  static uint8_t RarestChar(std::string_view upperPattern,
+                            const PhraseTable* phrases);
 
   /// A sieve for `c` over `text`. With c 0, or a c of too many sources,
   /// it lets every line through.
-  DecodedCharSieve(TextView text, bool phraseCoded, uint8_t c);
+  DecodedCharSieve(TextView text, const PhraseTable* phrases, uint8_t c);
 
   /// False only when the line whose first byte is at `pos` (at most the
   /// block end, which is an empty line) cannot hold the character. Fastest

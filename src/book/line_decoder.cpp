@@ -20,13 +20,15 @@ constexpr char Upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
 
+}  // namespace
+
 struct ExpansionTables {
   // [phrases][keepMarks][byte]
   ByteExpansion table[2][2][256];
   // [phrases][byte], marks dropped, a-z made A-Z
   ByteExpansion upper[2][256];
 
-  ExpansionTables() {
+  explicit ExpansionTables(const PhraseTable& phrase_table) {
     for (int phrases = 0; phrases < 2; ++phrases)
       for (int marks = 0; marks < 2; ++marks)
         for (int b = 0; b < 256; ++b) {
@@ -36,7 +38,7 @@ struct ExpansionTables {
           if (byte == kTabByte) {
             e.length = kTabBlanks;
           } else if (phrases && IsPhraseCode(byte)) {
-            const std::string_view phrase = PhraseFor(byte);
+            const std::string_view phrase = phrase_table.Phrase(byte);
             std::memcpy(e.bytes, phrase.data(), phrase.size());
             e.length = static_cast<uint8_t>(phrase.size());
           } else if (!marks && MarkCodes::IsMark(byte)) {
@@ -55,14 +57,7 @@ struct ExpansionTables {
   }
 };
 
-const ExpansionTables& Tables() {
-  static const ExpansionTables tables;
-  return tables;
-}
-
-const ByteExpansion* ExpansionTable(bool phrases, bool keepMarks) {
-  return Tables().table[phrases ? 1 : 0][keepMarks ? 1 : 0];
-}
+namespace {
 
 // Expands the text bytes from `p` up to the terminator (or the block end)
 // through `expand` into `buf` (kMaxLineText + 8 bytes); returns the
@@ -148,6 +143,20 @@ bool ReadRun(TextView text, size_t* pos, CellForm form, uint8_t nulFormAttr,
   return element(&run->character) && element(&run->count);
 }
 
+LineDecoder::LineDecoder(const BookImage& image, int (*widthOf)(char32_t))
+    : image_(image), width_of_(widthOf) {}
+
+const ExpansionTables& LineDecoder::Tables() const {
+  // Built again only when the image's table is another one (a wide image
+  // opened after its decoder was made); otherwise one compare per line.
+  const PhraseTable* phrases = &image_.phrases();
+  if (tables_for_ != phrases) {
+    tables_ = std::make_shared<const ExpansionTables>(*phrases);
+    tables_for_ = phrases;
+  }
+  return *tables_;
+}
+
 LineKind LineDecoder::KindAt(size_t pos) const {
   const TextView text = image_.text();
   if (ClassifyLine(text, pos) != CellForm::None) return LineKind::CellLine;
@@ -198,7 +207,9 @@ void LineDecoder::GetLineText(LineNumber n, bool keepMarks,
   out->assign(
       buf,
       WholeCharacters(
-          buf, ExpandText(text, p, ExpansionTable(phrases, keepMarks), buf)));
+          buf,
+          ExpandText(text, p,
+                     Tables().table[phrases ? 1 : 0][keepMarks ? 1 : 0], buf)));
 }
 
 size_t LineDecoder::WholeCharacters(const char* buf, size_t len) const {

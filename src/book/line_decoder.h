@@ -30,6 +30,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -133,15 +134,17 @@ constexpr uint8_t ShowableChar(uint8_t b) {
   return b < 32 ? ' ' : b;
 }
 
-/// Decodes numbered lines of one book, in either layout. Holds a reference
-/// to the image, so the image must outlive it.
+struct ExpansionTables;
+
+/// Decodes numbered lines of one book, in either layout, with the book's
+/// phrase table. Holds a reference to the image, so the image must outlive
+/// it.
 class LineDecoder {
  public:
   /// `widthOf` (the platform's CharWidth) gives the columns of the
   /// characters of a UTF-8 book; without it each takes one.
   explicit LineDecoder(const BookImage& image,
-                       int (*widthOf)(char32_t) = nullptr)
-      : image_(image), width_of_(widthOf) {}
+                       int (*widthOf)(char32_t) = nullptr);
   int (*widthOf() const)(char32_t) { return width_of_; }
 
   /// The text block holding line `n`. There is only one.
@@ -193,6 +196,10 @@ class LineDecoder {
 
   LineNumber lineCount() const { return image_.lineCount(); }
   bool phraseCoded() const { return image_.header().phraseCoded() != 0; }
+  /// The table of the book's phrase codes; null when it has none.
+  const PhraseTable* phraseTable() const {
+    return phraseCoded() ? &image_.phrases() : nullptr;
+  }
   /// Blank columns in front of every text line on screen.
   int leftMargin() const { return image_.header().leftMargin(); }
   const BookImage& image() const { return image_; }
@@ -202,8 +209,14 @@ class LineDecoder {
   /// UTF-8 line ends on a whole character.
   size_t WholeCharacters(const char* buf, size_t len) const;
 
+  /// What each byte of a text line expands to under the book's phrase
+  /// table, built when the decoder first meets that table.
+  const ExpansionTables& Tables() const;
+
   const BookImage& image_;
   int (*width_of_)(char32_t);
+  mutable std::shared_ptr<const ExpansionTables> tables_;
+  mutable const PhraseTable* tables_for_ = nullptr;
 };
 
 }  // namespace quire

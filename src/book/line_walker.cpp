@@ -5,8 +5,8 @@
 
 namespace quire {
 
-LineWalker::LineWalker(TextView text, size_t pos, bool phraseCoded, int margin,
-                       uint8_t nulFormAttr, WalkAs as)
+LineWalker::LineWalker(TextView text, size_t pos, const PhraseTable* phrases,
+                       int margin, uint8_t nulFormAttr, WalkAs as)
     : text_(text), p_(pos), nul_attr_(nulFormAttr) {
   // The run values before the first run: the normal attribute, a blank.
   run_.attribute = nulFormAttr;
@@ -17,12 +17,13 @@ LineWalker::LineWalker(TextView text, size_t pos, bool phraseCoded, int margin,
     ++p_;
     return;
   }
+  const bool phraseCoded = phrases != nullptr;
   kind_ =
       as == WalkAs::Stored && phraseCoded && text_.At(p_) == kLiteralLineLead
           ? LineKind::LiteralLine
           : LineKind::TextLine;
   if (kind_ == LineKind::LiteralLine) ++p_;
-  phrases_ = as == WalkAs::Stored && phraseCoded && kind_ == LineKind::TextLine;
+  if (as == WalkAs::Stored && kind_ == LineKind::TextLine) phrases_ = phrases;
   used_ = margin;
   // The page judges the hidden start by the stored bytes: a "-C-" or "[X"
   // behind an emphasis switch is shown.
@@ -52,7 +53,7 @@ bool LineWalker::Next(LineItem* item) {
         if (b == kTabByte)
           item->decoded += kTabBlanks;
         else if (phrases_ && IsPhraseCode(b))
-          item->decoded += PhraseFor(b).size();
+          item->decoded += phrases_->Phrase(b).size();
         else if (!MarkCodes::IsMark(b))
           ++item->decoded;
         if (b == ']') break;
@@ -107,7 +108,7 @@ bool LineWalker::Next(LineItem* item) {
     item->width = kTabBlanks;
   } else if (phrases_ && IsPhraseCode(b)) {
     item->kind = ItemKind::Phrase;
-    item->text = PhraseFor(b);
+    item->text = phrases_->Phrase(b);
     item->width = static_cast<int>(item->text.size());
   } else if (MarkCodes::IsMark(b)) {
     item->kind = ItemKind::Mark;
@@ -147,7 +148,7 @@ char32_t LineWalker::ReadCodePoint(size_t* p) const {
 LineWalker WalkLine(const LineDecoder& decoder, LineNumber n,
                     uint8_t nulFormAttr) {
   LineWalker walk(decoder.SelectTextBlock(n), decoder.LineStart(n),
-                  decoder.phraseCoded(), decoder.leftMargin(), nulFormAttr);
+                  decoder.phraseTable(), decoder.leftMargin(), nulFormAttr);
   if (decoder.image().coding() == TextCoding::Utf8 && !walk.cell_line())
     walk.ReadUtf8(decoder.widthOf());
   return walk;
@@ -156,7 +157,7 @@ LineWalker WalkLine(const LineDecoder& decoder, LineNumber n,
 size_t HiddenStartBytes(std::string_view text) {
   const TextView view{reinterpret_cast<const uint8_t*>(text.data()),
                       text.size()};
-  LineWalker walker(view, 0, false, 0, 0, WalkAs::Text);
+  LineWalker walker(view, 0, nullptr, 0, 0, WalkAs::Text);
   LineItem item;
   if (walker.Next(&item) && item.kind == ItemKind::HiddenStart)
     return item.bytes;

@@ -75,10 +75,11 @@ enum class WalkAs : uint8_t {
 class LineWalker {
  public:
   /// Walks the line whose first byte is at `pos` of `text`. With
-  /// `phraseCoded`, a stored text line's bytes 127..254 are phrase codes
-  /// and a leading 01h marks a literal line. `margin` is the columns in
-  /// front of a text line; `nulFormAttr` the attribute of nul-form runs.
-  LineWalker(TextView text, size_t pos, bool phraseCoded, int margin,
+  /// `phrases` (the book's table; null for a book that is not phrase
+  /// coded), a stored text line's bytes 127..254 are phrase codes and a
+  /// leading 01h marks a literal line. `margin` is the columns in front of
+  /// a text line; `nulFormAttr` the attribute of nul-form runs.
+  LineWalker(TextView text, size_t pos, const PhraseTable* phrases, int margin,
              uint8_t nulFormAttr, WalkAs as = WalkAs::Stored);
 
   /// Yields a hidden start's bytes as the ordinary items they are (for a
@@ -114,7 +115,7 @@ class LineWalker {
   size_t p_;
   LineKind kind_;
   CellForm form_ = CellForm::None;
-  bool phrases_ = false;
+  const PhraseTable* phrases_ = nullptr;  // null: no phrase codes here
   int used_ = 0;
   uint8_t nul_attr_;
   CellRun run_;

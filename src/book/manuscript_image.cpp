@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "book/book_extras.h"
+
 namespace quire {
 
 namespace {
@@ -13,7 +15,7 @@ namespace {
 struct EmbeddedBook {
   uint8_t marker[kBookMarkerSize];
   uint8_t blocks[ManuscriptImage::kSize];
-  uint8_t soft_breaks[SoftBreakPlace::kSize];
+  uint8_t extras_place[ExtrasPlace::kSize];
 };
 
 constexpr char kUnboundText[] =
@@ -38,8 +40,8 @@ constexpr EmbeddedBook MakeUnboundBook() {
   for (; n + 1 < sizeof kUnboundText; ++n)
     text[n] = static_cast<uint8_t>(kUnboundText[n]);
   text[n] = PackedText::kLineEnd;
-  for (size_t i = 0; i < SoftBreakPlace::kTagSize; ++i)
-    book.soft_breaks[i] = static_cast<uint8_t>(SoftBreakPlace::kTag[i]);
+  for (size_t i = 0; i < ExtrasPlace::kTagSize; ++i)
+    book.extras_place[i] = static_cast<uint8_t>(ExtrasPlace::kTag[i]);
   return book;
 }
 
@@ -112,8 +114,8 @@ void ManuscriptImage::TakeEmbedded() {
   TakeBytes(source, kSize);
 }
 
-const uint8_t* EmbeddedSoftBreakPlace() {
-  const uint8_t* area = embeddedBook.soft_breaks;
+const uint8_t* EmbeddedExtrasPlace() {
+  const uint8_t* area = embeddedBook.extras_place;
   asm volatile("" : "+r"(area));
   return area;
 }

@@ -187,25 +187,8 @@ struct ManuscriptImage {
 };
 static_assert(sizeof(ManuscriptImage) == ManuscriptImage::kSize);
 
-/// Right after the two blocks, outside them, the executable says where a
-/// classic book's soft breaks lie: which of its lines the binder made by
-/// wrapping (see SoftBreakBits). The bits themselves, one per line, are
-/// appended to the file only for a book that has such lines, so a viewer
-/// carries just these 24 bytes: an 8-byte tag, the bits' offset in the
-/// file (8 bytes, 0 for a book without soft breaks) and their size in
-/// bytes (4 bytes, then 4 zero bytes), little-endian. A viewer without the
-/// tag there has no such place; the binder then writes none.
-struct SoftBreakPlace {
-  static constexpr size_t kSize = 24;
-  static constexpr size_t kTagSize = 8;
-  static constexpr char kTag[kTagSize + 1] = "QSBREAK1";
-  static constexpr size_t kOffsetField = 8;
-  static constexpr size_t kSizeField = 16;
-};
-
-/// The soft-break place that follows the blocks in this executable, as it
-/// lies there (SoftBreakPlace::kSize bytes).
-const uint8_t* EmbeddedSoftBreakPlace();
+/// Right after the two blocks, outside them, the executable carries the
+/// place of the book's extras (book_extras.h).
 
 /// Length of the marker that precedes the two blocks in the executable.
 inline constexpr size_t kBookMarkerSize = 32;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "book/text_hash.h"
+
 namespace quire {
 
 namespace {
@@ -48,13 +50,15 @@ std::string BuildWideBlock(std::string_view text,
                            const std::vector<uint32_t>& starts,
                            const std::vector<LineNumber>& sectionStarts,
                            const std::vector<bool>& continues,
-                           TextCoding coding) {
+                           TextCoding coding, const PhraseTable* phrases) {
   auto put = [](std::string* block, size_t at, uint64_t value, size_t bytes) {
     for (size_t k = 0; k < bytes; ++k)
       (*block)[at + k] = static_cast<char>(value >> (8 * k));
   };
   const size_t count = starts.size();
-  const size_t index_at = W::kHeaderSize;
+  const size_t table_at = W::kHeaderSize;
+  const size_t index_at =
+      table_at + (phrases != nullptr ? PhraseTable::kSize : 0);
   const size_t breaks_at = index_at + W::kIndexEntrySize * count;
   const size_t text_at = breaks_at + (count + 7) / 8;
   std::string block(text_at, '\0');
@@ -63,10 +67,20 @@ std::string BuildWideBlock(std::string_view text,
   put(&block, W::kHeaderSizeField, W::kHeaderSize, 4);
   put(&block, W::kCodingField, static_cast<uint8_t>(coding), 1);
   put(&block, W::kLineCountField, count, 4);
+  if (phrases != nullptr) {
+    block.replace(table_at, PhraseTable::kSize,
+                  reinterpret_cast<const char*>(phrases->slots),
+                  PhraseTable::kSize);
+    put(&block, W::kPhraseTableField, table_at, 8);
+  }
   put(&block, W::kLineIndexField, index_at, 8);
   put(&block, W::kSoftBreaksField, breaks_at, 8);
   put(&block, W::kTextOffsetField, text_at, 8);
   put(&block, W::kTextSizeField, text.size(), 8);
+  // The viewer knows the book by this hash without reading its text.
+  const uint64_t hash = HashBytes(reinterpret_cast<const uint8_t*>(text.data()),
+                                  text.size(), kFnvOffset);
+  put(&block, W::kTextHashField, hash != 0 ? hash : 1, 8);
   for (size_t i = 0; i < sectionStarts.size() &&
                      i < static_cast<size_t>(H::kMaxSectionStarts);
        ++i)
@@ -105,10 +119,17 @@ WideOpen WideImage::Open(const uint8_t* block, size_t size) {
       field(W::kHeaderSizeField, 4) < W::kHeaderSize)
     return WideOpen::Damaged;
   const uint64_t coding = field(W::kCodingField, 1);
-  if (coding > static_cast<uint64_t>(TextCoding::Utf8) ||
-      field(W::kPhraseTableField, 8) != 0)
+  if (coding > static_cast<uint64_t>(TextCoding::Utf8))
     return WideOpen::UnknownCoding;
   coding_ = static_cast<TextCoding>(coding);
+  // The book's own phrase table, read where it lies; one that the block
+  // does not hold whole is damage, not a table.
+  const uint64_t table_at = field(W::kPhraseTableField, 8);
+  if (table_at != 0) {
+    if (table_at > size || size - table_at < PhraseTable::kSize)
+      return WideOpen::Damaged;
+    phrases_ = reinterpret_cast<const PhraseTable*>(block + table_at);
+  }
 
   // The line count within the layout's limit; tables and text bounded by
   // the block, so that nothing read from them lies outside it.
@@ -132,6 +153,7 @@ WideOpen WideImage::Open(const uint8_t* block, size_t size) {
       std::min<uint64_t>(line_count_, (size - breaks_at) * 8);
   breaks_ =
       SoftBreakBits{block + breaks_at, static_cast<LineNumber>(break_lines)};
+  stored_text_hash_ = field(W::kTextHashField, 8);
   return WideOpen::Opened;
 }
 

@@ -21,8 +21,8 @@
 //   14    2  0
 //   16    4  lineCount, 1..kMaxLines
 //   20    4  0
-//   24    8  phrase table: 0, the viewer's own table (the room for a table
-//            stored with the book; a viewer refuses any other value)
+//   24    8  phrase table: the offset of the book's own table (896 bytes,
+//            PhraseTable), or 0 for a book coded with the fixed table
 //   32    8  line index: lineCount entries of 4 bytes; entry n - 1 is the
 //            offset in the text of line n's first byte
 //   40    8  soft breaks: (lineCount + 7) / 8 bytes (SoftBreakBits)
@@ -30,7 +30,9 @@
 //   56    8  text: its size in bytes, at most kMaxTextBytes
 //   64  560  sectionStarts: 140 entries of 4 bytes, entry i - 1 the first
 //            line of section i
-//   624  16  0
+//   624   8  text hash: HashBytes of the text from kFnvOffset, never 0
+//            (0: none stored)
+//   632   8  0
 // The text holds the stored lines exactly as the classic text block does,
 // each ended by 0Dh.
 //
@@ -72,6 +74,7 @@ struct WideLayout {
   static constexpr size_t kTextOffsetField = 48;
   static constexpr size_t kTextSizeField = 56;
   static constexpr size_t kSectionStartsField = 64;
+  static constexpr size_t kTextHashField = 624;
   static constexpr size_t kIndexEntrySize = 4;
 
   /// The limits of the layout.
@@ -93,19 +96,22 @@ void SetWideBlockPlace(ManuscriptHeader* header, uint64_t offset,
 /// The wide block of a book whose stored lines are `text` (each with its
 /// terminator), line n starting at starts[n - 1]; `sectionStarts` the
 /// first lines of its sections, `continues[n - 1]` whether line n
-/// continues the line before (shorter: the rest do not). Nothing is
+/// continues the line before (shorter: the rest do not); `phrases` the
+/// table the text is coded with (null: the fixed table). Nothing is
 /// checked: the caller keeps the layout's limits.
 std::string BuildWideBlock(std::string_view text,
                            const std::vector<uint32_t>& starts,
                            const std::vector<LineNumber>& sectionStarts,
                            const std::vector<bool>& continues,
-                           TextCoding coding = TextCoding::Cp437);
+                           TextCoding coding = TextCoding::Cp437,
+                           const PhraseTable* phrases = nullptr);
 
 /// How WideImage::Open ended.
 enum class WideOpen : uint8_t {
   Opened,
-  Damaged,        // too short for its header, another signature
-  UnknownCoding,  // a text coding or a phrase table this viewer cannot read
+  Damaged,        // too short for its header, another signature, a phrase
+                  // table that lies outside the block
+  UnknownCoding,  // a text coding this viewer cannot read
 };
 /// What a failed Open says.
 const char* WideOpenMessage(WideOpen outcome);

@@ -1,17 +1,19 @@
 // SPDX-License-Identifier: MIT
 // The book's text for a reader that is not a terminal (`book | grep`,
-// `book > notes.txt`): the lines T writes for the whole book, as plain
-// UTF-8 text with LF line ends, without the two leading empty lines, the
-// margin and the emphasis marks.
+// `book > notes.txt`): the source's lines, as plain UTF-8 text with LF
+// line ends. These are the lines T writes for the whole book, without the
+// two leading empty lines, the margin and the emphasis marks, except that
+// a line quire-bind wrapped into several is one line again.
 #ifndef QUIRE_OUTPUT_BOOK_TEXT_H_
 #define QUIRE_OUTPUT_BOOK_TEXT_H_
 
 #include <string>
 
+#include "book/book_image.h"
+
 namespace quire {
 
 class LineDecoder;
-class BookImage;
 
 inline constexpr const char* kCopyRefused =
     "this book does not allow its text to be copied";
@@ -29,8 +31,13 @@ enum class BookTextResult {
   Failed,      // a write failed; errno tells why
 };
 
+/// Book line `*n` as a line of the text (PlainTextLine), with the lines
+/// that continue it after soft breaks joined on; `*n` is left at the last
+/// line joined.
+std::string JoinedSourceLine(const LineDecoder& decoder, LineNumber* n);
+
 /// Writes every line of the book but the screen-only ones to `fd`, as
-/// PlainTextLine makes them, through a buffer. The caller checks the
+/// JoinedSourceLine makes them, through a buffer. The caller checks the
 /// book's outputRights first.
 BookTextResult WriteBookText(const BookImage& image, const LineDecoder& decoder,
                              int fd);

@@ -7,11 +7,34 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace quire {
 
 namespace {
+
+// A fault on a file mapping may map a whole large folio of the page cache
+// (up to 2 MB) at once, as far as the mapping's own bounds allow, so one
+// touch of a line could make megabytes of the book resident. The mapping
+// is therefore split into windows of its own: every other window is marked
+// so that the kernel keeps it apart from its neighbours (a mark that only
+// leaves the book's text out of a core dump). A touch then maps at most
+// one window. Larger books get larger windows, so that the count stays far
+// below the system's limit on mappings.
+constexpr uint64_t kWindowBytes = 32 * 1024;
+constexpr uint64_t kMaxWindows = 8192;
+
+void SplitIntoWindows(void* mapping, size_t length, uint64_t page) {
+  uint64_t window = std::max(kWindowBytes, (length / kMaxWindows + 1));
+  window = (window + page - 1) / page * page;
+  auto* bytes = static_cast<uint8_t*>(mapping);
+  // A window that cannot be marked only joins its neighbours: the text
+  // reads the same either way.
+  for (uint64_t at = window; at < length; at += 2 * window)
+    madvise(bytes + at, static_cast<size_t>(std::min(window, length - at)),
+            MADV_DONTDUMP);
+}
 
 // The executable itself: /proc/self/exe, or the name it was started by
 // where /proc is not mounted.
@@ -48,7 +71,10 @@ std::unique_ptr<MappedFileRange> MappedFileRange::OfOwnExecutable(
     length = static_cast<size_t>(offset + size - start);
     mapping = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd,
                    static_cast<off_t>(start));
-    if (mapping == MAP_FAILED) *failed = "cannot map the book's text";
+    if (mapping == MAP_FAILED)
+      *failed = "cannot map the book's text";
+    else
+      SplitIntoWindows(mapping, length, page);
   }
   const int saved = errno;
   close(fd);
@@ -60,6 +86,12 @@ std::unique_ptr<MappedFileRange> MappedFileRange::OfOwnExecutable(
   range->data_ = static_cast<const uint8_t*>(mapping) + (offset - start);
   range->size_ = static_cast<size_t>(size);
   return range;
+}
+
+void MappedFileRange::LetPagesGo() const {
+  // A private mapping that is only read holds no page of its own: dropping
+  // its page table entries loses nothing.
+  if (mapping_ != nullptr) madvise(mapping_, mapped_, MADV_DONTNEED);
 }
 
 MappedFileRange::~MappedFileRange() {

@@ -26,6 +26,11 @@ class MappedFileRange {
   MappedFileRange(const MappedFileRange&) = delete;
   MappedFileRange& operator=(const MappedFileRange&) = delete;
 
+  /// Unmaps the pages that reading brought in; they stay in the system's
+  /// page cache, and the next read of them maps them again. What the range
+  /// holds is unchanged.
+  void LetPagesGo() const;
+
   const uint8_t* data() const { return data_; }
   size_t size() const { return size_; }
 

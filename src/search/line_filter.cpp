@@ -11,15 +11,15 @@ LineFilter::LineFilter(const LineDecoder& decoder,
                        bool forward)
     : decoder_(decoder), reach_(reach) {
   if (upperWords.empty()) return;
-  const bool phrase_coded = decoder.phraseCoded();
+  const PhraseTable* phrases = decoder.phraseTable();
   if (forward) {
     for (const std::string& word : upperWords) {
-      const uint8_t c = DecodedCharSieve::RarestChar(word, phrase_coded);
+      const uint8_t c = DecodedCharSieve::RarestChar(word, phrases);
       if (c == 0) {
         sieves_.clear();  // a word no sieve can look for
         break;
       }
-      sieves_.emplace_back(decoder.SelectTextBlock(1), phrase_coded, c);
+      sieves_.emplace_back(decoder.SelectTextBlock(1), phrases, c);
     }
   }
   finder_ = std::make_unique<StoredWordFinder>(decoder, upperWords);

@@ -15,17 +15,29 @@ namespace {
 // character (code, plain text wrapped as written), the mark "»"; its line
 // before keeps the blanks at the break. One wrapped at blanks starts with
 // its first word after the indent.
-constexpr char kContinuationMark = '\xAF';
-constexpr char kQuoteBar = '\xB3';
+// In a UTF-8 book's text they are the characters as UTF-8.
+constexpr std::string_view kContinuationMark[] = {"\xAF", "\xC2\xBB"};
+constexpr std::string_view kQuoteBar[] = {"\xB3", "\xE2\x94\x82"};
 
 }  // namespace
 
-size_t ContinuationTextStart(std::string_view text, bool* verbatim) {
+size_t ContinuationTextStart(std::string_view text, bool* verbatim,
+                             TextCoding coding) {
+  const size_t form = coding == TextCoding::Utf8 ? 1 : 0;
+  const std::string_view mark = kContinuationMark[form];
+  const std::string_view bar = kQuoteBar[form];
   size_t k = 0;
-  while (k < text.size() && (text[k] == ' ' || text[k] == kQuoteBar))
-    ++k;
-  *verbatim = k < text.size() && text[k] == kContinuationMark;
-  if (*verbatim) return k + 1;
+  while (k < text.size()) {
+    if (text[k] == ' ') {
+      ++k;
+    } else if (text.substr(k).starts_with(bar)) {
+      k += bar.size();
+    } else {
+      break;
+    }
+  }
+  *verbatim = text.substr(k).starts_with(mark);
+  if (*verbatim) return k + mark.size();
   // A verbatim piece's own first blanks are text; only the indent before
   // its mark is not. A word-wrapped one has no blanks of its own in front.
   return k;
@@ -47,7 +59,7 @@ const std::string& SearchableLine::Build(LineNumber n) {
     std::string& piece = texts_.back();
     decoder_.GetLineText(next, false, &piece);
     bool verbatim = false;
-    const size_t skip = ContinuationTextStart(piece, &verbatim);
+    const size_t skip = ContinuationTextStart(piece, &verbatim, book.coding());
     // One blank stands at a break that dropped its blanks; a verbatim
     // break kept them on the line before.
     if (!verbatim) text_ += ' ';

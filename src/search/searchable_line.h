@@ -35,7 +35,9 @@ struct MatchPart {
 /// past the indent of its block (blanks, the bars of quotes) and, for a
 /// piece wrapped as written, past its mark "»" (`*verbatim` then true: the
 /// line before kept the blanks at the break, so no blank joins them).
-size_t ContinuationTextStart(std::string_view text, bool* verbatim);
+/// `text` is in the book's `coding`: a UTF-8 book's marks are UTF-8.
+size_t ContinuationTextStart(std::string_view text, bool* verbatim,
+                             TextCoding coding = TextCoding::Cp437);
 
 class SearchableLine {
  public:

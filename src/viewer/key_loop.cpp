@@ -4,6 +4,7 @@
 // upper-cased code (the scan codes of extended keys too, so Ctrl-Right 74h
 // arrives as 54h and Alt-F1 68h as Up 48h), and the movements it runs.
 #include "platform/key_event.h"
+#include "platform/own_executable.h"
 #include "viewer/key_table.h"
 #include "viewer/viewer.h"
 
@@ -41,6 +42,7 @@ void Viewer::KeyLoop() {
     const bool go_on = DispatchKey(key);
     if (program_end_.requested) return;
     if (!bottom_row_note_) bars_.DrawPosition();
+    if (text_pages_ != nullptr) text_pages_->LetPagesGo();
     if (!go_on) return;
   }
 }

@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "book/book_extras.h"
 #include "book/book_image.h"
 #include "book/classic_image.h"
 #include "book/line_decoder.h"
 #include "book/wide_image.h"
 #include "output/book_text.h"
-#include "platform/curses_console.h"
+#include "platform/terminal_console.h"
 #include "platform/manual_page.h"
 #include "platform/memory_region.h"
 #include "platform/own_executable.h"
@@ -60,7 +61,7 @@ int WriteTextToStandardOutput(const quire::BookImage& image,
 
 // The book bound into this executable, read through the one interface: the
 // classic blocks from the working copy, or a wide book's block mapped where
-// it lies in the file (a classic book's soft breaks too). Null, with the
+// it lies in the file (a classic book's extras too). Null, with the
 // message printed, when what lies in the file cannot be read. The image
 // is one of `classic` and `wide`, whichever the layout is.
 quire::BookImage* OpenBook(quire::ManuscriptImage* image, const char* program,
@@ -71,9 +72,12 @@ quire::BookImage* OpenBook(quire::ManuscriptImage* image, const char* program,
   const bool is_wide = NamesWideLayout(image->header);
   uint64_t at = WideBlockOffset(image->header);
   uint64_t bytes = WideBlockSize(image->header);
-  if (!is_wide && !ReadSoftBreakPlace(EmbeddedSoftBreakPlace(),
-                                      SoftBreakPlace::kSize, &at, &bytes))
-    return &classic->emplace(*image);
+  PlaceKind place = PlaceKind::None;
+  if (!is_wide) {
+    place =
+        ReadExtrasPlace(EmbeddedExtrasPlace(), ExtrasPlace::kSize, &at, &bytes);
+    if (bytes == 0) return &classic->emplace(*image);
+  }
   const char* failed = "";
   *mapping = MappedFileRange::OfOwnExecutable(at, bytes, &failed);
   if (!*mapping) {
@@ -85,8 +89,16 @@ quire::BookImage* OpenBook(quire::ManuscriptImage* image, const char* program,
     }
     return nullptr;
   }
-  if (!is_wide)
-    return &classic->emplace(*image, (*mapping)->data(), (*mapping)->size());
+  if (!is_wide) {
+    // A damaged trailer reads as no extras: no soft breaks, the fixed
+    // table; the blocks are read as they are, bounded as always.
+    BookExtras extras;
+    if (place == PlaceKind::Extras)
+      ReadExtrasTrailer((*mapping)->data(), (*mapping)->size(), &extras);
+    else
+      extras = BookExtras{(*mapping)->data(), (*mapping)->size(), nullptr};
+    return &classic->emplace(*image, extras);
+  }
   const WideOpen opened =
       wide->emplace(image->header).Open((*mapping)->data(), (*mapping)->size());
   if (opened == WideOpen::Opened) return &**wide;
@@ -157,8 +169,8 @@ int main(int argc, char** argv) {
 
   if (!isatty(STDOUT_FILENO)) return WriteTextToStandardOutput(*book, name);
 
-  std::unique_ptr<CursesConsole> console =
-      CursesConsole::Open(CursesOptions{}, &err);
+  std::unique_ptr<TerminalConsole> console =
+      TerminalConsole::Open(TerminalOptions{}, &err);
   if (!console) {
     std::fprintf(stderr, "%s: %s\n", name, err.c_str());
     return 1;
@@ -174,6 +186,7 @@ int main(int argc, char** argv) {
     viewer.set_start(request);
     viewer.set_state_directory(StateDirectory());
     viewer.set_secure(SecureModeAsked(std::getenv("QUIRE_SECURE")));
+    viewer.set_text_pages(mapping.get());
 #ifdef QUIRE_TEST_NO_EXPANDED_MEMORY
     // The test build that always swaps to the swap file.
     viewer.swap_executor().UseEms = false;

@@ -9,9 +9,6 @@ namespace quire {
 
 namespace {
 
-constexpr uint64_t kFnvOffset = 14695981039346656037ull;
-constexpr uint64_t kFnvPrime = 1099511628211ull;
-
 // A text up to this size is hashed whole (every classic book); above it,
 // its two ends of kEndHashed bytes and kSamples samples of kSampleHashed.
 constexpr size_t kWholeTextHashed = size_t{1} << 20;
@@ -31,33 +28,25 @@ bool ParseEntry(const char* line, uint64_t* identity, LineNumber* at) {
 
 }  // namespace
 
-uint64_t HashBytes(const uint8_t* bytes, size_t size, uint64_t hash) {
-  // Eight bytes a step: every start hashes up to a megabyte of text, which
-  // byte by byte cost more than drawing the first screen. The shift folds
-  // the high bits, which the multiplication fills, back into the low ones
-  // that the next word meets.
-  size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes + i, sizeof word);
-    hash = (hash ^ word) * kFnvPrime;
-    hash ^= hash >> 29;
-  }
-  for (; i < size; ++i)
-    hash = (hash ^ bytes[i]) * kFnvPrime;
-  return hash;
-}
-
 uint64_t BookIdentity(const BookImage& image) {
   const TextView text = image.text();
   uint64_t hash = kFnvOffset;
-  if (text.size <= kWholeTextHashed) {
+  if (image.storedTextHash() != 0) {
+    // quire-bind hashed the whole text of a large book and stored the
+    // hash with it: nothing of the text is read here.
+    const uint64_t stored = image.storedTextHash();
+    hash = HashBytes(reinterpret_cast<const uint8_t*>(&stored), sizeof stored,
+                     hash);
+    hash = HashBytes(reinterpret_cast<const uint8_t*>(&text.size),
+                     sizeof text.size, hash);
+  } else if (text.size <= kWholeTextHashed) {
     hash = HashBytes(text.bytes, text.size, hash);
   } else {
-    // A large book is known by its size, its two ends and samples spread
-    // over it: hashing all of it would read the whole text at every start,
-    // which a book of any size must not. A change that none of them meets
-    // keeps the place, which opens no further than the book's last line.
+    // A large book bound without a stored hash is known by its size, its two
+    // ends and samples spread over it: hashing all of it would read the whole
+    // text at every start, which a book of any size must not. A change that
+    // none of them meets keeps the place, which opens no further than the
+    // book's last line.
     hash = HashBytes(reinterpret_cast<const uint8_t*>(&text.size),
                      sizeof text.size, hash);
     hash = HashBytes(text.bytes, kEndHashed, hash);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "book/book_image.h"
+#include "book/text_hash.h"
 
 namespace quire {
 
@@ -17,13 +18,10 @@ inline constexpr const char* kPlacesFile = "places";
 /// Books remembered; the one left longest ago goes first.
 inline constexpr int kMaxPlaces = 200;
 
-/// `hash` carried on over `size` bytes: FNV-1a over eight-byte words, and
-/// over single bytes for the rest.
-uint64_t HashBytes(const uint8_t* bytes, size_t size, uint64_t hash);
-
 /// A 64-bit hash of the book's stored text and line count, which nothing
-/// in a run changes: of the whole text up to 1 MiB, and above that of its
-/// size, its two ends and samples spread over it, so that no start reads a
+/// in a run changes: of the hash quire-bind stored with a large book and
+/// the text's size; else of the whole text up to 1 MiB, and above that of
+/// its size, its two ends and samples spread over it. No start reads a
 /// large book's whole text.
 uint64_t BookIdentity(const BookImage& image);
 

@@ -49,6 +49,7 @@
 
 namespace quire {
 
+class MappedFileRange;
 class MemoryRegion;
 
 /// What the bottom bar shows until the first key.
@@ -111,6 +112,12 @@ class Viewer {
   /// Secure mode (QUIRE_SECURE): X, T and P do nothing and the bars name
   /// none of them. Set before RunViewer.
   void set_secure(bool on);
+
+  /// The book's text where it is mapped from the book's file (a large
+  /// book), or null. After every command its pages are let go, so that a
+  /// command that read much of the text (a search, T, End) leaves no more
+  /// of it resident than the page shows. Must outlive the viewer.
+  void set_text_pages(const MappedFileRange* pages) { text_pages_ = pages; }
   bool secure() const { return secure_; }
 
   /// What main prints on standard output before it ends (the bad colour
@@ -244,6 +251,7 @@ class Viewer {
 
   ProgramEnd program_end_;
   bool secure_ = false;
+  const MappedFileRange* text_pages_ = nullptr;
   bool quit_ = false;  // set by Q's row: the loop ends
   ViewerRequest start_;
   std::string state_dir_;

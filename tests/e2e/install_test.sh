@@ -105,7 +105,7 @@ if command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
     dpkg-deb -f "$deb" Maintainer | grep -q . || e2e_fail "no maintainer"
     dpkg-deb -f "$deb" Description | grep -q . || e2e_fail "no description"
     depends=$(dpkg-deb -f "$deb" Depends)
-    for lib in libncursesw6 libtinfo6 libc6; do
+    for lib in libtinfo6 libc6; do
       grep -q "$lib" <<<"$depends" || e2e_fail "Depends lacks $lib: $depends"
     done
     grep -q libcups <<<"$depends" && e2e_fail "libcups is a Depends: $depends"

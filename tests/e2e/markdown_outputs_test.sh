@@ -57,10 +57,17 @@ want=("  Cases" "  ═════" ""
   "      »here" ""
   "  [1] The note." ""
   "  Install" "  ───────" "" "  Text.")
+# The pipe gives the source's lines: the code line that the screen wraps
+# is one line again, without the mark.
+want_piped=("${want[@]:0:19}"
+  "      a code line that is far too long for the width of the screen, so it wraps here"
+  "${want[@]:21}")
 mapfile -t piped < <("$E2E_TMP/cases" | cat)
-for i in "${!want[@]}"; do
-  [ "${piped[$i]-}" = "${want[$i]}" ] ||
-    e2e_fail "pipe line $((i + 1)): \"${piped[$i]}\", wanted \"${want[$i]}\""
+[ "${#piped[@]}" -eq "${#want_piped[@]}" ] ||
+  e2e_fail "the pipe gave ${#piped[@]} lines, wanted ${#want_piped[@]}"
+for i in "${!want_piped[@]}"; do
+  [ "${piped[$i]-}" = "${want_piped[$i]}" ] ||
+    e2e_fail "pipe line $((i + 1)): \"${piped[$i]-}\", wanted \"${want_piped[$i]}\""
 done
 
 # T: the same lines in code page 437, the marks as printable bytes.
@@ -80,8 +87,9 @@ for i in "${!want[@]}"; do
     e2e_fail "the T file lacks \"${want[$i]}\""
 done
 
-# A plain book: a long line wraps with the mark, a "~" line is stored as
-# characters, and neither brings a control byte into the file.
+# A plain book: a long line wraps with the mark (on screen and in the T
+# file; the pipe gives it whole), a "~" line is stored as characters, and
+# neither brings a control byte into the file.
 {
   printf 'short\n'
   printf 'word %.0s' {1..30}
@@ -89,7 +97,8 @@ done
 } >"$E2E_TMP/plain.txt"
 bind --plain "$E2E_TMP/plain.txt" -o "$E2E_TMP/plain" 2>"$E2E_TMP/bind.err" ||
   e2e_fail "quire-bind plain.txt: $(cat "$E2E_TMP/bind.err")"
-"$E2E_TMP/plain" | grep -q '^»word word' || e2e_fail "no marked continuation in the pipe"
+[ "$("$E2E_TMP/plain" | sed -n 2p)" = "$(sed -n 2p "$E2E_TMP/plain.txt")" ] ||
+  e2e_fail "the pipe does not give the long line as its source has it"
 e2e_send_to_file "$E2E_TMP/plain" "$E2E_TMP/plain.out"
 no_control_bytes "$E2E_TMP/plain.out" || e2e_fail "the plain T file holds control bytes"
 LC_ALL=C grep -q $'^\xafword word' "$E2E_TMP/plain.out" || e2e_fail "no » in the T file"

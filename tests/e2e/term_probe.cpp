@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/curses_console.h"
+#include "platform/terminal_console.h"
 #include "screen/screen_writer.h"
 
 namespace quire {
@@ -96,7 +96,7 @@ void ScrollUp(VideoMemory& video, int step) {
 
 int Run(const char* log_path) {
   std::string err;
-  auto console = CursesConsole::Open(CursesOptions{}, &err);
+  auto console = TerminalConsole::Open(TerminalOptions{}, &err);
   if (!console) {
     std::fprintf(stderr, "%s\n", err.c_str());
     return 2;

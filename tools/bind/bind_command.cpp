@@ -58,8 +58,7 @@ int Dump(const std::string& path, std::ostream& out, std::ostream& err) {
       return Fail(err, why);
   } else {
     warnings = HeaderWarnings(blocks);
-    if (!FindSoftBreaks(exe, path, offset, &book.softBreaks, &why))
-      return Fail(err, why);
+    if (!FindExtras(exe, path, offset, &book, &why)) return Fail(err, why);
   }
   std::unique_ptr<BookImage> image = ReadBoundBook(book, &why);
   if (!image) return Fail(err, path + ": " + why);
@@ -164,16 +163,23 @@ int Bind(const BindRequest& r, std::ostream& out, std::ostream& err) {
   bool ok = ReaderFor(kind)(name, text, options, &source, &diag);
   diag.Write(err);
   if (!ok) return 1;
+  // The viewer first: one made before books had phrase tables of their
+  // own gets a book coded with the fixed table.
+  std::string exe;
+  size_t offset = 0;
+  if (!check && (!ReadWholeFile(r.viewer, &exe, &why) ||
+                 !FindBookBlocks(exe, r.viewer, &offset, &why)))
+    return Fail(err, why);
+  const PhraseChoice choice = check || ViewerReadsPhraseTables(exe, offset)
+                                  ? PhraseChoice::OwnTable
+                                  : PhraseChoice::FixedTable;
   BoundBook book;
-  if (!BindBook(source, &book, &why)) return Fail(err, why);
+  if (!BindBook(source, &book, &why, choice)) return Fail(err, why);
   if (!r.map.empty() && !WriteLineMap(source, r.map, out, &why))
     return Fail(err, why);
   if (check) return 0;
 
-  std::string exe;
-  if (!ReadWholeFile(r.viewer, &exe, &why) ||
-      !PutBookIntoViewer(book, r.viewer, &exe, &why))
-    return Fail(err, why);
+  if (!PutBookIntoViewer(book, r.viewer, &exe, &why)) return Fail(err, why);
   if (!WriteExecutable(r.book, exe, &why)) return Fail(err, why);
   return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "bind/book_file.h"
 #include "bind/cp437_text.h"
+#include "bind/phrase_chooser.h"
 #include "book/classic_image.h"
 #include "book/line_decoder.h"
 #include "book/line_walker.h"
@@ -91,9 +92,8 @@ bool CheckNoMarker(const BookSource& source, const std::vector<BookLine>& lines,
 // where each begins. Fails, naming the source line, where the text passes
 // what the wide layout can hold.
 bool EncodeText(const BookSource& source, const std::vector<BookLine>& lines,
-                std::string* text, std::vector<uint32_t>* starts,
-                std::string* err) {
-  PhraseCoder coder = PhraseCoder::ForViewerTable();
+                const PhraseCoder& coder, std::string* text,
+                std::vector<uint32_t>* starts, std::string* err) {
   const Cp437Text cp437;
   starts->reserve(lines.size());
   for (const BookLine& line : lines) {
@@ -195,7 +195,8 @@ constexpr std::string_view kWideNotice =
 // The header and the wide block of a book too large for the classic blocks.
 void FillWide(const BookSource& source, const std::vector<BookLine>& lines,
               const std::string& text, const std::vector<uint32_t>& starts,
-              ManuscriptImage* image, std::string* wide) {
+              const PhraseTable* phrases, ManuscriptImage* image,
+              std::string* wide) {
   ManuscriptHeader& h = image->header;
   FillSettings(source, &h);
   std::memset(image->text.bytes, kLineEndByte, sizeof image->text.bytes);
@@ -210,7 +211,8 @@ void FillWide(const BookSource& source, const std::vector<BookLine>& lines,
   for (const BookLine& line : lines)
     continues.push_back(line.continues);
   *wide = BuildWideBlock(text, starts, sections, continues,
-                         source.utf8 ? TextCoding::Utf8 : TextCoding::Cp437);
+                         source.utf8 ? TextCoding::Utf8 : TextCoding::Cp437,
+                         phrases);
   SetWideBlockPlace(&h, 0, wide->size());
 }
 
@@ -224,6 +226,20 @@ std::string SoftBreakBytes(const std::vector<BookLine>& lines) {
       any = true;
     }
   return any ? bits : std::string();
+}
+
+// The bytes of the lines that will be phrase coded, for choosing the
+// phrases: every text line that is not stored literally, without the
+// start that stays plain.
+std::vector<std::string_view> CodedText(const std::vector<BookLine>& lines) {
+  std::vector<std::string_view> coded;
+  coded.reserve(lines.size());
+  for (const BookLine& line : lines) {
+    if (line.isCells || NeedsLiteral(line.text)) continue;
+    coded.push_back(
+        std::string_view(line.text).substr(HiddenStartBytes(line.text)));
+  }
+  return coded;
 }
 
 }  // namespace
@@ -242,7 +258,8 @@ std::string EncodeLine(const BookLine& line, const PhraseCoder& coder) {
   return out;
 }
 
-bool BindBook(const BookSource& source, BoundBook* book, std::string* err) {
+bool BindBook(const BookSource& source, BoundBook* book, std::string* err,
+              PhraseChoice choice) {
   std::vector<BookLine> lines = source.lines;
   if (lines.empty()) lines.emplace_back();  // a book has at least one line
   if (lines.size() > WideLayout::kMaxLines) {
@@ -252,9 +269,17 @@ bool BindBook(const BookSource& source, BoundBook* book, std::string* err) {
            " lines, the most that a book holds";
     return false;
   }
+  // A UTF-8 text has no phrase codes; any other gets a table of its own
+  // where the viewer reads one.
+  book->phrases.reset();
+  if (!source.utf8 && choice == PhraseChoice::OwnTable)
+    book->phrases = ChoosePhrases(CodedText(lines));
+  const PhraseCoder coder = book->phrases ? PhraseCoder(*book->phrases)
+                                          : PhraseCoder::ForViewerTable();
   std::string text;
   std::vector<uint32_t> starts;
-  if (!EncodeText(source, lines, &text, &starts, err)) return false;
+  if (!EncodeText(source, lines, coder, &text, &starts, err)) return false;
+  book->textBytes = text.size();
   book->wide.clear();
   book->softBreaks.clear();
   if (!source.utf8 && FitsClassic(lines, text)) {
@@ -265,7 +290,9 @@ bool BindBook(const BookSource& source, BoundBook* book, std::string* err) {
                          err);
   }
   book->layout = BookLayout::Wide;
-  FillWide(source, lines, text, starts, book->blocks.get(), &book->wide);
+  FillWide(source, lines, text, starts,
+           book->phrases ? &*book->phrases : nullptr, book->blocks.get(),
+           &book->wide);
   if (!CheckNoMarker(source, lines, book->blocks->header, text, starts, err))
     return false;
   // The tables before the text are numbers; they would hold the marker's
@@ -281,12 +308,14 @@ bool BindBook(const BookSource& source, BoundBook* book, std::string* err) {
 
 bool BuildBook(const BookSource& source, ManuscriptImage* image,
                std::string* err) {
+  // The blocks alone, with nothing beside them: coded with the fixed table.
   BoundBook book;
-  if (!BindBook(source, &book, err)) return false;
+  if (!BindBook(source, &book, err, PhraseChoice::FixedTable)) return false;
   if (book.layout != BookLayout::Classic) {
     // Where the text stops fitting the classic text block.
     std::vector<BookLine> lines = source.lines;
-    PhraseCoder coder = PhraseCoder::ForViewerTable();
+    const PhraseCoder coder = book.phrases ? PhraseCoder(*book.phrases)
+                                           : PhraseCoder::ForViewerTable();
     size_t used = 0, fitting = 0;
     int overflowLine = 0;
     for (size_t n = 0; n < lines.size(); ++n) {
@@ -317,10 +346,16 @@ bool BuildBook(const BookSource& source, ManuscriptImage* image,
 }
 
 std::unique_ptr<BookImage> ReadBoundBook(BoundBook& book, std::string* err) {
-  if (book.layout == BookLayout::Classic)
-    return std::make_unique<ClassicImage>(
-        *book.blocks, reinterpret_cast<const uint8_t*>(book.softBreaks.data()),
-        book.softBreaks.size());
+  if (book.layout == BookLayout::Classic) {
+    BookExtras extras;
+    if (!book.softBreaks.empty()) {
+      extras.softBreaks =
+          reinterpret_cast<const uint8_t*>(book.softBreaks.data());
+      extras.softBreakBytes = book.softBreaks.size();
+    }
+    if (book.phrases) extras.phrases = &*book.phrases;
+    return std::make_unique<ClassicImage>(*book.blocks, extras);
+  }
   auto wide = std::make_unique<WideImage>(book.blocks->header);
   const WideOpen opened = wide->Open(
       reinterpret_cast<const uint8_t*>(book.wide.data()), book.wide.size());

@@ -8,12 +8,14 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bind/book_source.h"
 #include "bind/phrase_coder.h"
 #include "book/book_image.h"
 #include "book/manuscript_image.h"
+#include "book/phrase_table.h"
 
 namespace quire {
 
@@ -26,16 +28,27 @@ namespace quire {
 std::string EncodeLine(const BookLine& line, const PhraseCoder& coder);
 
 /// A book ready to go into a viewer: the two blocks, and what follows the
-/// viewer in its file: a classic book's soft-break bits (see
-/// SoftBreakPlace), or a wide book's block (wide_image.h).
+/// viewer in its file: a classic book's extras (book_extras.h), or a wide
+/// book's block (wide_image.h).
 struct BoundBook {
   BookLayout layout = BookLayout::Classic;
   std::unique_ptr<ManuscriptImage> blocks = std::make_unique<ManuscriptImage>();
   /// A classic book's soft-break bits; empty when it has none.
   std::string softBreaks;
+  /// The phrase table the text is coded with, when it is not the fixed
+  /// one (a wide book holds it in its block as well).
+  std::optional<PhraseTable> phrases;
+  /// The bytes of the stored lines, terminators included.
+  size_t textBytes = 0;
   /// The wide block (empty for a classic book). The header names it with
   /// offset 0 until the book is written: see SetWideBlockPlace.
   std::string wide;
+};
+
+/// Which phrase table a book's text is coded with.
+enum class PhraseChoice : uint8_t {
+  OwnTable,    // one chosen for the book's text, stored with the book
+  FixedTable,  // the fixed table, for a viewer that reads no other
 };
 
 /// Binds `source` in the layout it needs: the classic blocks when its text
@@ -43,9 +56,11 @@ struct BoundBook {
 /// otherwise. Fails with "file:line:col: message" where the book passes
 /// the wide layout's limits, or would hold the marker that quire-bind
 /// finds its blocks by.
-bool BindBook(const BookSource& source, BoundBook* book, std::string* err);
+bool BindBook(const BookSource& source, BoundBook* book, std::string* err,
+              PhraseChoice choice = PhraseChoice::OwnTable);
 
-/// Fills `*image` (both blocks) from `source` in the classic layout. Fails
+/// Fills `*image` (both blocks) from `source` in the classic layout, coded
+/// with the fixed phrase table (the blocks alone name no other). Fails
 /// with "file:line:col: message" when the text does not fit the classic
 /// blocks, or as BindBook fails.
 bool BuildBook(const BookSource& source, ManuscriptImage* image,

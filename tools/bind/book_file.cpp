@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "bind/book_builder.h"
-#include "book/classic_image.h"
+#include "book/book_extras.h"
 #include "book/wide_image.h"
 
 namespace quire {
@@ -229,22 +229,46 @@ bool FindWideBlock(std::string_view exe, const std::string& name,
   return true;
 }
 
-bool FindSoftBreaks(std::string_view exe, const std::string& name,
-                    size_t offset, std::string* bits, std::string* err) {
-  bits->clear();
+bool FindExtras(std::string_view exe, const std::string& name, size_t offset,
+                BoundBook* book, std::string* err) {
+  book->softBreaks.clear();
+  book->phrases.reset();
   const size_t place = offset + ManuscriptImage::kSize;
   uint64_t at = 0, bytes = 0;
-  if (!ReadSoftBreakPlace(reinterpret_cast<const uint8_t*>(exe.data()) + place,
-                          exe.size() - place, &at, &bytes))
-    return true;
+  const PlaceKind kind =
+      ReadExtrasPlace(reinterpret_cast<const uint8_t*>(exe.data()) + place,
+                      exe.size() - place, &at, &bytes);
+  if (bytes == 0) return true;
   if (at > exe.size() || bytes > exe.size() - at) {
     *err = name +
-           ": the book's soft breaks lie past the end of its file: "
-           "the file is cut short";
+           ": the book's extras (soft breaks, phrase table) lie past the end "
+           "of its file: the file is cut short";
     return false;
   }
-  bits->assign(exe.substr(at, bytes));
+  const std::string_view range = exe.substr(at, bytes);
+  if (kind == PlaceKind::SoftBreaks) {
+    book->softBreaks.assign(range);
+    return true;
+  }
+  BookExtras extras;
+  if (!ReadExtrasTrailer(reinterpret_cast<const uint8_t*>(range.data()),
+                         range.size(), &extras)) {
+    *err = name + ": the book's extras (soft breaks, phrase table) are damaged";
+    return false;
+  }
+  if (extras.softBreaks != nullptr)
+    book->softBreaks.assign(reinterpret_cast<const char*>(extras.softBreaks),
+                            extras.softBreakBytes);
+  if (extras.phrases != nullptr) book->phrases = *extras.phrases;
   return true;
+}
+
+bool ViewerReadsPhraseTables(std::string_view exe, size_t offset) {
+  const size_t place = offset + ManuscriptImage::kSize;
+  uint64_t at = 0, bytes = 0;
+  return exe.size() >= place &&
+         ReadExtrasPlace(reinterpret_cast<const uint8_t*>(exe.data()) + place,
+                         exe.size() - place, &at, &bytes) == PlaceKind::Extras;
 }
 
 bool PutBookIntoViewer(const BoundBook& book, const std::string& name,
@@ -255,20 +279,24 @@ bool PutBookIntoViewer(const BoundBook& book, const std::string& name,
   auto place = [&] {
     return reinterpret_cast<uint8_t*>(exe->data()) + place_at;
   };
-  const bool has_place =
-      exe->size() - place_at >= SoftBreakPlace::kSize &&
-      std::memcmp(place(), SoftBreakPlace::kTag, SoftBreakPlace::kTagSize) == 0;
+  uint64_t at = 0, bytes = 0;
+  const PlaceKind kind =
+      ReadExtrasPlace(place(), exe->size() - place_at, &at, &bytes);
+  if (book.phrases && kind != PlaceKind::Extras) {
+    *err = name +
+           ": this viewer reads only the fixed phrase table, and the book "
+           "has one of its own";
+    return false;
+  }
 
   // A book given as the viewer: what it appended to the viewer goes.
   auto blocks = std::make_unique<ManuscriptImage>();
   std::memcpy(static_cast<void*>(blocks.get()), exe->data() + offset,
               ManuscriptImage::kSize);
-  uint64_t end = exe->size(), at = 0, bytes = 0;
+  uint64_t end = exe->size();
   if (NamesWideLayout(blocks->header)) end = WideBlockOffset(blocks->header);
-  if (has_place &&
-      ReadSoftBreakPlace(place(), SoftBreakPlace::kSize, &at, &bytes))
-    end = std::min(end, at);
-  if (end >= place_at + SoftBreakPlace::kSize && end < exe->size())
+  if (bytes != 0) end = std::min(end, at);
+  if (end >= place_at + ExtrasPlace::kSize && end < exe->size())
     exe->resize(end);
 
   std::memcpy(static_cast<void*>(blocks.get()), book.blocks.get(),
@@ -276,13 +304,19 @@ bool PutBookIntoViewer(const BoundBook& book, const std::string& name,
   if (book.layout == BookLayout::Wide)
     SetWideBlockPlace(&blocks->header, exe->size(), book.wide.size());
   std::memcpy(exe->data() + offset, blocks.get(), ManuscriptImage::kSize);
-  if (has_place) {
-    if (book.layout == BookLayout::Classic && !book.softBreaks.empty())
-      WriteSoftBreakPlace(place(), exe->size(), book.softBreaks.size());
-    else
-      WriteSoftBreakPlace(place(), 0, 0);
+  // A classic book's extras, in the form the viewer's place names.
+  std::string extras;
+  if (book.layout == BookLayout::Classic) {
+    if (kind == PlaceKind::Extras)
+      extras = BuildExtrasTrailer(book.softBreaks,
+                                  book.phrases ? &*book.phrases : nullptr);
+    else if (kind == PlaceKind::SoftBreaks)
+      extras = book.softBreaks;
   }
-  if (book.layout == BookLayout::Classic && has_place) *exe += book.softBreaks;
+  if (kind != PlaceKind::None)
+    SetExtrasPlaceRange(place(), extras.empty() ? 0 : exe->size(),
+                        extras.size());
+  *exe += extras;
   if (book.layout == BookLayout::Wide) *exe += book.wide;
   return true;
 }

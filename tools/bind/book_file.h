@@ -37,19 +37,28 @@ bool FindWideBlock(std::string_view exe, const std::string& name,
                    const ManuscriptHeader& header, std::string* wide,
                    std::string* err);
 
-/// The soft-break bits of the classic book `exe` whose blocks start at
-/// `offset`, into `*bits` (empty when it has none). Fails when they lie
-/// past the end of the file.
-bool FindSoftBreaks(std::string_view exe, const std::string& name,
-                    size_t offset, std::string* bits, std::string* err);
-
 struct BoundBook;
+
+/// The extras of the classic book `exe` whose blocks start at `offset`:
+/// its soft-break bits into `book->softBreaks` (empty when it has none),
+/// its own phrase table into `book->phrases` (none for a book coded with
+/// the fixed table). Fails when they lie past the end of the file or the
+/// trailer is damaged.
+bool FindExtras(std::string_view exe, const std::string& name, size_t offset,
+                BoundBook* book, std::string* err);
+
+/// True when the viewer `exe` (blocks at `offset`) reads a book's own
+/// phrase table; one made before books had them reads only the fixed
+/// table, and its books are bound with that.
+bool ViewerReadsPhraseTables(std::string_view exe, size_t offset);
 
 /// Puts `book` into the viewer executable `*exe` (named `name`): the two
 /// blocks after the marker, and at the end of the file a classic book's
-/// soft-break bits (named by the place after the blocks, where the viewer
-/// has one) or a wide book's block (named by the header). A viewer that
-/// holds a book already loses what that book appended first.
+/// extras (named by the place after the blocks, where the viewer has one;
+/// its own phrase table only where the viewer reads one) or a wide book's
+/// block (named by the header). A viewer that holds a book already loses
+/// what that book appended first. Fails when the book has a phrase table
+/// of its own and the viewer reads none.
 bool PutBookIntoViewer(const BoundBook& book, const std::string& name,
                        std::string* exe, std::string* err);
 

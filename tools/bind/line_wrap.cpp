@@ -165,7 +165,8 @@ std::vector<BookLine> WrapText(const BookLine& line, size_t width,
   return pieces;
 }
 
-std::vector<BookLine> WrapCells(const BookLine& line, size_t width) {
+std::vector<BookLine> WrapCells(const BookLine& line, size_t width,
+                                bool standIns) {
   const std::vector<BookCell>& c = line.cells;
   const size_t n = c.size();
   const BookLine shell = Shell(line);
@@ -180,6 +181,10 @@ std::vector<BookLine> WrapCells(const BookLine& line, size_t width) {
         start, n, room, line.verbatim, &runEnd, [](size_t) { return 1u; },
         [&](size_t k) { return c[k].character == ' '; },
         [](size_t) { return false; });
+    // A wide character's two columns stay on one piece.
+    if (standIns && cut.end == cut.next && cut.end < n && cut.end > start + 1 &&
+        c[cut.end].character == kUnicodeRightHalf)
+      cut.end = cut.next = cut.end - 1;
     BookLine piece = shell;
     piece.continues = !first;
     if (mark) {
@@ -209,7 +214,7 @@ std::vector<BookLine> WrapLine(BookLine line, int width, bool standIns) {
                       line.columns.empty() ? 1 : line.columns.back());
   if (line.isCells) {
     if (line.cells.size() <= w) return {std::move(line)};
-    return WrapCells(line, w);
+    return WrapCells(line, w, standIns);
   }
   size_t total = 0;
   for (char b : line.text)

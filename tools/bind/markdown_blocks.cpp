@@ -13,6 +13,7 @@
 #include "bind/line_wrap.h"
 #include "bind/markdown_table.h"
 #include "bind/styled_text.h"
+#include "bind/unicode_chars.h"
 #include "book/line_decoder.h"
 
 namespace quire {
@@ -40,16 +41,28 @@ void TrimRight(std::string* s) {
 // kept, each continuation starting with the continuation mark. Wrapped as
 // a line of characters, one column each, whatever their byte.
 std::vector<std::string> WrapCode(const std::string& text, size_t width) {
+  // Wrapped as cells, one per column: a kept character as its stand-ins,
+  // known by their column, and put back whole in its piece.
   BookLine line;
   line.isCells = line.verbatim = true;
-  for (char c : text)
+  for (char c : StoredOfStyled(text, &line.columns))
     line.cells.push_back({0, static_cast<uint8_t>(c)});
   std::vector<std::string> pieces;
   for (const BookLine& piece :
-       WrapLine(std::move(line), static_cast<int>(width))) {
-    pieces.emplace_back();
-    for (const BookCell& cell : piece.cells)
-      pieces.back().push_back(static_cast<char>(cell.character));
+       WrapLine(std::move(line), static_cast<int>(width),
+                /*standIns=*/true)) {
+    std::string& out = pieces.emplace_back();
+    for (size_t k = 0; k < piece.cells.size(); ++k) {
+      const uint8_t c = piece.cells[k].character;
+      const int column = k < piece.columns.size() ? piece.columns[k] : 1;
+      if (column < 0 && c == kUnicodeLead) {
+        const bool wide = k + 1 < piece.cells.size() &&
+                          piece.cells[k + 1].character == kUnicodeRightHalf;
+        PutKept(column, wide ? 2 : 1, &out);
+      } else if (column >= 0 || c != kUnicodeRightHalf) {
+        out.push_back(static_cast<char>(c));
+      }
+    }
   }
   return pieces;
 }
@@ -348,7 +361,7 @@ void BlockRenderer::CodeBlock(cmark_node* node) {
       size_t tab = rest.find('\t');
       text += characters_->Convert(rest.substr(0, tab), line, 1);
       if (tab == std::string_view::npos) break;
-      text.append(kTabStop - text.size() % kTabStop, ' ');
+      text.append(kTabStop - StyledWidth(text) % kTabStop, ' ');
       rest.remove_prefix(tab + 1);
     }
     CodeLine(text, line);

@@ -18,6 +18,8 @@
 #include "bind/typography.h"
 #include "book/line_decoder.h"
 #include "book/manuscript_image.h"
+#include "platform/cp437.h"
+#include "platform/unicode_text.h"
 
 namespace quire {
 
@@ -42,12 +44,39 @@ class SharedCharacters : public BookCharacters {
         source, [&](int, std::string_view line) { lines_.push_back(line); });
   }
 
+  /// From now on the book's text keeps every character beyond ASCII as
+  /// written, in `*chars` (which must outlive this); titles still take
+  /// code page 437.
+  void KeepAsWritten(UnicodeChars* chars) { keep_ = chars; }
+  const Cp437Text& cp437() const { return typography_.cp437(); }
+
+  /// `styled` with each kept character in its code page 437 form.
+  std::string Cp437Of(std::string_view styled) const {
+    if (keep_ == nullptr) return std::string(styled);
+    return ReplaceKept(styled, [&](int column) {
+      std::vector<SourceChar> chars;
+      int bad;
+      std::string form;
+      if (const std::string* kept = keep_->Find(0, column);
+          kept && DecodeUtf8(*kept, &chars, &bad)) {
+        for (const SourceChar& c : chars) {
+          if (uint8_t b; typography_.cp437().ToByte(c.code, &b))
+            form.push_back(static_cast<char>(b));
+          else
+            form += typography_.PlainForm(c.code);
+        }
+      }
+      return form;
+    });
+  }
+
   std::string Convert(std::string_view utf8, int line, int column,
                       bool count) override {
     std::vector<SourceChar> chars;
     int bad;
     std::string out;
     if (!DecodeUtf8(utf8, &chars, &bad)) return out;  // checked before
+    if (keep_ != nullptr && count) return Kept(chars);
     // Messages count the source's characters: "&amp;" is five of them.
     // Text without a column of its own (1) goes on from the text before
     // it on its line.
@@ -81,7 +110,39 @@ class SharedCharacters : public BookCharacters {
   void Report() { typography_.ReportReplacements(); }
 
  private:
+  // The characters as written: ASCII as itself, anything else, with the
+  // marks and joiners that go on it (what the width table gives no
+  // column), as one kept character.
+  std::string Kept(const std::vector<SourceChar>& chars) {
+    std::string out;
+    for (size_t i = 0; i < chars.size();) {
+      char32_t base = chars[i].code;
+      if (base == '\t' || base == '\n' || base == 0) base = ' ';
+      size_t end = i + 1;
+      while (base != '\t' && end < chars.size() && chars[end].code >= 0x80 &&
+             CharWidth(chars[end].code) == 0)
+        ++end;
+      if (base < 0x80 && end == i + 1) {
+        // Byte 00h leads a switch in styled text; as a character it is a
+        // blank.
+        out.push_back(base == static_cast<char32_t>(kStyleLead)
+                          ? ' '
+                          : static_cast<char>(base));
+      } else {
+        std::string cluster;
+        AppendUtf8(base, &cluster);
+        for (size_t k = i + 1; k < end; ++k)
+          AppendUtf8(chars[k].code, &cluster);
+        const int width = StandInWidth(base);
+        PutKept(keep_->KeepShared(cluster, width), width, &out);
+      }
+      i = end;
+    }
+    return out;
+  }
+
   Typography typography_;
+  UnicodeChars* keep_ = nullptr;
   std::vector<std::string_view> lines_;
   // The line the last text was placed in, and where on it to go on.
   SourceLine placed_;
@@ -281,6 +342,10 @@ bool ReadMarkdownSource(const std::string& file, std::string_view text,
     layout.ruleLevels[k] = levels[k];
 
   SharedCharacters characters(text, options.strict, diag);
+  if (!options.cp437 && NeedsUnicode(text, characters.cp437())) {
+    book->utf8 = true;
+    characters.KeepAsWritten(&book->unicode);
+  }
   BlockRenderer renderer(layout, &characters);
   renderer.Render(document.get());
   characters.Report();
@@ -299,25 +364,30 @@ bool ReadMarkdownSource(const std::string& file, std::string_view text,
     // A line that a text line would misread ("~", a leading "[X" or "-C-",
     // a glyph whose byte is an emphasis switch, tab, form feed or line
     // end) is stored as its characters, without its emphasis.
-    std::string plain = PlainOfStyled(rendered.text);
+    std::vector<int> columns;
+    std::string plain = StoredOfStyled(PlainOfStyled(rendered.text), &columns);
     if (MisreadAsText(plain)) {
-      book->lines.push_back(CharacterLine(
-          plain, std::vector<int>(plain.size(), 1), rendered.sourceLine));
+      book->lines.push_back(
+          CharacterLine(plain, std::move(columns), rendered.sourceLine));
       book->lines.back().continues = rendered.continues;
       book->lines.back().resumeAt = rendered.resumeAt;
       continue;
     }
     BookLine line;
     line.sourceLine = rendered.sourceLine;
-    line.text = StoredOfStyled(rendered.text);
-    line.columns.assign(line.text.size(), 1);
+    line.text = StoredOfStyled(rendered.text, &line.columns);
     line.continues = rendered.continues;
     line.resumeAt = rendered.resumeAt;
     book->lines.push_back(std::move(line));
   }
+  // The headings' titles are header text, in code page 437 (an HTML
+  // heading's title is the text its line shows).
+  std::vector<RenderedHeading> headings = renderer.headings();
+  for (RenderedHeading& h : headings)
+    h.title = characters.Cp437Of(h.title);
   // The title: the first level-1 heading, else the first heading.
   for (bool anyLevel : {false, true})
-    for (const RenderedHeading& h : renderer.headings()) {
+    for (const RenderedHeading& h : headings) {
       if (book->titleSet) break;
       if ((anyLevel || h.level == 1) && !h.title.empty()) {
         book->title = h.title.substr(0, H::kTitleMax);
@@ -327,7 +397,7 @@ bool ReadMarkdownSource(const std::string& file, std::string_view text,
   if (!book->titleSet) book->title = DefaultTitle(file);
   book->titleSet = true;
   book->banner = {book->title};
-  MakeSections(renderer.headings(), levels, options.sectionLevel, book, diag);
+  MakeSections(headings, levels, options.sectionLevel, book, diag);
   AddOpeningSection(book);
 
   // The lines are laid out already: the shared step only checks them.

@@ -1,76 +1,97 @@
 // SPDX-License-Identifier: MIT
 #include "bind/phrase_coder.h"
 
+#include <algorithm>
 #include <cstring>
-
-#include "book/phrase_table.h"  // the code range
 
 namespace quire {
 
 PhraseCoder::PhraseCoder(const std::vector<std::string>& phrases) {
-  keys_.assign(512, 0);
-  codes_.assign(512, -1);
-  mask_ = keys_.size() - 1;
-  for (size_t i = 0; i < phrases.size() && i < kPhraseCount; ++i) {
-    const std::string& p = phrases[i];
-    if (p.size() < kMinLen || p.size() > kMaxLen) continue;
-    uint64_t key = Key(p.data(), static_cast<int>(p.size()));
-    size_t h = (key * 0x9E3779B97F4A7C15ull) >> 40 & mask_;
-    while (keys_[h] != 0 && keys_[h] != key) h = (h + 1) & mask_;
-    if (keys_[h] == key) continue;  // a repeated phrase keeps its first code
-    keys_[h] = key;
-    codes_[h] = static_cast<int16_t>(kFirstPhraseCode + i);
-  }
+  for (size_t i = 0; i < phrases.size() && i < kPhraseCount; ++i)
+    Add(phrases[i], static_cast<int>(kFirstPhraseCode + i));
 }
 
-uint64_t PhraseCoder::Key(const char* text, int len) {
-  uint64_t key = 0;
-  std::memcpy(&key, text, static_cast<size_t>(len));
-  return key | static_cast<uint64_t>(len) << 56;
+PhraseCoder::PhraseCoder(const PhraseTable& table) {
+  for (int c = kFirstPhraseCode; c <= kLastPhraseCode; ++c)
+    Add(table.Phrase(static_cast<uint8_t>(c)), c);
 }
 
-int PhraseCoder::Lookup(const char* text, int len) const {
-  uint64_t key = Key(text, len);
-  size_t h = (key * 0x9E3779B97F4A7C15ull) >> 40 & mask_;
-  while (keys_[h] != 0) {
-    if (keys_[h] == key) return codes_[h];
-    h = (h + 1) & mask_;
+PhraseCoder PhraseCoder::ForViewerTable() {
+  return PhraseCoder(kFixedPhraseTable);
+}
+
+void PhraseCoder::Add(std::string_view p, int code) {
+  if (p.size() < kMinLen || p.size() > kMaxLen) return;
+  const auto pair = static_cast<size_t>(static_cast<uint8_t>(p[0]) << 8 |
+                                        static_cast<uint8_t>(p[1]));
+  if (group_of_[pair] == 0) {
+    groups_.emplace_back();
+    group_of_[pair] = static_cast<uint8_t>(groups_.size());
   }
-  return -1;
+  std::vector<Entry>& group = groups_[group_of_[pair] - 1];
+  Entry e{};
+  e.length = static_cast<uint8_t>(p.size());
+  e.code = static_cast<uint8_t>(code);
+  std::memcpy(e.rest, p.data() + 2, p.size() - 2);
+  for (const Entry& known : group)
+    if (known.length == e.length &&
+        std::memcmp(known.rest, e.rest, e.length - 2) == 0)
+      return;  // a repeated phrase keeps its first code
+  // Longest first, and in code order within a length, so that the parse
+  // meets them in the order that breaks ties.
+  auto at = std::find_if(group.begin(), group.end(), [&](const Entry& known) {
+    return known.length < e.length;
+  });
+  group.insert(at, e);
 }
 
 void PhraseCoder::Parse(std::string_view text,
                         const std::vector<bool>* plain) const {
-  size_t n = text.size();
-  best_.assign(n + 1, 0);
-  choice_.assign(n + 1, 0);
-  code_at_.assign(n + 1, -1);
+  const size_t n = text.size();
+  best_.resize(n + 1);
+  choice_.resize(n + 1);
+  code_at_.resize(n + 1);
+  best_[n] = 0;
   // free_[i]: how many bytes from i on a phrase may cover.
-  free_.assign(n + 1, 0);
-  for (size_t i = n; i-- > 0;) {
-    bool fixed = plain != nullptr && (*plain)[i];
-    free_[i] = fixed ? 0 : static_cast<uint8_t>(free_[i + 1] < kMaxLen
-                                                    ? free_[i + 1] + 1
-                                                    : kMaxLen);
+  const bool any_plain =
+      plain != nullptr &&
+      std::find(plain->begin(), plain->end(), true) != plain->end();
+  if (any_plain) {
+    free_.resize(n + 1);
+    free_[n] = 0;
+    for (size_t i = n; i-- > 0;)
+      free_[i] =
+          (*plain)[i]
+              ? 0
+              : static_cast<uint8_t>(std::min<int>(free_[i + 1] + 1, kMaxLen));
   }
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
   for (size_t i = n; i-- > 0;) {
+    const size_t room = any_plain ? free_[i] : std::min<size_t>(n - i, kMaxLen);
     uint32_t best = UINT32_MAX;
-    int max = free_[i];
-    // Longest first, strictly better only: ties go to the longer phrase,
-    // and to any phrase over a plain byte.
-    for (int len = max; len >= kMinLen; --len) {
-      if (1 + best_[i + len] >= best) continue;
-      int code = Lookup(text.data() + i, len);
-      if (code < 0) continue;
-      best = 1 + best_[i + len];
-      choice_[i] = static_cast<uint8_t>(len);
-      code_at_[i] = static_cast<int16_t>(code);
+    uint8_t choice = 0, code = 0;
+    if (room >= kMinLen) {
+      if (const uint8_t g = group_of_[s[i] << 8 | s[i + 1]]; g != 0) {
+        // Longest first, strictly better only: ties go to the longer
+        // phrase, and to any phrase over a plain byte.
+        for (const Entry& e : groups_[g - 1]) {
+          if (e.length > room) continue;
+          const uint32_t cost = 1 + best_[i + e.length];
+          if (cost >= best || std::memcmp(s + i + 2, e.rest, e.length - 2) != 0)
+            continue;
+          best = cost;
+          choice = e.length;
+          code = e.code;
+        }
+      }
     }
     if (1 + best_[i + 1] < best) {
       best = 1 + best_[i + 1];
-      choice_[i] = 0;
+      choice = 0;
     }
     best_[i] = best;
+    choice_[i] = choice;
+    code_at_[i] = code;
   }
 }
 
@@ -103,6 +124,17 @@ void PhraseCoder::CountUsage(std::string_view text,
       ++(*uses)[static_cast<size_t>(code_at_[i] - kFirstPhraseCode)];
       i += choice_[i];
     }
+  }
+}
+
+void PhraseCoder::Units(std::string_view text,
+                        std::vector<uint8_t>* units) const {
+  Parse(text, nullptr);
+  units->assign(text.size(), 0);
+  for (size_t i = 0; i < text.size();) {
+    const uint8_t len = choice_[i] == 0 ? 1 : choice_[i];
+    (*units)[i] = len;
+    i += len;
   }
 }
 

@@ -1,25 +1,35 @@
 // SPDX-License-Identifier: MIT
 // Phrase coding of one text line: replaces letter groups with the one-byte
 // codes of a phrase table, choosing the replacements by an optimal parse
-// (fewest stored bytes). Shared by quire-bind and tools/phrases, which
-// measures candidate tables with it.
+// (fewest stored bytes). Shared by quire-bind, its phrase chooser and
+// tools/phrases, which measure candidate tables with it.
+//
+// The parse is linear: at each position the two bytes there name the few
+// phrases that can start with them (a table of 65,536 one-byte entries),
+// and only those are compared.
 #ifndef QUIRE_BIND_PHRASE_CODER_H_
 #define QUIRE_BIND_PHRASE_CODER_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "book/phrase_table.h"
+
 namespace quire {
 
 class PhraseCoder {
  public:
   /// `phrases[i]` is the phrase of code 127 + i (at most 128, each 2..6
-  /// bytes). Longer or shorter entries are ignored.
+  /// bytes). Longer or shorter entries are ignored; a repeated phrase
+  /// keeps its first code.
   explicit PhraseCoder(const std::vector<std::string>& phrases);
-  /// A coder for the phrase table compiled into the viewer.
+  /// A coder for `table`.
+  explicit PhraseCoder(const PhraseTable& table);
+  /// A coder for the fixed table compiled into the viewer.
   static PhraseCoder ForViewerTable();
 
   /// Appends `text` to `out` with phrase codes. `plain` (may be null, else
@@ -35,22 +45,34 @@ class PhraseCoder {
   /// `text` (for the table chooser). `uses` must hold 128 entries.
   void CountUsage(std::string_view text, std::vector<size_t>* uses) const;
 
+  /// Parses `text` and gives, for each byte, the length of the stored unit
+  /// that starts there (1 for a plain byte, the phrase's length for a
+  /// code), or 0 inside a phrase. `units` is resized to text.size().
+  void Units(std::string_view text, std::vector<uint8_t>* units) const;
+
  private:
-  static constexpr int kMinLen = 2;
-  static constexpr int kMaxLen = 6;
-  /// The code of the phrase text[0..len), or -1.
-  int Lookup(const char* text, int len) const;
-  /// Fills best_[i] (bytes needed from i to the end) and choice_[i] (0
-  /// for a plain byte, else the phrase length) for `text`.
+  static constexpr int kMinLen = kMinPhraseLength;
+  static constexpr int kMaxLen = kMaxPhraseLength;
+
+  void Add(std::string_view phrase, int code);
+  /// Fills best_[i] (bytes needed from i to the end), choice_[i] (0 for a
+  /// plain byte, else the phrase length) and code_at_[i] for `text`.
   void Parse(std::string_view text, const std::vector<bool>* plain) const;
 
-  static uint64_t Key(const char* text, int len);
-  std::vector<uint64_t> keys_;  // open addressing, 0 = empty
-  std::vector<int16_t> codes_;
-  size_t mask_ = 0;
+  struct Entry {
+    uint8_t length;
+    uint8_t code;
+    char rest[kMaxLen - 2];  // the bytes after the first two
+  };
+  /// Phrases that start with each byte pair: group_of_[b0 << 8 | b1] is 0
+  /// or 1 + the index of its group in groups_, whose entries fall by
+  /// length.
+  std::array<uint8_t, 65536> group_of_{};
+  std::vector<std::vector<Entry>> groups_;
+
   mutable std::vector<uint32_t> best_;
   mutable std::vector<uint8_t> choice_;
-  mutable std::vector<int16_t> code_at_;
+  mutable std::vector<uint8_t> code_at_;
   mutable std::vector<uint8_t> free_;
 };
 

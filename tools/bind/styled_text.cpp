@@ -1,23 +1,54 @@
 // SPDX-License-Identifier: MIT
 #include "bind/styled_text.h"
 
+#include "bind/unicode_chars.h"
 #include "book/line_decoder.h"
 
 namespace quire {
 
 namespace {
 
-// One item of styled text: a character, or a switch or hard break (code).
+// A kept character's number: this many pairs of seven bits each.
+constexpr size_t kKeptPairs = 4;
+
+bool IsKeptPair(std::string_view text, size_t i) {
+  return text[i] == kStyleLead && i + 1 < text.size() &&
+         static_cast<uint8_t>(text[i + 1]) >= 0x80;
+}
+
+// One item of styled text: a character, a switch or hard break (code),
+// or a kept character.
 struct Item {
   bool control;
   char value;
-  size_t size;  // bytes it takes: 1 or 2
+  size_t size;     // bytes it takes
+  size_t columns;  // 0 for a switch or break
+  int kept = 0;    // a kept character's column (below 0), else 0
 };
 
 Item ItemAt(std::string_view text, size_t i) {
+  if (IsKeptPair(text, i)) {
+    // Its pairs, then its lead and, for a wide one, its right half.
+    uint32_t number = 0;
+    size_t k = i;
+    for (size_t p = 0; p < kKeptPairs && IsKeptPair(text, k); ++p, k += 2)
+      number = number << 7 | (static_cast<uint8_t>(text[k + 1]) & 0x7F);
+    size_t columns = 0;
+    if (k < text.size() && static_cast<uint8_t>(text[k]) == kUnicodeLead) {
+      ++k;
+      columns = 1;
+      if (k < text.size() &&
+          static_cast<uint8_t>(text[k]) == kUnicodeRightHalf) {
+        ++k;
+        columns = 2;
+      }
+    }
+    return {false, static_cast<char>(kUnicodeLead), k - i, columns,
+            -static_cast<int>(number) - 1};
+  }
   if (text[i] == kStyleLead && i + 1 < text.size())
-    return {true, text[i + 1], 2};
-  return {false, text[i], 1};
+    return {true, text[i + 1], 2, 0};
+  return {false, text[i], 1, 1};
 }
 
 bool IsHardBreak(std::string_view text, size_t i) {
@@ -49,14 +80,15 @@ class LineBuilder {
   size_t room() const { return used_ < width_ ? width_ - used_ : 0; }
   bool empty() const { return used_ == 0; }
 
-  void Put(Item item) {
+  /// `bytes` is the item's own text.
+  void Put(Item item, std::string_view bytes) {
     if (item.control) {
       auto code = static_cast<uint8_t>(item.value);
       PutSwitch(code, &line_);
       open_ = IsOn(code) ? code : 0;
     } else {
-      line_.push_back(item.value);
-      ++used_;
+      line_.append(bytes);
+      used_ += item.columns;
     }
   }
 
@@ -93,11 +125,35 @@ void PutHardBreak(std::string* out) {
   out->push_back(kHardBreakCode);
 }
 
+void PutKept(int column, int width, std::string* out) {
+  const auto number = static_cast<uint32_t>(-(column + 1));
+  for (size_t p = kKeptPairs; p-- > 0;) {
+    out->push_back(kStyleLead);
+    out->push_back(static_cast<char>(0x80 | ((number >> (7 * p)) & 0x7F)));
+  }
+  out->push_back(static_cast<char>(kUnicodeLead));
+  if (width == 2) out->push_back(static_cast<char>(kUnicodeRightHalf));
+}
+
+std::string ReplaceKept(std::string_view text,
+                        const std::function<std::string(int)>& form) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    Item item = ItemAt(text, i);
+    if (item.kept != 0)
+      out += form(item.kept);
+    else
+      out.append(text.substr(i, item.size));
+    i += item.size;
+  }
+  return out;
+}
+
 size_t StyledWidth(std::string_view text) {
   size_t n = 0;
   for (size_t i = 0; i < text.size();) {
     Item item = ItemAt(text, i);
-    n += item.control ? 0 : 1;
+    n += item.columns;
     i += item.size;
   }
   return n;
@@ -107,7 +163,9 @@ std::string PlainOfStyled(std::string_view text) {
   std::string out;
   for (size_t i = 0; i < text.size();) {
     Item item = ItemAt(text, i);
-    if (!item.control)
+    if (item.kept != 0)
+      out.append(text.substr(i, item.size));
+    else if (!item.control)
       out.push_back(item.value);
     else if (item.value == kHardBreakCode)
       out.push_back(' ');
@@ -116,12 +174,22 @@ std::string PlainOfStyled(std::string_view text) {
   return out;
 }
 
-std::string StoredOfStyled(std::string_view text) {
+std::string StoredOfStyled(std::string_view text, std::vector<int>* columns) {
   std::string out;
+  auto put = [&](char b, int column) {
+    out.push_back(b);
+    if (columns) columns->push_back(column);
+  };
+  if (columns) columns->clear();
   for (size_t i = 0; i < text.size();) {
     Item item = ItemAt(text, i);
-    if (!item.control || item.value != kHardBreakCode)
-      out.push_back(item.value);
+    if (item.kept != 0) {
+      for (size_t c = 0; c < item.columns; ++c)
+        put(static_cast<char>(c == 0 ? kUnicodeLead : kUnicodeRightHalf),
+            item.kept);
+    } else if (!item.control || item.value != kHardBreakCode) {
+      put(item.value, 1);
+    }
     i += item.size;
   }
   return out;
@@ -158,12 +226,14 @@ std::vector<std::string> WrapStyled(std::string_view text, size_t width) {
     // An indent wider than the line goes on in the next, as a word does.
     for (size_t k = 0; k < blanks; ++k) {
       if (out.room() == 0) out.Break();
-      out.Put({false, ' ', 1});
+      out.Put({false, ' ', 1, 1}, " ");
     }
     for (size_t k = 0; k < word.size();) {
       Item item = ItemAt(word, k);
-      if (!item.control && out.room() == 0) out.Break();
-      out.Put(item);
+      // A wide character goes whole to the next line; on an empty one it
+      // stays, wider than the room.
+      if (item.columns > out.room() && !out.empty()) out.Break();
+      out.Put(item, word.substr(k, item.size));
       k += item.size;
     }
     i = end;

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,15 +28,32 @@ inline constexpr char kHardBreakCode = '\r';
 void PutSwitch(uint8_t mark, std::string* out);
 void PutHardBreak(std::string* out);
 
-/// The columns `text` takes: one per character.
+/// Appends a character of a book that keeps its characters as written
+/// (unicode_chars.h): `column` the one UnicodeChars::KeepShared gave it,
+/// `width` its columns (1 or 2). It is one item of styled text: pairs of
+/// kStyleLead and a byte with its high bit set, which take no column and
+/// carry its number, then its stand-in bytes (unicode_chars.h), one per
+/// column. No wrap parts it; code that reads styled text as characters
+/// and two-byte switches sees its columns right.
+void PutKept(int column, int width, std::string* out);
+
+/// `text` with each kept character replaced by `form(column)`, where
+/// `column` is the one it was put with.
+std::string ReplaceKept(std::string_view text,
+                        const std::function<std::string(int)>& form);
+
+/// The columns `text` takes: one per character, two for a wide one.
 size_t StyledWidth(std::string_view text);
 
 /// `text`'s characters alone, a hard break as a blank.
 std::string PlainOfStyled(std::string_view text);
 
 /// `text` as the bytes of a stored text line: the switches as their mark
-/// codes, the characters as themselves (which a text line may misread).
-std::string StoredOfStyled(std::string_view text);
+/// codes, the characters as themselves (which a text line may misread), a
+/// kept character as its stand-ins. With `columns` each byte's column is
+/// put there: a kept character's own (below 0), 1 for every other.
+std::string StoredOfStyled(std::string_view text,
+                           std::vector<int>* columns = nullptr);
 
 /// Reflows `text` into lines of at most `width` columns, breaking at
 /// blanks (the blanks at a break are dropped) and at hard breaks; a word

@@ -31,7 +31,12 @@ inline constexpr uint8_t kUnicodeRightHalf = 0xFD;
 class UnicodeChars {
  public:
   /// The character at `line`:`column` of the source, as UTF-8, or null.
+  /// A column below 0 is one KeepShared gave, the same on every line.
   const std::string* Find(int line, int column) const {
+    if (column < 0) {
+      const size_t k = static_cast<size_t>(-(column + 1));
+      return k < shared_.size() ? &shared_[k].utf8 : nullptr;
+    }
     auto it = chars_.find({line, column});
     return it == chars_.end() ? nullptr : &it->second;
   }
@@ -41,11 +46,32 @@ class UnicodeChars {
     widths_[{line, column}] = width;
   }
   int Width(int line, int column) const {
+    if (column < 0) {
+      const size_t k = static_cast<size_t>(-(column + 1));
+      return k < shared_.size() ? shared_[k].width : 1;
+    }
     auto it = widths_.find({line, column});
     return it == widths_.end() ? 1 : it->second;
   }
 
+  /// Keeps `utf8` (one character with the marks that go on it, `width`
+  /// columns) for a reader that lays its text out anew, so that a stand-in
+  /// no longer has a source column of its own (Markdown): gives the column
+  /// below 0 that stands for it on any line, the same for the same
+  /// character.
+  int KeepShared(const std::string& utf8, int width) {
+    auto [it, added] = shared_index_.try_emplace(utf8, shared_.size());
+    if (added) shared_.push_back({utf8, width});
+    return -static_cast<int>(it->second) - 1;
+  }
+
  private:
+  struct Shared {
+    std::string utf8;
+    int width;
+  };
+  std::vector<Shared> shared_;
+  std::map<std::string, size_t> shared_index_;
   std::map<std::pair<int, int>, std::string> chars_;
   std::map<std::pair<int, int>, int> widths_;
 };

@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The curses console's plain-terminal services: while the viewer is
+// The terminal console's plain-terminal services: while the viewer is
 // suspended around a child program, a line at the terminal's cursor and a
 // message on its bottom row with a wait for one key, in the terminal's own
-// modes and without curses' screen. The colours and the cursor controls
+// modes and without the viewer's screen. The colours and the cursor controls
 // come from the terminal's description, as on the viewer's own screen, so
 // NO_COLOR and a terminal without colours are honoured here too.
-#define NCURSES_WIDECHAR 1
-#include <ncursesw/curses.h>
-#include <ncursesw/term.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,58 +15,13 @@
 #include <string>
 
 #include "platform/cp437.h"
-#include "platform/curses_console.h"
 #include "platform/terminal_cell.h"
+#include "platform/terminal_console.h"
 #include "platform/terminal_signals.h"
 
 namespace quire {
 
-namespace {
-
-// Where the control sequences of tputs and vid_puts are collected.
-std::string* g_collected = nullptr;
-
-int Collect(int c) {
-  g_collected->push_back(static_cast<char>(c));
-  return c;
-}
-
-/// A string capability of the terminal with its padding done, or "".
-std::string Cap(const char* name, int row = -1, int col = -1) {
-  char* cap = tigetstr(name);
-  if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return "";
-  if (row >= 0) cap = tparm(cap, row, col);
-  if (cap == nullptr) return "";
-  std::string out;
-  g_collected = &out;
-  tputs(cap, 1, Collect);
-  g_collected = nullptr;
-  return out;
-}
-
-}  // namespace
-
-std::string CursesConsole::RenditionFor(const uint8_t* attr) {
-  // The look the screen gives `attr`: the same colour pair and renditions
-  // (bright as a bright colour where the terminal has 16, bold where it
-  // has 8; the monochrome looks under NO_COLOR), sent as the terminal's
-  // own sequences.
-  int pair = 0;
-  attr_t renditions = A_NORMAL;
-  if (attr != nullptr) {
-    unsigned attrs = 0;
-    bool blank = false;
-    pair = PairFor(*attr, &attrs, &blank);
-    renditions = static_cast<attr_t>(attrs);
-  }
-  std::string out;
-  g_collected = &out;
-  vid_puts(renditions, static_cast<short>(pair), nullptr, Collect);
-  g_collected = nullptr;
-  return out;
-}
-
-std::string CursesConsole::PlainGlyphs(const std::string& text) const {
+std::string TerminalConsole::PlainGlyphs(const std::string& text) const {
   // Control bytes would act on the terminal: their glyphs, or blanks.
   if (utf8_) return Cp437ToUtf8(text);
   std::string out;
@@ -79,7 +31,7 @@ std::string CursesConsole::PlainGlyphs(const std::string& text) const {
   return out;
 }
 
-void CursesConsole::ClearPlainScreen() {
+void TerminalConsole::ClearPlainScreen() {
   // Home, then erase the whole display; ED 3, which would erase the
   // scrollback too, is not sent.
   std::fflush(out_);
@@ -87,14 +39,14 @@ void CursesConsole::ClearPlainScreen() {
   std::fflush(out_);
 }
 
-void CursesConsole::WritePlainLine(const std::string& text) {
+void TerminalConsole::WritePlainLine(const std::string& text) {
   std::fflush(out_);
   std::string line = PlainGlyphs(text) + "\r\n";
   std::fputs(line.c_str(), out_);
   std::fflush(out_);
 }
 
-void CursesConsole::PlainKeyWait(const std::string& text, uint8_t attr) {
+void TerminalConsole::PlainKeyWait(const std::string& text, uint8_t attr) {
   struct winsize ws = {};
   int rows = 24;
   if (ioctl(fileno(out_), TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0)
@@ -103,9 +55,11 @@ void CursesConsole::PlainKeyWait(const std::string& text, uint8_t attr) {
   const int col = width >= 80 ? 1 : 1 + (80 - width) / 2;
   // The cursor is hidden while the prompt waits (DECTCEM) and shown again
   // on every way out of the wait.
-  std::string out = "\r\n" + Cap("cup", rows - 1, col - 1) +
-                    RenditionFor(&attr) + PlainGlyphs(text) +
-                    RenditionFor(nullptr) + Cap("civis");
+  std::string out = "\r\n";
+  TerminalCaps::Append(caps_.cup, rows - 1, col - 1, &out);
+  out += writer_.RenditionFor(&attr) + PlainGlyphs(text) +
+         writer_.RenditionFor(nullptr);
+  out += caps_.civis;
   std::fputs(out.c_str(), out_);
   std::fflush(out_);
 
@@ -126,10 +80,10 @@ void CursesConsole::PlainKeyWait(const std::string& text, uint8_t attr) {
     WaitResult r = WaitForInput(in_fd_, -1);
     if (r == WaitResult::kSignal) {
       if (have_modes) tcsetattr(in_fd_, TCSANOW, &saved);
-      std::fputs(Cap("cnorm").c_str(), out_);
+      std::fputs(caps_.cnorm.c_str(), out_);
       std::fflush(out_);
       HandleSignals();  // an ending signal ends the process here
-      std::fputs(Cap("civis").c_str(), out_);
+      std::fputs(caps_.civis.c_str(), out_);
       std::fflush(out_);
       if (have_modes) tcsetattr(in_fd_, TCSANOW, &raw);
       continue;
@@ -145,7 +99,9 @@ void CursesConsole::PlainKeyWait(const std::string& text, uint8_t attr) {
   if (have_modes) tcsetattr(in_fd_, TCSANOW, &saved);
   // The answered prompt goes: the terminal's own screen keeps the program's
   // output, and what the shell writes later starts on a clean row.
-  std::fputs(("\r" + Cap("el") + Cap("cnorm")).c_str(), out_);
+  std::fputs("\r", out_);
+  std::fputs(caps_.el.c_str(), out_);
+  std::fputs(caps_.cnorm.c_str(), out_);
   std::fflush(out_);
 }
 

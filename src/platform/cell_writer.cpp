@@ -1,0 +1,789 @@
+// SPDX-License-Identifier: MIT
+#include "platform/cell_writer.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <cwchar>
+
+#include "platform/cp437.h"
+
+namespace quire {
+
+namespace {
+
+constexpr int kColumns = VideoMemory::kColumns;
+constexpr size_t kRowBytes = VideoMemory::kRowBytes;
+constexpr int kNever = 1 << 20;  // the cost of a way the terminal lacks
+
+int Size(std::string_view s) {
+  return s.empty() ? kNever : static_cast<int>(s.size());
+}
+
+void Repeat(std::string_view s, int n, std::string* out) {
+  for (int i = 0; i < n; ++i)
+    out->append(s);
+}
+
+// The colour number setf/setb take: the PC's order, blue and red swapped
+// against the ANSI order of setaf/setab.
+int PcOrder(int colour) {
+  return (colour & 8) | (colour & 1) << 2 | (colour & 2) | (colour & 4) >> 2;
+}
+
+}  // namespace
+
+CellWriter::CellWriter(const TerminalCaps& caps, bool utf8)
+    : caps_(caps), utf8_(utf8) {}
+
+void CellWriter::SetColours(ColourDepth depth,
+                            bool normal_in_terminal_colours) {
+  depth_ = depth;
+  normal_default_ = normal_in_terminal_colours;
+  ForgetLooks();
+  Forget();
+}
+
+void CellWriter::ForgetLooks() {
+  std::fill(std::begin(look_made_), std::end(look_made_), false);
+}
+
+void CellWriter::Resize(int lines, int cols) {
+  lines_ = lines;
+  cols_ = cols;
+  have_.assign(static_cast<size_t>(lines) * kRowBytes, 0);
+  if (!have_unicode_.empty())
+    have_unicode_.assign(static_cast<size_t>(lines) * kColumns, {});
+  row_known_.assign(static_cast<size_t>(lines), false);
+  Forget();
+}
+
+void CellWriter::Forget() {
+  valid_ = false;
+  pen_known_ = false;
+  cursor_known_ = false;
+  region_known_ = false;
+}
+
+// --- Renditions -------------------------------------------------------------
+
+const CellWriter::Look& CellWriter::LookOf(uint8_t attr) const {
+  Look& look = looks_[attr];
+  if (look_made_[attr]) return look;
+  const ColourDepth depth = drawn_mono_ ? ColourDepth::kMonochrome : depth_;
+  const CellLook cell = LookForAttr(attr, depth, drawn_bright_);
+  look = Look{};
+  look.pen.bold = cell.bold;
+  look.pen.underline = cell.underline;
+  look.pen.reverse = cell.reverse;
+  look.blank = cell.blank;
+  // Light grey on black is the terminal's own colours where they are the
+  // normal text's; a monochrome screen has renditions only.
+  if (depth != ColourDepth::kMonochrome &&
+      !(normal_default_ && cell.fg == 7 && cell.bg == 0)) {
+    look.pen.fg = static_cast<int16_t>(cell.fg);
+    look.pen.bg = static_cast<int16_t>(cell.bg);
+  }
+  look_made_[attr] = true;
+  return look;
+}
+
+// The bytes from `from` to `to` without the reset; kNever where that
+// would have to turn a rendition off.
+int CellWriter::PenCost(const Pen& from, const Pen& to) const {
+  if ((from.bold && !to.bold) || (from.underline && !to.underline) ||
+      (from.reverse && !to.reverse))
+    return kNever;
+  int cost = 0;
+  if (to.bold && !from.bold) cost += Size(caps_.bold);
+  if (to.underline && !from.underline) cost += Size(caps_.smul);
+  if (to.reverse && !from.reverse) cost += Size(caps_.rev);
+  const ParamCap& fg = caps_.setaf ? caps_.setaf : caps_.setf;
+  const ParamCap& bg = caps_.setab ? caps_.setab : caps_.setb;
+  Pen colours = from;
+  if ((to.fg < 0 && from.fg >= 0) || (to.bg < 0 && from.bg >= 0)) {
+    cost += Size(caps_.op);
+    colours.fg = colours.bg = -1;
+  }
+  if (to.fg != colours.fg) cost += fg.Cost(to.fg);
+  if (to.bg != colours.bg) cost += bg.Cost(to.bg);
+  return cost;
+}
+
+void CellWriter::ResetPen() {
+  SetLineDrawing(false);
+  if (!caps_.sgr0.empty())
+    out_.append(caps_.sgr0);
+  else
+    out_.append(caps_.op);
+  pen_ = Pen{};
+  pen_known_ = true;
+}
+
+void CellWriter::SetPen(const Pen& to) {
+  if (pen_known_ && pen_ == to) return;
+  const int from_here = pen_known_ ? PenCost(pen_, to) : kNever;
+  if (from_here >= kNever || Size(caps_.sgr0) + PenCost(Pen{}, to) < from_here)
+    ResetPen();
+  if (to.bold && !pen_.bold) out_.append(caps_.bold);
+  if (to.underline && !pen_.underline) out_.append(caps_.smul);
+  if (to.reverse && !pen_.reverse) out_.append(caps_.rev);
+  if ((to.fg < 0 && pen_.fg >= 0) || (to.bg < 0 && pen_.bg >= 0)) {
+    out_.append(caps_.op);
+    pen_.fg = pen_.bg = -1;
+  }
+  // The foreground first, then the background, as the terminal's own
+  // order of colour pairs goes.
+  if (to.fg != pen_.fg) {
+    if (caps_.setaf)
+      TerminalCaps::Append(caps_.setaf, to.fg, &out_);
+    else
+      TerminalCaps::Append(caps_.setf, PcOrder(to.fg), &out_);
+  }
+  if (to.bg != pen_.bg) {
+    if (caps_.setab)
+      TerminalCaps::Append(caps_.setab, to.bg, &out_);
+    else
+      TerminalCaps::Append(caps_.setb, PcOrder(to.bg), &out_);
+  }
+  pen_ = to;
+  pen_known_ = true;
+}
+
+void CellWriter::SetLineDrawing(bool on) {
+  if (line_drawing_ == on) return;
+  out_.append(on ? caps_.smacs : caps_.rmacs);
+  line_drawing_ = on;
+}
+
+std::string CellWriter::RenditionFor(const uint8_t* attr) {
+  // Made apart from the screen's own output and rendition.
+  const size_t mark = out_.size();
+  const Pen pen = pen_;
+  const bool known = pen_known_, line_drawing = line_drawing_;
+  line_drawing_ = false;
+  ResetPen();
+  if (attr != nullptr) SetPen(LookOf(*attr).pen);
+  std::string rendition = out_.substr(mark);
+  out_.resize(mark);
+  pen_ = pen;
+  pen_known_ = known;
+  line_drawing_ = line_drawing;
+  return rendition;
+}
+
+// --- Glyphs -----------------------------------------------------------------
+
+const CellWriter::Glyph& CellWriter::GlyphOf(uint8_t b) const {
+  Glyph& glyph = glyphs_[b];
+  if (glyph.length != 0) return glyph;
+  const CellGlyph cell = GlyphFor(b);
+  std::string bytes;
+  // A glyph the locale would not show in exactly one column would shift
+  // the rest of the row: the ASCII stand-in instead. Without UTF-8, the
+  // line-drawing set where the terminal really has the character.
+  if (utf8_ && wcwidth(static_cast<wchar_t>(cell.unicode)) == 1) {
+    AppendUtf8(cell.unicode, &bytes);
+  } else if (!utf8_ && cell.acs != 0 && !caps_.smacs.empty() &&
+             caps_.acs[static_cast<unsigned char>(cell.acs) & 0x7F] != 0) {
+    bytes.push_back(caps_.acs[static_cast<unsigned char>(cell.acs) & 0x7F]);
+    glyph.line_drawing = true;
+  } else {
+    bytes.push_back(cell.ascii);
+  }
+  std::memcpy(glyph.bytes, bytes.data(), bytes.size());
+  glyph.length = static_cast<uint8_t>(bytes.size());
+  return glyph;
+}
+
+// --- Cells ------------------------------------------------------------------
+
+bool CellWriter::SameCell(const VideoMemory& video, int row, int col) const {
+  const size_t at = static_cast<size_t>(row) * kRowBytes + 2 * col;
+  const uint8_t* want = video.data() + at;
+  if (want[0] != have_[at] || want[1] != have_[at + 1]) return false;
+  return !Unicode() ||
+         video.UnicodeAt(col + 1, row + 1) ==
+             have_unicode_[static_cast<size_t>(row) * kColumns + col];
+}
+
+bool CellWriter::RowHasUnicode(const VideoMemory& video, int row) const {
+  if (!Unicode()) return false;
+  const UnicodeCell* have = &have_unicode_[static_cast<size_t>(row) * kColumns];
+  for (int col = 0; col < kColumns; ++col)
+    if (!have[col].empty() || !video.UnicodeAt(col + 1, row + 1).empty())
+      return true;
+  return false;
+}
+
+void CellWriter::Keep(const VideoMemory& video, int row, int col) {
+  const size_t at = static_cast<size_t>(row) * kRowBytes + 2 * col;
+  have_[at] = video.data()[at];
+  have_[at + 1] = video.data()[at + 1];
+  if (Unicode())
+    have_unicode_[static_cast<size_t>(row) * kColumns + col] =
+        video.UnicodeAt(col + 1, row + 1);
+}
+
+// Whether blanks in `attr` may be erased rather than written: in the
+// terminal's own rendition always, in colours where erasing fills with
+// the current background.
+bool CellWriter::Erasable(uint8_t attr) const {
+  if (caps_.el.empty()) return false;
+  const Look& look = LookOf(attr);
+  if (look.pen == Pen{}) return true;
+  return caps_.bce && !look.pen.underline && !look.pen.reverse;
+}
+
+void CellWriter::WriteCell(const VideoMemory& video, int row, int col) {
+  const size_t at = static_cast<size_t>(row) * kRowBytes + 2 * col;
+  const uint8_t ch = video.data()[at], attr = video.data()[at + 1];
+  const Look& look = LookOf(attr);
+  const Glyph& glyph = GlyphOf(look.blank ? 0x20 : ch);
+  Keep(video, row, col);
+  const bool last = col == cols_ - 1;
+  SetPen(look.pen);
+  SetLineDrawing(glyph.line_drawing);
+  out_.append(glyph.bytes, glyph.length);
+  col_ = col + 1;
+  // In the last column the cursor waits at the margin, where terminals
+  // differ: the next move is an absolute one.
+  if (last) cursor_known_ = false;
+}
+
+bool CellWriter::CornerLeft(int row, int col) const {
+  // Where writing the bottom right cell would scroll the screen and the
+  // wrap cannot be turned off, that cell is left as it is (and the copy
+  // keeps what the terminal still shows there).
+  return row == lines_ - 1 && col == cols_ - 1 && caps_.am && !caps_.xenl &&
+         caps_.rmam.empty();
+}
+
+void CellWriter::WriteUnicodeCell(const VideoMemory& video, int row, int col) {
+  const ShownCell shown = ShowUnicodeCell(video, col + 1, row + 1);
+  Keep(video, row, col);
+  if (shown.width == 0) return;  // the wide character on the left
+  const uint8_t attr =
+      video.data()[static_cast<size_t>(row) * kRowBytes + 2 * col + 1];
+  const Look& look = LookOf(attr);
+  // Invisible text shows blanks; a locale that cannot show the character,
+  // or counts its columns otherwise than the screen does, gets a question
+  // mark. Either takes one column: a wide character's second one gets a
+  // blank of its own, so the row keeps its columns.
+  char stand_in = 0;
+  const char32_t first = shown.chars[0];
+  if (look.blank)
+    stand_in = ' ';
+  else if (first >= 0x80 &&
+           (!utf8_ || wcwidth(static_cast<wchar_t>(first)) != shown.width))
+    stand_in = '?';
+  if (col + shown.width > cols_) return;
+  SetPen(look.pen);
+  SetLineDrawing(false);
+  if (stand_in != 0) {
+    out_.push_back(stand_in);
+    if (shown.width == 2) out_.push_back(' ');
+  } else if (!utf8_) {
+    out_.push_back(static_cast<char>(first));  // marks mean nothing there
+  } else {
+    for (size_t i = 0; i < shown.count; ++i)
+      AppendUtf8(shown.chars[i], &out_);
+  }
+  col_ = col + shown.width;
+  if (col_ >= cols_) cursor_known_ = false;
+}
+
+void CellWriter::DrawRow(const VideoMemory& video, int row) {
+  const size_t start = static_cast<size_t>(row) * kRowBytes;
+  const uint8_t* want = video.data() + start;
+  const bool known = row_known_[row];
+  if (known && std::memcmp(want, have_.data() + start, kRowBytes) == 0) return;
+  // The blanks in one attribute that end the row, which one erase to the
+  // end of the row may give.
+  int tail = kColumns;
+  const uint8_t tail_attr = want[kRowBytes - 1];
+  const bool blank_look = LookOf(tail_attr).blank;
+  while (tail > 0 && want[2 * tail - 1] == tail_attr &&
+         (want[2 * tail - 2] == 0x20 || blank_look))
+    --tail;
+  const bool erasable = tail < kColumns && Erasable(tail_attr);
+  for (int col = 0; col < kColumns; ++col) {
+    if (known && SameCell(video, row, col)) continue;
+    if (erasable && col >= tail) {
+      int differing = 0;
+      for (int c = col; c < kColumns; ++c)
+        differing += !known || !SameCell(video, row, c);
+      const Pen& pen = LookOf(tail_attr).pen;
+      const int erase = Size(caps_.el) + (pen_known_ && pen_ == pen ? 0 : 4);
+      if (differing > erase) {
+        MoveTo(row, col);
+        SetPen(pen);
+        out_.append(caps_.el);
+        for (int c = col; c < kColumns; ++c)
+          Keep(video, row, c);
+        break;
+      }
+    }
+    if (CornerLeft(row, col)) continue;
+    MoveTo(row, col);
+    WriteCell(video, row, col);
+  }
+  row_known_[row] = true;
+}
+
+void CellWriter::WidenForHalves(const VideoMemory& video, int row, int* first,
+                                int* last) const {
+  // A cell written next to a wide character may have cut it in two (or
+  // made it whole again): the neighbours are drawn anew as well. A span
+  // never starts on the right half of a character drawn whole, nor ends
+  // on its left half.
+  *first = std::max(*first - 1, 0);
+  *last = std::min(*last + 1, kColumns - 1);
+  if (ShowUnicodeCell(video, *first + 1, row + 1).width == 0 &&
+      !video.UnicodeAt(*first + 1, row + 1).empty())
+    --*first;
+  if (*last + 1 < kColumns && !video.UnicodeAt(*last + 1, row + 1).empty() &&
+      ShowUnicodeCell(video, *last + 1, row + 1).width == 2)
+    ++*last;
+}
+
+void CellWriter::DrawUnicodeRow(const VideoMemory& video, int row) {
+  // The span from the first to the last cell that differs, widened by the
+  // halves of wide characters, written whole.
+  int first = 0, last = kColumns - 1;
+  if (row_known_[row]) {
+    while (first <= last && SameCell(video, row, first))
+      ++first;
+    if (first > last) return;
+    while (SameCell(video, row, last))
+      --last;
+    WidenForHalves(video, row, &first, &last);
+  }
+  for (int col = first; col <= last; ++col) {
+    if (CornerLeft(row, col)) continue;
+    if (video.UnicodeAt(col + 1, row + 1).empty()) {
+      MoveTo(row, col);
+      WriteCell(video, row, col);
+    } else if (ShowUnicodeCell(video, col + 1, row + 1).width == 0) {
+      Keep(video, row, col);
+    } else {
+      MoveTo(row, col);
+      WriteUnicodeCell(video, row, col);
+    }
+  }
+  row_known_[row] = true;
+}
+
+void CellWriter::ClearScreen() {
+  if (!pen_known_ || !(pen_ == Pen{})) ResetPen();
+  SetRegion(0, lines_ - 1);
+  // A terminal whose wrap at the last column scrolls at once gets it off.
+  if (caps_.am && !caps_.xenl) out_.append(caps_.rmam);
+  const bool cleared = !caps_.clear.empty();
+  if (cleared) {
+    out_.append(caps_.clear);
+    row_ = col_ = 0;
+    cursor_known_ = true;
+  }
+  // What the erase leaves is the normal text's blank only where that is
+  // the terminal's own rendition.
+  for (int row = 0; row < lines_; ++row)
+    for (int col = 0; col < kColumns; ++col) {
+      uint8_t* cell = &have_[static_cast<size_t>(row) * kRowBytes + 2 * col];
+      cell[0] = VideoMemory::kBlankChar;
+      cell[1] = VideoMemory::kBlankAttr;
+    }
+  std::fill(have_unicode_.begin(), have_unicode_.end(), UnicodeCell{});
+  const bool known = cleared && LookOf(VideoMemory::kBlankAttr).pen == Pen{};
+  std::fill(row_known_.begin(), row_known_.end(), known);
+}
+
+void CellWriter::Draw(const VideoMemory& video) {
+  const int rows = std::min(video.rows(), lines_);
+  if (video.bright_backgrounds() != drawn_bright_ ||
+      video.monochrome() != drawn_mono_) {
+    drawn_bright_ = video.bright_backgrounds();
+    drawn_mono_ = video.monochrome();
+    ForgetLooks();
+    valid_ = false;
+  }
+  if (rows != drawn_rows_) valid_ = false;
+  drawn_rows_ = rows;
+  if (video.HoldsUnicode() && have_unicode_.empty())
+    have_unicode_.assign(static_cast<size_t>(lines_) * kColumns, {});
+  if (!valid_) {
+    ClearScreen();
+    valid_ = true;
+  } else {
+    TryScroll(video, rows);
+  }
+  for (int row = 0; row < rows; ++row) {
+    if (RowHasUnicode(video, row))
+      DrawUnicodeRow(video, row);
+    else
+      DrawRow(video, row);
+  }
+}
+
+void CellWriter::DrawText(const std::vector<std::string>& lines) {
+  ClearScreen();
+  int row = 0;
+  for (const std::string& line : lines) {
+    if (row >= lines_) break;
+    MoveTo(row++, 0);
+    out_.append(line, 0, static_cast<size_t>(std::max(cols_, 0)));
+    cursor_known_ = false;
+  }
+  valid_ = false;
+}
+
+void CellWriter::Leave() {
+  if (!pen_known_ || !(pen_ == Pen{}) || line_drawing_) ResetPen();
+  SetRegion(0, lines_ - 1);
+  if (caps_.am && !caps_.xenl) out_.append(caps_.smam);
+  MoveTo(lines_ - 1, 0);
+  Forget();
+}
+
+// --- Scrolling --------------------------------------------------------------
+
+uint64_t CellWriter::RowHash(const uint8_t* cells,
+                             const UnicodeCell* unicode) const {
+  uint64_t hash = 1469598103934665603ULL;
+  for (size_t i = 0; i < kRowBytes; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, cells + i, 8);
+    hash = (hash ^ word) * 1099511628211ULL;
+  }
+  if (unicode != nullptr)
+    for (int col = 0; col < kColumns; ++col)
+      if (!unicode[col].empty())
+        hash = (hash ^ (unicode[col].base + 0x9E3779B97F4A7C15ULL * col)) *
+               1099511628211ULL;
+  return hash;
+}
+
+int CellWriter::ScrollCost(int top, int bottom, int shift) const {
+  int cost = pen_known_ && pen_ == Pen{} ? 0 : Size(caps_.sgr0);
+  const int n = std::abs(shift);
+  if (caps_.csr) {
+    if (!region_known_ || region_top_ != top || region_bottom_ != bottom)
+      cost += caps_.csr.Cost(top, bottom) + caps_.cup.Cost(bottom, 0);
+    else
+      cost += 4;
+    if (shift > 0)
+      cost += std::min(Size(caps_.ind) * n, caps_.indn.Cost(n));
+    else
+      cost += std::min(Size(caps_.ri) * n, caps_.rin.Cost(n));
+    return cost;
+  }
+  // Lines deleted at one end of the block and inserted at the other.
+  const int ends = bottom < lines_ - 1 ? 2 : 1;
+  return cost + ends * (caps_.cup.Cost(bottom, 0) +
+                        std::min(Size(caps_.dl1) * n, caps_.dl.Cost(n)));
+}
+
+bool CellWriter::TryScroll(const VideoMemory& video, int rows) {
+  const bool by_region = caps_.csr && !caps_.ind.empty() && !caps_.ri.empty();
+  const bool by_lines =
+      (caps_.dl || !caps_.dl1.empty()) && (caps_.il || !caps_.il1.empty());
+  if (rows < 3 || (!by_region && !by_lines)) return false;
+  // Rows by their hash, and what drawing each wanted row costs: about one
+  // byte a cell that is not a normal blank, and a move.
+  uint64_t want[VideoMemory::kMaxRows], have[VideoMemory::kMaxRows];
+  int weight[VideoMemory::kMaxRows];
+  const bool blank_known = LookOf(VideoMemory::kBlankAttr).pen == Pen{};
+  for (int row = 0; row < rows; ++row) {
+    const size_t cell = static_cast<size_t>(row) * kColumns;
+    const uint8_t* cells = video.data() + row * kRowBytes;
+    want[row] = RowHash(
+        cells, video.HoldsUnicode() ? &video.UnicodeAtCell(cell) : nullptr);
+    have[row] = row_known_[row]
+                    ? RowHash(have_.data() + row * kRowBytes,
+                              Unicode() ? &have_unicode_[cell] : nullptr)
+                    : ~static_cast<uint64_t>(row);
+    int drawn = 0;
+    for (int col = 0; col < kColumns; ++col)
+      drawn += cells[2 * col] != VideoMemory::kBlankChar ||
+               cells[2 * col + 1] != VideoMemory::kBlankAttr;
+    weight[row] = drawn;
+  }
+  // Onto a row of other text: its cells, a move, an erase of the rest.
+  const auto over_text = [&](int row) { return weight[row] + 7; };
+  // Onto a blank row: its cells and a move, if any.
+  const auto over_blank = [&](int row) {
+    if (!blank_known) return kColumns + 4;
+    return weight[row] == 0 ? 0 : weight[row] + 4;
+  };
+  int saving = 0, top = 0, bottom = 0, shift = 0;
+  for (int s = 1 - rows; s < rows; ++s) {
+    if (s == 0) continue;
+    // The longest run of rows that moved by `s` (the new row r shows the
+    // old row r + s), not counting rows that stay as they are.
+    const int from = std::max(0, -s), to = std::min(rows, rows - s);
+    int run = 0, first = 0, length = 0;
+    for (int row = from; row < to; ++row) {
+      run = want[row] == have[row + s] && want[row] != have[row] ? run + 1 : 0;
+      if (run > length) {
+        length = run;
+        first = row - run + 1;
+      }
+    }
+    if (length == 0) continue;
+    // The block: the rows that moved and those the move uncovers.
+    const int t = s > 0 ? first : first + s;
+    const int b = s > 0 ? first + length - 1 + s : first + length - 1;
+    int before = 0, after = ScrollCost(t, b, s);
+    // A region of its own costs its setting again when the text next
+    // scrolls elsewhere.
+    if (caps_.csr &&
+        (!region_known_ || region_top_ != t || region_bottom_ != b))
+      after += caps_.csr.Cost(t, b);
+    for (int row = t; row <= b; ++row) {
+      if (want[row] != have[row]) before += over_text(row);
+      const int old = row + s;
+      if (old < t || old > b)
+        after += over_blank(row);
+      else if (want[row] != have[old])
+        after += over_text(row);
+    }
+    if (before - after > saving) {
+      saving = before - after;
+      top = t;
+      bottom = b;
+      shift = s;
+    }
+  }
+  if (saving <= 0) return false;
+  Scroll(top, bottom, shift);
+  return true;
+}
+
+void CellWriter::SetRegion(int top, int bottom) {
+  if (!caps_.csr) {
+    // Without regions the whole screen is the only one.
+    region_top_ = 0;
+    region_bottom_ = lines_ - 1;
+    region_known_ = true;
+    return;
+  }
+  if (region_known_ && region_top_ == top && region_bottom_ == bottom) return;
+  TerminalCaps::Append(caps_.csr, top, bottom, &out_);
+  region_top_ = top;
+  region_bottom_ = bottom;
+  region_known_ = true;
+  cursor_known_ = false;  // the terminal may have put it anywhere
+}
+
+void CellWriter::Scroll(int top, int bottom, int shift) {
+  // What scrolls in is erased in the normal rendition, whatever the
+  // terminal erases with.
+  if (!pen_known_ || !(pen_ == Pen{}) || line_drawing_) ResetPen();
+  const int n = std::abs(shift);
+  const bool by_region = caps_.csr && !caps_.ind.empty() && !caps_.ri.empty();
+  const auto lines = [&](const FixedCap& one, const ParamCap& many) {
+    if (many && many.Cost(n) < Size(one) * n)
+      TerminalCaps::Append(many, n, &out_);
+    else
+      Repeat(one, n, &out_);
+  };
+  if (by_region) {
+    // The region stays set while the text scrolls: the next line moves
+    // with one line feed.
+    SetRegion(top, bottom);
+    MoveTo(shift > 0 ? bottom : top, cursor_known_ ? col_ : 0);
+    if (shift > 0)
+      lines(caps_.ind, caps_.indn);
+    else
+      lines(caps_.ri, caps_.rin);
+  } else if (shift > 0) {
+    MoveTo(top, 0);
+    lines(caps_.dl1, caps_.dl);
+    if (bottom < lines_ - 1) {
+      MoveTo(bottom - n + 1, 0);
+      lines(caps_.il1, caps_.il);
+    }
+  } else {
+    if (bottom < lines_ - 1) {
+      MoveTo(bottom - n + 1, 0);
+      lines(caps_.dl1, caps_.dl);
+    }
+    MoveTo(top, 0);
+    lines(caps_.il1, caps_.il);
+  }
+  // The copy moves with it; the uncovered rows are blank.
+  const auto move_row = [&](int to, int from) {
+    std::memcpy(&have_[static_cast<size_t>(to) * kRowBytes],
+                &have_[static_cast<size_t>(from) * kRowBytes], kRowBytes);
+    if (Unicode())
+      std::copy_n(&have_unicode_[static_cast<size_t>(from) * kColumns],
+                  kColumns, &have_unicode_[static_cast<size_t>(to) * kColumns]);
+    row_known_[to] = row_known_[from];
+  };
+  const auto blank_row = [&](int row) {
+    for (int col = 0; col < kColumns; ++col) {
+      uint8_t* cell = &have_[static_cast<size_t>(row) * kRowBytes + 2 * col];
+      cell[0] = VideoMemory::kBlankChar;
+      cell[1] = VideoMemory::kBlankAttr;
+    }
+    if (Unicode())
+      std::fill_n(&have_unicode_[static_cast<size_t>(row) * kColumns], kColumns,
+                  UnicodeCell{});
+    row_known_[row] = LookOf(VideoMemory::kBlankAttr).pen == Pen{};
+  };
+  if (shift > 0) {
+    for (int row = top; row + n <= bottom; ++row)
+      move_row(row, row + n);
+    for (int row = std::max(top, bottom - n + 1); row <= bottom; ++row)
+      blank_row(row);
+  } else {
+    for (int row = bottom; row - n >= top; --row)
+      move_row(row, row - n);
+    for (int row = top; row < std::min(top + n, bottom + 1); ++row)
+      blank_row(row);
+  }
+}
+
+// --- Cursor moves -----------------------------------------------------------
+
+bool CellWriter::LineFeedSafe(int from, int to) const {
+  // A line feed on the region's bottom row scrolls it instead.
+  return region_known_ && to < lines_ &&
+         !(region_bottom_ >= from && region_bottom_ < to);
+}
+
+bool CellWriter::ReverseSafe(int from, int to) const {
+  return region_known_ && !(region_top_ <= from && region_top_ > to);
+}
+
+int CellWriter::Vertical(int from, int to, std::string* out) const {
+  if (from == to) return 0;
+  const int n = std::abs(to - from);
+  const bool down = to > from;
+  // Relative moves stop at the scroll region's margins (a line feed or a
+  // reverse index there scrolls it): only addresses cross them.
+  const bool relative = down ? LineFeedSafe(from, to) : ReverseSafe(from, to);
+  int step = kNever;
+  const FixedCap* one = nullptr;  // nullptr: line feeds
+  if (relative && down) {
+    step = n;
+    if (!caps_.cud1.empty() && Size(caps_.cud1) * n < step) {
+      step = Size(caps_.cud1) * n;
+      one = &caps_.cud1;
+    }
+  } else if (relative && !caps_.cuu1.empty()) {
+    step = Size(caps_.cuu1) * n;
+    one = &caps_.cuu1;
+  }
+  const ParamCap& many = down ? caps_.cud : caps_.cuu;
+  const int by_many = relative ? many.Cost(n) : kNever;
+  const int by_address = caps_.vpa.Cost(to);
+  const int cost = std::min({step, by_many, by_address});
+  if (out == nullptr || cost >= kNever) return cost;
+  if (cost == step) {
+    if (one == nullptr)
+      out->append(static_cast<size_t>(n), '\n');
+    else
+      Repeat(*one, n, out);
+  } else if (cost == by_many) {
+    TerminalCaps::Append(many, n, out);
+  } else {
+    TerminalCaps::Append(caps_.vpa, to, out);
+  }
+  return cost;
+}
+
+int CellWriter::Horizontal(int row, int from, int to, std::string* out) const {
+  if (from == to) return 0;
+  const int n = std::abs(to - from);
+  int step = kNever, rewrite = kNever;
+  const FixedCap& one = to > from ? caps_.cuf1 : caps_.cub1;
+  if (!one.empty()) step = Size(one) * n;
+  // Moving right over cells the terminal already shows in the rendition
+  // in force: writing them again may be shortest.
+  if (to > from && n <= 8 && row_known_[row] && pen_known_) {
+    rewrite = 0;
+    const uint8_t* have = have_.data() + static_cast<size_t>(row) * kRowBytes;
+    for (int col = from; col < to && rewrite < kNever; ++col) {
+      const Look& look = LookOf(have[2 * col + 1]);
+      const Glyph& glyph = GlyphOf(look.blank ? 0x20 : have[2 * col]);
+      if (!(look.pen == pen_) || glyph.line_drawing != line_drawing_ ||
+          (Unicode() &&
+           !have_unicode_[static_cast<size_t>(row) * kColumns + col].empty()))
+        rewrite = kNever;
+      else
+        rewrite += glyph.length;
+    }
+  }
+  const ParamCap& many = to > from ? caps_.cuf : caps_.cub;
+  const int by_many = many.Cost(n), by_address = caps_.hpa.Cost(to);
+  const int cost = std::min({step, rewrite, by_many, by_address});
+  if (out == nullptr || cost >= kNever) return cost;
+  if (cost == rewrite) {
+    const uint8_t* have = have_.data() + static_cast<size_t>(row) * kRowBytes;
+    for (int col = from; col < to; ++col) {
+      const Look& look = LookOf(have[2 * col + 1]);
+      const Glyph& glyph = GlyphOf(look.blank ? 0x20 : have[2 * col]);
+      out->append(glyph.bytes, glyph.length);
+    }
+  } else if (cost == step) {
+    Repeat(one, n, out);
+  } else if (cost == by_many) {
+    TerminalCaps::Append(many, n, out);
+  } else {
+    TerminalCaps::Append(caps_.hpa, to, out);
+  }
+  return cost;
+}
+
+void CellWriter::MoveTo(int row, int col) {
+  if (cursor_known_ && row == row_ && col == col_) return;
+  // Where moving in a rendition is not safe, it ends first.
+  if (!caps_.msgr && pen_known_ &&
+      (pen_.bold || pen_.underline || pen_.reverse))
+    ResetPen();
+  enum { kAddress, kHome, kRelative, kReturn } way = kAddress;
+  int best = caps_.cup.Cost(row, col);
+  if (row == 0 && col == 0 && Size(caps_.home) < best) {
+    best = Size(caps_.home);
+    way = kHome;
+  }
+  if (cursor_known_) {
+    const int vertical = Vertical(row_, row, nullptr);
+    if (vertical < kNever) {
+      const int relative = vertical + Horizontal(row, col_, col, nullptr);
+      if (relative < best) {
+        best = relative;
+        way = kRelative;
+      }
+      const int back =
+          Size(caps_.cr) + vertical + Horizontal(row, 0, col, nullptr);
+      if (back < best) {
+        best = back;
+        way = kReturn;
+      }
+    }
+  }
+  switch (way) {
+    case kAddress:
+      TerminalCaps::Append(caps_.cup, row, col, &out_);
+      break;
+    case kHome:
+      out_.append(caps_.home);
+      break;
+    case kRelative:
+      Vertical(row_, row, &out_);
+      Horizontal(row, col_, col, &out_);
+      break;
+    case kReturn:
+      out_.append(caps_.cr);
+      Vertical(row_, row, &out_);
+      Horizontal(row, 0, col, &out_);
+      break;
+  }
+  row_ = row;
+  col_ = col;
+  cursor_known_ = true;
+}
+
+}  // namespace quire

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+// Chooses a book's 128 phrases (codes 127..254, in the fixed numbers of
+// each length) for the text it will code, so that each book is packed by
+// the letter groups that are frequent in it: prose, a change log, a manual
+// page and a Markdown README each get their own.
+#ifndef QUIRE_BIND_PHRASE_CHOOSER_H_
+#define QUIRE_BIND_PHRASE_CHOOSER_H_
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "book/phrase_table.h"
+
+namespace quire {
+
+/// At most this many bytes of a text are read to choose its phrases: a
+/// larger text is sampled, in runs of whole lines spread evenly over it.
+inline constexpr size_t kPhraseSampleBytes = size_t{256} << 10;
+
+/// The phrase table for the text lines `lines` (the bytes that will be
+/// phrase coded, without terminators).
+///
+/// Candidates are the groups of 2..6 printable ASCII characters (not "~",
+/// the page-break mark) within a line, counted over the text. The table
+/// is filled in rounds: each round codes the text with the phrases chosen
+/// so far (the optimal parse of PhraseCoder) and counts, for every
+/// candidate, the stored bytes it would save where it covers two or more
+/// of the stored units; the best candidates are taken, each length up to
+/// its number of slots, leaving to the next round one that overlaps a
+/// phrase taken in the same round. Slots no candidate earns are filled
+/// from the fixed table. Each length's phrases are sorted, so that the
+/// same text always gives the same table.
+PhraseTable ChoosePhrases(const std::vector<std::string_view>& lines);
+
+}  // namespace quire
+
+#endif  // QUIRE_BIND_PHRASE_CHOOSER_H_
