@@ -67,9 +67,8 @@ void CellWriter::Forget() {
 
 // --- Renditions -------------------------------------------------------------
 
-const CellWriter::Look& CellWriter::LookOf(uint8_t attr) const {
+const CellWriter::Look& CellWriter::MakeLook(uint8_t attr) const {
   Look& look = looks_[attr];
-  if (look_made_[attr]) return look;
   const ColourDepth depth = drawn_mono_ ? ColourDepth::kMonochrome : depth_;
   const CellLook cell = LookForAttr(attr, depth, drawn_bright_);
   look = Look{};
@@ -174,9 +173,8 @@ std::string CellWriter::RenditionFor(const uint8_t* attr) {
 
 // --- Glyphs -----------------------------------------------------------------
 
-const CellWriter::Glyph& CellWriter::GlyphOf(uint8_t b) const {
+const CellWriter::Glyph& CellWriter::MakeGlyph(uint8_t b) const {
   Glyph& glyph = glyphs_[b];
-  if (glyph.length != 0) return glyph;
   const CellGlyph cell = GlyphFor(b);
   std::string bytes;
   // A glyph the locale would not show in exactly one column would shift
@@ -294,10 +292,17 @@ void CellWriter::WriteUnicodeCell(const VideoMemory& video, int row, int col) {
 }
 
 void CellWriter::DrawRow(const VideoMemory& video, int row) {
+  // Only for rows without characters beyond code page 437, on the
+  // terminal and in the video memory: the bytes say everything.
   const size_t start = static_cast<size_t>(row) * kRowBytes;
   const uint8_t* want = video.data() + start;
+  uint8_t* have = have_.data() + start;
   const bool known = row_known_[row];
-  if (known && std::memcmp(want, have_.data() + start, kRowBytes) == 0) return;
+  if (known && std::memcmp(want, have, kRowBytes) == 0) return;
+  const auto same = [&](int col) {
+    return known && want[2 * col] == have[2 * col] &&
+           want[2 * col + 1] == have[2 * col + 1];
+  };
   // The blanks in one attribute that end the row, which one erase to the
   // end of the row may give.
   int tail = kColumns;
@@ -306,27 +311,68 @@ void CellWriter::DrawRow(const VideoMemory& video, int row) {
   while (tail > 0 && want[2 * tail - 1] == tail_attr &&
          (want[2 * tail - 2] == 0x20 || blank_look))
     --tail;
-  const bool erasable = tail < kColumns && Erasable(tail_attr);
-  for (int col = 0; col < kColumns; ++col) {
-    if (known && SameCell(video, row, col)) continue;
-    if (erasable && col >= tail) {
+  if (tail == kColumns || !Erasable(tail_attr)) tail = kColumns + 1;
+  const int corner =
+      row == lines_ - 1 && CornerLeft(row, cols_ - 1) ? cols_ - 1 : -1;
+  char run[4 * kColumns];
+  int col = 0;
+  while (col < kColumns) {
+    if (same(col) || col == corner) {
+      ++col;
+      continue;
+    }
+    if (col >= tail) {
       int differing = 0;
       for (int c = col; c < kColumns; ++c)
-        differing += !known || !SameCell(video, row, c);
+        differing += !same(c);
       const Pen& pen = LookOf(tail_attr).pen;
       const int erase = Size(caps_.el) + (pen_known_ && pen_ == pen ? 0 : 4);
       if (differing > erase) {
         MoveTo(row, col);
         SetPen(pen);
         out_.append(caps_.el);
-        for (int c = col; c < kColumns; ++c)
-          Keep(video, row, c);
+        std::memcpy(have + 2 * col, want + 2 * col, kRowBytes - 2 * col);
         break;
       }
+      tail = kColumns + 1;  // written after all
     }
-    if (CornerLeft(row, col)) continue;
+    // A run of cells in one attribute from here, taking in gaps of up to
+    // three cells the terminal shows already: writing them again is no
+    // longer than moving over them.
     MoveTo(row, col);
-    WriteCell(video, row, col);
+    const uint8_t attr = want[2 * col + 1];
+    const Look& look = LookOf(attr);
+    SetPen(look.pen);
+    size_t n = 0;
+    int end = col;
+    while (end < kColumns && end != corner && end < tail &&
+           want[2 * end + 1] == attr) {
+      if (same(end)) {
+        int gap = end;
+        while (gap < kColumns && gap - end < 4 && same(gap))
+          ++gap;
+        if (gap - end > 3 || gap >= kColumns || gap == corner || gap >= tail ||
+            want[2 * gap + 1] != attr)
+          break;
+      }
+      const Glyph& glyph = GlyphOf(look.blank ? 0x20 : want[2 * end]);
+      if (glyph.line_drawing != line_drawing_) {
+        out_.append(run, n);
+        n = 0;
+        SetLineDrawing(glyph.line_drawing);
+      }
+      std::memcpy(run + n, glyph.bytes, 4);
+      n += glyph.length;
+      ++end;
+    }
+    out_.append(run, n);
+    std::memcpy(have + 2 * col, want + 2 * col,
+                2 * static_cast<size_t>(end - col));
+    col_ = end;
+    // In the last column the cursor waits at the margin, where terminals
+    // differ: the next move is an absolute one.
+    if (end >= cols_) cursor_known_ = false;
+    col = end;
   }
   row_known_[row] = true;
 }

@@ -79,8 +79,14 @@ class CellWriter {
     bool line_drawing = false;
   };
 
-  const Look& LookOf(uint8_t attr) const;
-  const Glyph& GlyphOf(uint8_t b) const;
+  const Look& LookOf(uint8_t attr) const {
+    return look_made_[attr] ? looks_[attr] : MakeLook(attr);
+  }
+  const Glyph& GlyphOf(uint8_t b) const {
+    return glyphs_[b].length != 0 ? glyphs_[b] : MakeGlyph(b);
+  }
+  const Look& MakeLook(uint8_t attr) const;
+  const Glyph& MakeGlyph(uint8_t b) const;
   void SetPen(const Pen& pen);
   void SetLineDrawing(bool on);
   void ResetPen();

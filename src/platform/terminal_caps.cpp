@@ -55,12 +55,40 @@ int Digits(int n) {
   return digits;
 }
 
+// The bytes of `text` less its numbers, where it only writes its numbers
+// in decimal among plain bytes (as ANSI terminals' strings do); else -1.
+int PlainBase(const char* text, int numbers, int* offset) {
+  int base = 0, written = 0;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p != '%') {
+      if (p[0] == '$' && p[1] == '<') return -1;  // padding
+      ++base;
+      continue;
+    }
+    ++p;
+    if (*p == 'i') {
+      *offset = 1;
+    } else if (*p == 'd') {
+      ++written;
+    } else if (*p == '%') {
+      ++base;
+    } else if (*p == 'p' && (p[1] == '1' || p[1] == '2')) {
+      ++p;
+    } else {
+      return -1;
+    }
+  }
+  return written == numbers ? base : -1;
+}
+
 ParamCap Param(const char* name, int numbers) {
   ParamCap cap;
   cap.text = RawCap(name);
   if (cap.text == nullptr) return cap;
+  cap.base = PlainBase(cap.text, numbers, &cap.offset);
+  if (cap.base >= 0) return cap;
+  // Otherwise weighed once with numbers of one digit each.
   cap.offset = std::strstr(cap.text, "%i") != nullptr ? 1 : 0;
-  // Weighed once with numbers of one digit each.
   const char* sample = tiparm(cap.text, 1, 1);
   cap.base = sample == nullptr ? 8
                                : static_cast<int>(std::strlen(sample)) -
