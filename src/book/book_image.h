@@ -93,6 +93,9 @@ class BookImage {
   /// The hash of the whole text that quire-bind stored with the book
   /// (HashBytes from kFnvOffset), or 0 when it stored none.
   uint64_t storedTextHash() const { return stored_text_hash_; }
+  /// The table of paper forms (paper_forms.h) of a book that keeps
+  /// characters beyond code page 437; empty for any other.
+  TextView paperForms() const { return paper_forms_; }
 
  protected:
   BookImage(BookLayout layout, ManuscriptHeader& header)
@@ -121,6 +124,7 @@ class BookImage {
   SoftBreakBits breaks_;
   const PhraseTable* phrases_ = &kFixedPhraseTable;
   uint64_t stored_text_hash_ = 0;
+  TextView paper_forms_;
 };
 
 }  // namespace quire
