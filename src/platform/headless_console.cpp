@@ -128,8 +128,7 @@ void HeadlessConsole::PlainKeyWait(const std::string& text, uint8_t) {
 }
 
 void HeadlessConsole::QueueKeys(std::initializer_list<KeyEvent> keys) {
-  for (const KeyEvent& key : keys)
-    keys_.push_back(key);
+  for (const KeyEvent& key : keys) keys_.push_back(key);
 }
 
 void HeadlessConsole::QueueAction(std::function<void()> action) {
@@ -137,8 +136,7 @@ void HeadlessConsole::QueueAction(std::function<void()> action) {
 }
 
 void HeadlessConsole::QueueText(std::string_view text) {
-  for (char c : text)
-    keys_.push_back(KeyEvent{static_cast<uint8_t>(c), false});
+  for (char c : text) keys_.push_back(KeyEvent{static_cast<uint8_t>(c), false});
 }
 
 std::string HeadlessConsole::RowText(int row) const {

@@ -21,28 +21,8 @@ constexpr int kMeta = 8;
 // keyboard. The BIOS gives Alt precedence over Ctrl over Shift; the grey
 // cursor keys report Shift as the plain key.
 enum Named {
-  kUp,
-  kDown,
-  kRight,
-  kLeft,
-  kHome,
-  kEnd,
-  kPgUp,
-  kPgDn,
-  kIns,
-  kDel,
-  kF1,
-  kF2,
-  kF3,
-  kF4,
-  kF5,
-  kF6,
-  kF7,
-  kF8,
-  kF9,
-  kF10,
-  kF11,
-  kF12,
+  kUp, kDown, kRight, kLeft, kHome, kEnd, kPgUp, kPgDn, kIns, kDel,
+  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
   kNoKey,
 };
 
@@ -51,16 +31,16 @@ struct ScanCodes {
 };
 
 constexpr ScanCodes kScanCodes[] = {
-    {0x48, 0x48, 0x8D, 0x98},                            // Up
-    {0x50, 0x50, 0x91, 0xA0},                            // Down
-    {0x4D, 0x4D, 0x74, 0x9D},                            // Right
-    {0x4B, 0x4B, 0x73, 0x9B},                            // Left
-    {0x47, 0x47, 0x77, 0x97},                            // Home
-    {0x4F, 0x4F, 0x75, 0x9F},                            // End
-    {0x49, 0x49, 0x84, 0x99},                            // PgUp
-    {0x51, 0x51, 0x76, 0xA1},                            // PgDn
-    {0x52, 0x52, 0x92, 0xA2},                            // Ins
-    {0x53, 0x53, 0x93, 0xA3},                            // Del
+    {0x48, 0x48, 0x8D, 0x98},  // Up
+    {0x50, 0x50, 0x91, 0xA0},  // Down
+    {0x4D, 0x4D, 0x74, 0x9D},  // Right
+    {0x4B, 0x4B, 0x73, 0x9B},  // Left
+    {0x47, 0x47, 0x77, 0x97},  // Home
+    {0x4F, 0x4F, 0x75, 0x9F},  // End
+    {0x49, 0x49, 0x84, 0x99},  // PgUp
+    {0x51, 0x51, 0x76, 0xA1},  // PgDn
+    {0x52, 0x52, 0x92, 0xA2},  // Ins
+    {0x53, 0x53, 0x93, 0xA3},  // Del
     {0x3B, 0x54, 0x5E, 0x68}, {0x3C, 0x55, 0x5F, 0x69},  // F1, F2
     {0x3D, 0x56, 0x60, 0x6A}, {0x3E, 0x57, 0x61, 0x6B},  // F3, F4
     {0x3F, 0x58, 0x62, 0x6C}, {0x40, 0x59, 0x63, 0x6D},  // F5, F6
@@ -109,9 +89,7 @@ DecodeResult Key(KeyEvent key, size_t consumed) {
 DecodeResult Ignored(size_t consumed) {
   return DecodeResult{DecodeStatus::kIgnored, KeyEvent{}, consumed};
 }
-DecodeResult NeedMore() {
-  return DecodeResult{};
-}
+DecodeResult NeedMore() { return DecodeResult{}; }
 
 // A typed printable character: as its code page 437 byte where there is
 // one, else as itself. Controls and what no terminal shows are dropped.
@@ -135,17 +113,12 @@ DecodeResult NamedKey(Named named, int mods, size_t consumed) {
 DecodeResult AltKey(uint8_t c, size_t consumed) {
   switch (c) {
     case 0x08:
-    case 0x7F:
-      return Key(ExtendedKey(0x0E), consumed);  // Alt-Backspace
-    case 0x09:
-      return Key(ExtendedKey(0xA5), consumed);  // Alt-Tab
+    case 0x7F: return Key(ExtendedKey(0x0E), consumed);  // Alt-Backspace
+    case 0x09: return Key(ExtendedKey(0xA5), consumed);  // Alt-Tab
     case 0x0A:
-    case 0x0D:
-      return Key(ExtendedKey(0x1C), consumed);  // Alt-Enter
-    case 0x20:
-      return Key(PlainKey(0x20), consumed);  // the BIOS's own
-    default:
-      break;
+    case 0x0D: return Key(ExtendedKey(0x1C), consumed);  // Alt-Enter
+    case 0x20: return Key(PlainKey(0x20), consumed);     // the BIOS's own
+    default: break;
   }
   if (c > 0x20 && c < 0x7F && kAltCodes[c - 0x20] != 0)
     return Key(ExtendedKey(kAltCodes[c - 0x20]), consumed);
@@ -171,17 +144,12 @@ DecodeResult ModifiedChar(long code, int mods, size_t consumed) {
   if ((mods & kCtrl) && code == 0x20) return Key(ExtendedKey(0x03), consumed);
   switch (code) {
     case 8:
-    case 0x7F:
-      return Key(PlainKey(keys::kBackspace), consumed);
-    case 9:
-      return Key(PlainKey(keys::kTab), consumed);
+    case 0x7F: return Key(PlainKey(keys::kBackspace), consumed);
+    case 9: return Key(PlainKey(keys::kTab), consumed);
     case 10:
-    case 13:
-      return Key(PlainKey(keys::kEnter), consumed);
-    case 27:
-      return Key(PlainKey(keys::kEsc), consumed);
-    default:
-      break;
+    case 13: return Key(PlainKey(keys::kEnter), consumed);
+    case 27: return Key(PlainKey(keys::kEsc), consumed);
+    default: break;
   }
   return TypedKey(static_cast<char32_t>(code), consumed);
 }
@@ -191,38 +159,19 @@ DecodeResult ModifiedChar(long code, int mods, size_t consumed) {
 // Shift-F3..Shift-F10.
 Named TildeKey(long n, int* mods) {
   switch (n) {
-    case 1:
-    case 7:
-      return kHome;
-    case 2:
-      return kIns;
-    case 3:
-      return kDel;
-    case 4:
-    case 8:
-      return kEnd;
-    case 5:
-      return kPgUp;
-    case 6:
-      return kPgDn;
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
+    case 1: case 7: return kHome;
+    case 2: return kIns;
+    case 3: return kDel;
+    case 4: case 8: return kEnd;
+    case 5: return kPgUp;
+    case 6: return kPgDn;
+    case 11: case 12: case 13: case 14: case 15:
       return static_cast<Named>(kF1 + (n - 11));
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
+    case 17: case 18: case 19: case 20: case 21:
       return static_cast<Named>(kF6 + (n - 17));
-    case 23:
-      return kF11;
-    case 24:
-      return kF12;
-    default:
-      break;
+    case 23: return kF11;
+    case 24: return kF12;
+    default: break;
   }
   const int shifted[] = {25, 26, 28, 29, 31, 32, 33, 34};
   for (int i = 0; i < 8; ++i) {
@@ -236,28 +185,17 @@ Named TildeKey(long n, int* mods) {
 
 Named LetterKey(uint8_t final) {
   switch (final) {
-    case 'A':
-      return kUp;
-    case 'B':
-      return kDown;
-    case 'C':
-      return kRight;
-    case 'D':
-      return kLeft;
-    case 'H':
-      return kHome;
-    case 'F':
-      return kEnd;
-    case 'P':
-      return kF1;
-    case 'Q':
-      return kF2;
-    case 'R':
-      return kF3;
-    case 'S':
-      return kF4;
-    default:
-      return kNoKey;
+    case 'A': return kUp;
+    case 'B': return kDown;
+    case 'C': return kRight;
+    case 'D': return kLeft;
+    case 'H': return kHome;
+    case 'F': return kEnd;
+    case 'P': return kF1;
+    case 'Q': return kF2;
+    case 'R': return kF3;
+    case 'S': return kF4;
+    default: return kNoKey;
   }
 }
 
@@ -318,16 +256,11 @@ DecodeResult DecodeCsi(std::string_view in, int extra) {
   if (count >= 2 && params[1] >= 1) mods |= static_cast<int>(params[1] - 1);
 
   switch (final) {
-    case 'Z':
-      return Key(ExtendedKey(scan::kShiftTab), consumed);
-    case 'a':
-      return NamedKey(kUp, mods | kShift, consumed);
-    case 'b':
-      return NamedKey(kDown, mods | kShift, consumed);
-    case 'c':
-      return NamedKey(kRight, mods | kShift, consumed);
-    case 'd':
-      return NamedKey(kLeft, mods | kShift, consumed);
+    case 'Z': return Key(ExtendedKey(scan::kShiftTab), consumed);
+    case 'a': return NamedKey(kUp, mods | kShift, consumed);
+    case 'b': return NamedKey(kDown, mods | kShift, consumed);
+    case 'c': return NamedKey(kRight, mods | kShift, consumed);
+    case 'd': return NamedKey(kLeft, mods | kShift, consumed);
     case 'u':
       return ModifiedChar(params[0], mods, consumed);
     case '~':
@@ -358,8 +291,8 @@ DecodeResult DecodeSs3(std::string_view in, int extra) {
   // Older terminals put a modifier before the final: ESC O 2 P, or
   // ESC O 1 ; 2 P. The last number counts.
   long value = 0;
-  while (pos < in.size() &&
-         ((in[pos] >= '0' && in[pos] <= '9') || in[pos] == ';')) {
+  while (pos < in.size() && ((in[pos] >= '0' && in[pos] <= '9') ||
+                             in[pos] == ';')) {
     if (pos >= kMaxSequence) return Ignored(pos);
     value = in[pos] == ';' ? 0 : (value % 1000) * 10 + (in[pos] - '0');
     ++pos;
@@ -369,25 +302,20 @@ DecodeResult DecodeSs3(std::string_view in, int extra) {
   uint8_t final = static_cast<uint8_t>(in[pos]);
   size_t consumed = pos + 1;
   switch (final) {
-    case 'a':
-      return NamedKey(kUp, mods | kCtrl, consumed);  // rxvt
-    case 'b':
-      return NamedKey(kDown, mods | kCtrl, consumed);
-    case 'c':
-      return NamedKey(kRight, mods | kCtrl, consumed);
-    case 'd':
-      return NamedKey(kLeft, mods | kCtrl, consumed);
-    case 'M':
-      return Key(PlainKey(keys::kEnter), consumed);
-    default:
-      break;
+    case 'a': return NamedKey(kUp, mods | kCtrl, consumed);  // rxvt
+    case 'b': return NamedKey(kDown, mods | kCtrl, consumed);
+    case 'c': return NamedKey(kRight, mods | kCtrl, consumed);
+    case 'd': return NamedKey(kLeft, mods | kCtrl, consumed);
+    case 'M': return Key(PlainKey(keys::kEnter), consumed);
+    default: break;
   }
   // The keypad in application mode: ESC O p..y are the digits, then
   // * + , - . / as j k l m n o.
   if (final >= 'p' && final <= 'y')
     return Key(PlainKey(static_cast<uint8_t>('0' + (final - 'p'))), consumed);
   if (final >= 'j' && final <= 'o')
-    return Key(PlainKey(static_cast<uint8_t>("*+,-./"[final - 'j'])), consumed);
+    return Key(PlainKey(static_cast<uint8_t>("*+,-./"[final - 'j'])),
+               consumed);
   if (final < 0x40 || final > 0x7E) return Ignored(pos);
   return NamedKey(LetterKey(final), mods, consumed);
 }
@@ -462,20 +390,15 @@ DecodeResult DecodeKey(std::string_view input,
   if (input.empty()) return NeedMore();
   uint8_t b = static_cast<uint8_t>(input[0]);
   switch (b) {
-    case 0x1B:
-      return DecodeEscape(input, options);
+    case 0x1B: return DecodeEscape(input, options);
     // Ctrl-Space and Ctrl-@ send a lone NUL, which the BIOS reports as the
     // extended key 03h; it never starts a two-byte key here.
-    case 0x00:
-      return Key(ExtendedKey(0x03), 1);
+    case 0x00: return Key(ExtendedKey(0x03), 1);
     case 0x08:
-    case 0x7F:
-      return Key(PlainKey(keys::kBackspace), 1);
+    case 0x7F: return Key(PlainKey(keys::kBackspace), 1);
     case 0x0A:
-    case 0x0D:
-      return Key(PlainKey(keys::kEnter), 1);
-    default:
-      break;
+    case 0x0D: return Key(PlainKey(keys::kEnter), 1);
+    default: break;
   }
   if (b < 0x80) return Key(PlainKey(b), 1);
   return DecodeHigh(input, options);

@@ -58,9 +58,7 @@ constexpr uint8_t kEnter = 13;
 constexpr uint8_t kEsc = 27;
 }  // namespace keys
 
-inline KeyEvent PlainKey(uint8_t code) {
-  return KeyEvent{code, false};
-}
+inline KeyEvent PlainKey(uint8_t code) { return KeyEvent{code, false}; }
 inline KeyEvent ExtendedKey(uint8_t scan_code) {
   return KeyEvent{scan_code, true};
 }

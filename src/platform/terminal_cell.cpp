@@ -18,72 +18,25 @@ struct AcsEntry {
 
 constexpr AcsEntry kAcs[] = {
     // Horizontal and vertical runs.
-    {0xC4, 'q'},
-    {0xCD, 'q'},
-    {0xB3, 'x'},
-    {0xBA, 'x'},
+    {0xC4, 'q'}, {0xCD, 'q'}, {0xB3, 'x'}, {0xBA, 'x'},
     // Corners: top-left, top-right, bottom-left, bottom-right.
-    {0xDA, 'l'},
-    {0xC9, 'l'},
-    {0xD5, 'l'},
-    {0xD6, 'l'},
-    {0xBF, 'k'},
-    {0xBB, 'k'},
-    {0xB8, 'k'},
-    {0xB7, 'k'},
-    {0xC0, 'm'},
-    {0xC8, 'm'},
-    {0xD4, 'm'},
-    {0xD3, 'm'},
-    {0xD9, 'j'},
-    {0xBC, 'j'},
-    {0xBE, 'j'},
-    {0xBD, 'j'},
+    {0xDA, 'l'}, {0xC9, 'l'}, {0xD5, 'l'}, {0xD6, 'l'},
+    {0xBF, 'k'}, {0xBB, 'k'}, {0xB8, 'k'}, {0xB7, 'k'},
+    {0xC0, 'm'}, {0xC8, 'm'}, {0xD4, 'm'}, {0xD3, 'm'},
+    {0xD9, 'j'}, {0xBC, 'j'}, {0xBE, 'j'}, {0xBD, 'j'},
     // Tees: from the left, from the right, down, up; crosses.
-    {0xC3, 't'},
-    {0xCC, 't'},
-    {0xC6, 't'},
-    {0xC7, 't'},
-    {0xB4, 'u'},
-    {0xB9, 'u'},
-    {0xB5, 'u'},
-    {0xB6, 'u'},
-    {0xC2, 'w'},
-    {0xCB, 'w'},
-    {0xD1, 'w'},
-    {0xD2, 'w'},
-    {0xC1, 'v'},
-    {0xCA, 'v'},
-    {0xCF, 'v'},
-    {0xD0, 'v'},
-    {0xC5, 'n'},
-    {0xCE, 'n'},
-    {0xD8, 'n'},
-    {0xD7, 'n'},
+    {0xC3, 't'}, {0xCC, 't'}, {0xC6, 't'}, {0xC7, 't'},
+    {0xB4, 'u'}, {0xB9, 'u'}, {0xB5, 'u'}, {0xB6, 'u'},
+    {0xC2, 'w'}, {0xCB, 'w'}, {0xD1, 'w'}, {0xD2, 'w'},
+    {0xC1, 'v'}, {0xCA, 'v'}, {0xCF, 'v'}, {0xD0, 'v'},
+    {0xC5, 'n'}, {0xCE, 'n'}, {0xD8, 'n'}, {0xD7, 'n'},
     // Shades and the full block.
-    {0xB0, 'a'},
-    {0xB1, 'a'},
-    {0xB2, 'a'},
-    {0xDB, '0'},
+    {0xB0, 'a'}, {0xB1, 'a'}, {0xB2, 'a'}, {0xDB, '0'},
     // Symbols the line-drawing set also has.
-    {0xF8, 'f'},
-    {0xF1, 'g'},
-    {0xF3, 'y'},
-    {0xF2, 'z'},
-    {0xE3, '{'},
-    {0x9C, '}'},
-    {0x07, '~'},
-    {0xF9, '~'},
-    {0xFA, '~'},
-    {0x04, '`'},
-    {0x1A, '+'},
-    {0x10, '+'},
-    {0x1B, ','},
-    {0x11, ','},
-    {0x18, '-'},
-    {0x1E, '-'},
-    {0x19, '.'},
-    {0x1F, '.'},
+    {0xF8, 'f'}, {0xF1, 'g'}, {0xF3, 'y'}, {0xF2, 'z'}, {0xE3, '{'},
+    {0x9C, '}'}, {0x07, '~'}, {0xF9, '~'}, {0xFA, '~'}, {0x04, '`'},
+    {0x1A, '+'}, {0x10, '+'}, {0x1B, ','}, {0x11, ','},
+    {0x18, '-'}, {0x1E, '-'}, {0x19, '.'}, {0x1F, '.'},
 };
 
 char AcsFor(uint8_t b) {
@@ -134,7 +87,8 @@ int TerminalColour(int pc_colour) {
   return kAnsi[pc_colour & 7] + (pc_colour & 8);
 }
 
-CellLook LookForAttr(uint8_t attr, ColourDepth depth, bool bright_backgrounds) {
+CellLook LookForAttr(uint8_t attr, ColourDepth depth,
+                     bool bright_backgrounds) {
   if (depth == ColourDepth::kMonochrome)
     return MonochromeLook(attr, bright_backgrounds);
   CellLook look;

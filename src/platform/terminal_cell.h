@@ -48,8 +48,8 @@ CellLook LookForAttr(uint8_t attr, ColourDepth depth, bool bright_backgrounds);
 /// background `bg`: `fg` and `bg` are PC colours 0..7, `bold` stands for a
 /// bright foreground. A bright background becomes the nearest dark colour
 /// that differs from the foreground's, and a bright foreground on its own
-/// dark colour moves to its next nearest colour, not bold, so that letters
-/// never take their background's colour where the PC's colours differ.
+/// dark colour moves to its next nearest colour, not bold, so that letters never
+/// take their background's colour where the PC's colours differ.
 struct EightColourLook {
   int fg = 7;
   int bg = 0;
