@@ -80,6 +80,20 @@ class BookImage {
     const LineNumber entry = Entry(index_, n - 1);
     return entry < text_.size ? entry : text_.size;
   }
+  /// LineStart(n) for every n from `first` to `last`, into `out` in order:
+  /// for a scan over many lines, with the bounds looked up once.
+  void LineStarts(LineNumber first, LineNumber last, size_t* out) const {
+    const LineNumber count = lineCount();
+    const LineNumber indexed = count < index_lines_ ? count : index_lines_;
+    for (LineNumber n = first; n <= last; ++n) {
+      size_t start = text_.size;
+      if (n >= 1 && n <= indexed) {
+        const LineNumber entry = Entry(index_, n - 1);
+        if (entry < text_.size) start = entry;
+      }
+      *out++ = start;
+    }
+  }
   /// The soft breaks: which lines continue the line before them.
   SoftBreakBits softBreaks() const {
     SoftBreakBits bits = breaks_;
