@@ -160,7 +160,8 @@ void Counted(const std::string& label, F&& call) {
 
 // Runs this program under callgrind on the book of `plain`, with a
 // directory of its own for the dumps; the counts by label, empty when it
-// could not run.
+// could not run. With QUIRE_BENCH_KEEP set the dumps are kept there, for
+// callgrind_annotate, and the directory named.
 std::map<std::string, double> CountUnderCallgrind(const char* self,
                                                   const std::string& plain) {
   std::map<std::string, double> counts;
@@ -174,6 +175,7 @@ std::map<std::string, double> CountUnderCallgrind(const char* self,
       std::string(dir) + "/cg' '" + self + "' --counting '" + text +
       "' >/dev/null 2>&1";
   const int status = std::system(command.c_str());
+  const bool keep = std::getenv("QUIRE_BENCH_KEEP") != nullptr;
   DIR* d = opendir(dir);
   while (dirent* e = d ? readdir(d) : nullptr) {
     const std::string path = std::string(dir) + "/" + e->d_name;
@@ -190,11 +192,15 @@ std::map<std::string, double> CountUnderCallgrind(const char* self,
       }
       if (!label.empty() && total >= 0) counts[label] = total;
     }
-    unlink(path.c_str());
+    if (!keep) unlink(path.c_str());
   }
-  unlink(text.c_str());
   if (d) closedir(d);
-  rmdir(dir);
+  if (keep) {
+    std::printf("(the callgrind dumps are in %s)\n", dir);
+  } else {
+    unlink(text.c_str());
+    rmdir(dir);
+  }
   if (status != 0) counts.clear();
   return counts;
 }

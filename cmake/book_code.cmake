@@ -60,14 +60,14 @@ foreach(lib IN LISTS QUIRE_COLD_LIBRARIES)
   endif()
 endforeach()
 # The text search's steps for every line (the scan, the matcher, the joined
-# line, the runs of decoded lines and the keyboard poll) are as hot as the
-# decoder: built as it is.
+# line, the filter of lines by their stored bytes and the keyboard poll) are
+# as hot as the decoder: built as it is.
 # Source options come after the library's, so this -O2 is the one that
 # counts.
 set(search_dir ${PROJECT_SOURCE_DIR}/src/search)
 set_source_files_properties(${search_dir}/find_pos.cpp
-  ${search_dir}/searchable_line.cpp ${search_dir}/folded_line_run.cpp
-  ${search_dir}/scan_poll.cpp ${search_dir}/text_scan.cpp
+  ${search_dir}/searchable_line.cpp ${search_dir}/line_filter.cpp
+  ${search_dir}/stored_word_finder.cpp ${search_dir}/scan_poll.cpp ${search_dir}/text_scan.cpp
   DIRECTORY ${search_dir} PROPERTIES COMPILE_OPTIONS -O2)
 
 # Relative relocations packed (a position-independent book holds one for

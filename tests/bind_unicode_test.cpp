@@ -19,6 +19,8 @@
 #include "bind/source_reader.h"
 #include "book/line_decoder.h"
 #include "book/line_walker.h"
+#include "book/paper_forms.h"
+#include "output/printing.h"
 #include "platform/unicode_text.h"
 
 namespace quire {
@@ -141,6 +143,24 @@ TEST(BindUnicode, WrapsByScreenColumnsNeverSplittingAWideCharacter) {
   ASSERT_EQ(ru->image->lineCount(), 2u);
   EXPECT_EQ(Columns(*ru->image, 1), 78);
   EXPECT_EQ(Lines(*ru->image)[0], words.substr(0, 13 * 11));
+}
+
+TEST(BindUnicode, PrintsWhatTheCp437BookHolds) {
+  SourceOptions cp437;
+  cp437.cp437 = true;
+  for (const Script& s : kScripts) {
+    const std::string source = std::string(s.text) + "\n";
+    std::unique_ptr<Bound> kept = Bind(source);
+    std::unique_ptr<Bound> replaced = Bind(source, cp437);
+    std::string paper = Lines(*kept->image)[0];
+    EXPECT_FALSE(ToPaperCp437(&paper, PaperForms(kept->image->paperForms())))
+        << s.name;
+    std::string expected = Lines(*replaced->image)[0];
+    // The emoji is left out as --cp437 leaves it out; the blank beside it,
+    // which --cp437 takes with it, stays: the forms are one a character.
+    if (std::string(s.name) == "emoji") expected.insert(0, " ");
+    EXPECT_EQ(paper, expected) << s.name;
+  }
 }
 
 // True when `lines` hold `text` whole on one of them.

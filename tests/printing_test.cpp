@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <string>
 
+#include "book/paper_forms.h"
 #include "output_fixture.h"
+#include "platform/cp437.h"
 
 namespace quire {
 namespace {
@@ -377,20 +379,34 @@ TEST_F(PrintTest, BannerDuringTheJob) {
 }
 
 // A UTF-8 book's line on paper: code page 437 characters as their bytes,
-// mark codes kept, any other character one "?", its joining marks gone.
+// mark codes kept, a glyph of the control range never a mark code, any
+// other character its paper form, or one "?" without one, its joining
+// marks gone.
 TEST(ToPaperCp437, ReplacesWhatTheCodePageLacks) {
+  const std::string table = BuildPaperForms({{"\xD0\xAF", "Ya"},
+                                             {"o\xCC\x88\xCC\x84", "\x94"},
+                                             {"\xF0\x9F\x90\x9B", ""}});
+  const PaperForms forms(
+      TextView{reinterpret_cast<const uint8_t*>(table.data()), table.size()});
   const struct {
     std::string line, paper;
     bool whole;
   } cases[] = {
       {"plain \x06bold\x05", "plain \x06bold\x05", true},
       {"caf\xC3\xA9 \xE2\x94\x80", "caf\x82 \xC4", true},
-      {"\xD0\xAF \xE4\xB8\xAD!", "? ?!", false},
-      {"o\xCC\x88\xCC\x84", "o", false},
+      // Hearts and diamonds are bytes 3 and 4, the underline's codes: on
+      // paper they are the printable bytes the printer shows for them.
+      {"\xE2\x99\xA5 \xE2\x99\xA6",
+       {static_cast<char>(Cp437Printable(3)), ' ',
+        static_cast<char>(Cp437Printable(4))},
+       true},
+      {"\xD0\xAF \xE4\xB8\xAD!", "Ya ?!", false},
+      {"o\xCC\x88\xCC\x84 u\xCC\x88", "\x94 u", false},
+      {"\xC3\xA9\xCC\x81 \xF0\x9F\x90\x9B", "\x82 ", false},
   };
   for (const auto& c : cases) {
     std::string line = c.line;
-    EXPECT_EQ(ToPaperCp437(&line), c.whole) << c.line;
+    EXPECT_EQ(ToPaperCp437(&line, forms), c.whole) << c.line;
     EXPECT_EQ(line, c.paper) << c.line;
   }
 }

@@ -71,6 +71,11 @@ TEST_P(SoftBreakSearch, PatternsAcrossSeveralBreaksForwardAndBackward) {
   EXPECT_EQ(p.ColumnsIn(12, p.HitAttr()), Span(13, 17));  // line 90
   EXPECT_EQ(p.ColumnsIn(13, p.HitAttr()), Span(1, 5));    // line 91
   EXPECT_EQ(p.ColumnsIn(14, p.HitAttr()), Span(1, 5));    // line 92
+  // The text every match holds ("jumps over") lies on lines joined on:
+  // the line where the match starts is searched all the same.
+  Press(p, {ExtendedKey(scan::kHome)});
+  Press(p, Search('/', "the.*jumps over"));
+  EXPECT_EQ(p.viewer.view().firstLine, 80u);
   // Backward from the end: the phrase across line 30's break.
   Press(p, {ExtendedKey(scan::kEnd)});
   Press(p, Search('?', "sin orden"));

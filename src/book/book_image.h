@@ -80,6 +80,20 @@ class BookImage {
     const LineNumber entry = Entry(index_, n - 1);
     return entry < text_.size ? entry : text_.size;
   }
+  /// LineStart(n) for every n from `first` to `last`, into `out` in order:
+  /// for a scan over many lines, with the bounds looked up once.
+  void LineStarts(LineNumber first, LineNumber last, size_t* out) const {
+    const LineNumber count = lineCount();
+    const LineNumber indexed = count < index_lines_ ? count : index_lines_;
+    for (LineNumber n = first; n <= last; ++n) {
+      size_t start = text_.size;
+      if (n >= 1 && n <= indexed) {
+        const LineNumber entry = Entry(index_, n - 1);
+        if (entry < text_.size) start = entry;
+      }
+      *out++ = start;
+    }
+  }
   /// The soft breaks: which lines continue the line before them.
   SoftBreakBits softBreaks() const {
     SoftBreakBits bits = breaks_;
@@ -93,6 +107,9 @@ class BookImage {
   /// The hash of the whole text that quire-bind stored with the book
   /// (HashBytes from kFnvOffset), or 0 when it stored none.
   uint64_t storedTextHash() const { return stored_text_hash_; }
+  /// The table of paper forms (paper_forms.h) of a book that keeps
+  /// characters beyond code page 437; empty for any other.
+  TextView paperForms() const { return paper_forms_; }
 
  protected:
   BookImage(BookLayout layout, ManuscriptHeader& header)
@@ -121,6 +138,7 @@ class BookImage {
   SoftBreakBits breaks_;
   const PhraseTable* phrases_ = &kFixedPhraseTable;
   uint64_t stored_text_hash_ = 0;
+  TextView paper_forms_;
 };
 
 }  // namespace quire

@@ -50,7 +50,8 @@ std::string BuildWideBlock(std::string_view text,
                            const std::vector<uint32_t>& starts,
                            const std::vector<LineNumber>& sectionStarts,
                            const std::vector<bool>& continues,
-                           TextCoding coding, const PhraseTable* phrases) {
+                           TextCoding coding, const PhraseTable* phrases,
+                           std::string_view paperForms) {
   auto put = [](std::string* block, size_t at, uint64_t value, size_t bytes) {
     for (size_t k = 0; k < bytes; ++k)
       (*block)[at + k] = static_cast<char>(value >> (8 * k));
@@ -92,6 +93,13 @@ std::string BuildWideBlock(std::string_view text,
           static_cast<char>(block[breaks_at + n / 8] | 1 << (n % 8));
   }
   block.append(text);
+  if (!paperForms.empty()) {
+    put(&block, W::kPaperFormsField, block.size(), 8);
+    block.append(W::kPaperFormsSizeBytes, '\0');
+    put(&block, block.size() - W::kPaperFormsSizeBytes, paperForms.size(),
+        W::kPaperFormsSizeBytes);
+    block.append(paperForms);
+  }
   return block;
 }
 
@@ -154,6 +162,17 @@ WideOpen WideImage::Open(const uint8_t* block, size_t size) {
   breaks_ =
       SoftBreakBits{block + breaks_at, static_cast<LineNumber>(break_lines)};
   stored_text_hash_ = field(W::kTextHashField, 8);
+
+  // The paper forms: their offset, then their size in their first bytes.
+  const uint64_t forms_at =
+      std::min<uint64_t>(field(W::kPaperFormsField, 8), size);
+  if (forms_at != 0 && size - forms_at >= W::kPaperFormsSizeBytes) {
+    const uint64_t forms_size = std::min<uint64_t>(
+        field(forms_at, W::kPaperFormsSizeBytes),
+        size - forms_at - W::kPaperFormsSizeBytes);
+    paper_forms_ = TextView{block + forms_at + W::kPaperFormsSizeBytes,
+                            static_cast<size_t>(forms_size)};
+  }
   return WideOpen::Opened;
 }
 

@@ -32,7 +32,8 @@
 //            line of section i
 //   624   8  text hash: HashBytes of the text from kFnvOffset, never 0
 //            (0: none stored)
-//   632   8  0
+//   632   8  paper forms (paper_forms.h): their offset, 0 for none; there
+//            8 bytes give their size, and the table follows
 // The text holds the stored lines exactly as the classic text block does,
 // each ended by 0Dh.
 //
@@ -75,6 +76,8 @@ struct WideLayout {
   static constexpr size_t kTextSizeField = 56;
   static constexpr size_t kSectionStartsField = 64;
   static constexpr size_t kTextHashField = 624;
+  static constexpr size_t kPaperFormsField = 632;
+  static constexpr size_t kPaperFormsSizeBytes = 8;
   static constexpr size_t kIndexEntrySize = 4;
 
   /// The limits of the layout.
@@ -97,14 +100,16 @@ void SetWideBlockPlace(ManuscriptHeader* header, uint64_t offset,
 /// terminator), line n starting at starts[n - 1]; `sectionStarts` the
 /// first lines of its sections, `continues[n - 1]` whether line n
 /// continues the line before (shorter: the rest do not); `phrases` the
-/// table the text is coded with (null: the fixed table). Nothing is
-/// checked: the caller keeps the layout's limits.
+/// table the text is coded with (null: the fixed table); `paperForms` the
+/// table of paper_forms.h (empty: none). Nothing is checked: the caller
+/// keeps the layout's limits.
 std::string BuildWideBlock(std::string_view text,
                            const std::vector<uint32_t>& starts,
                            const std::vector<LineNumber>& sectionStarts,
                            const std::vector<bool>& continues,
                            TextCoding coding = TextCoding::Cp437,
-                           const PhraseTable* phrases = nullptr);
+                           const PhraseTable* phrases = nullptr,
+                           std::string_view paperForms = {});
 
 /// How WideImage::Open ended.
 enum class WideOpen : uint8_t {

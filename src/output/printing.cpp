@@ -159,23 +159,42 @@ void Printing::SetPrinterCodes() {
   page_length_ = kDefaultPageLength;
 }
 
-bool ToPaperCp437(std::string* line) {
-  // The printer takes code page 437: each character it holds as its byte,
-  // any other as "?" (a wide one as one), the marks that join it left out.
+bool ToPaperCp437(std::string* line, const PaperForms& forms) {
   std::string out;
   out.reserve(line->size());
   bool whole = true;
   size_t pos = 0;
-  char32_t c;
-  while (NextCodePoint(*line, &pos, &c)) {
+  TextChar ch;
+  std::string utf8;
+  std::string_view form;
+  // A byte of the code page's control range stands for a glyph here, not
+  // for a mark code or a printer command.
+  auto put_glyph = [&](uint8_t b) {
+    out.push_back(
+        static_cast<char>(b < 0x20 || b == 0x7F ? Cp437Printable(b) : b));
+  };
+  while (NextTextChar(*line, &pos, &ch)) {
     uint8_t byte;
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (Cp437ByteFor(c, &byte)) {
-      out.push_back(static_cast<char>(byte));
-    } else {
-      whole = false;
-      if (CharWidth(c) != 0) out.push_back('?');
+    if (ch.mark_count == 0 && ch.base < 0x80) {
+      out.push_back(static_cast<char>(ch.base));
+      continue;
+    }
+    if (ch.mark_count == 0 && Cp437ByteFor(ch.base, &byte)) {
+      put_glyph(byte);
+      continue;
+    }
+    whole = false;
+    utf8.clear();
+    AppendTextChar(ch, &utf8);
+    if (forms.Find(utf8, &form)) {
+      for (char b : form)
+        put_glyph(static_cast<uint8_t>(b));
+    } else if (ch.base < 0x80) {
+      out.push_back(static_cast<char>(ch.base));  // its marks left out
+    } else if (Cp437ByteFor(ch.base, &byte)) {
+      put_glyph(byte);
+    } else if (CharWidth(ch.base) != 0) {
+      out.push_back('?');
     }
   }
   *line = std::move(out);
@@ -284,8 +303,13 @@ bool Printing::PrintRange() {
     decoder_.GetLineText(line, /*keepMarks=*/true, &text);
     if (ScreenOnlyLine(decoder_, line, text)) continue;
     const bool cells = IsCellLine(decoder_, line);
-    if (!cells && image_.coding() == TextCoding::Utf8)
-      replaced_on_paper_ |= !ToPaperCp437(&text);
+    if (!cells && image_.coding() == TextCoding::Utf8) {
+      if (!paper_forms_read_) {
+        paper_forms_ = PaperForms(image_.paperForms());
+        paper_forms_read_ = true;
+      }
+      replaced_on_paper_ |= !ToPaperCp437(&text, paper_forms_);
+    }
     // The margin goes out before the line, never into it: the line keeps
     // every character.
     for (char c : margin)

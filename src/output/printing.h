@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "book/book_image.h"
+#include "book/paper_forms.h"
 #include "viewer/screen_services.h"
 
 namespace quire {
@@ -70,11 +71,14 @@ PageLengthEntry ParsePageLength(std::string_view answer, int* length);
 /// Said once, after the first print job of a book stored in UTF-8 that
 /// held characters code page 437 lacks.
 inline constexpr const char* kReplacedOnPaper =
-    "Characters code page 437 lacks were printed as ?";
+    "Characters code page 437 lacks were replaced on paper";
 
-/// A UTF-8 book's text line made code page 437 for the printer; false when
-/// a character had to be replaced.
-bool ToPaperCp437(std::string* line);
+/// A UTF-8 book's text line made code page 437 for the printer: each
+/// character the code page holds as its byte (a glyph of the control
+/// range as the printable byte the printer shows for it, so that it is
+/// never taken for a mark code), any other as its form in `forms`, else
+/// as "?"; the mark codes stay. False when a character was replaced.
+bool ToPaperCp437(std::string* line, const PaperForms& forms);
 
 class Printing {
  public:
@@ -131,8 +135,11 @@ class Printing {
   uint16_t lines_on_page_ = 0;
   bool pause_per_page_ = false;
   bool alt_line_chars_ = false;
-  // A UTF-8 book: characters code page 437 lacks were put on paper as
-  // "?" in this job, and whether the reader has been told so.
+  // A UTF-8 book: its paper forms, read at its first print job;
+  // whether characters code page 437 lacks were replaced on paper in this
+  // job, and whether the reader has been told so.
+  PaperForms paper_forms_;
+  bool paper_forms_read_ = false;
   bool replaced_on_paper_ = false;
   bool told_replaced_ = false;
   bool continue_answer_ = true;

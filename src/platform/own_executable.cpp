@@ -21,9 +21,10 @@ namespace {
 // so that the kernel keeps it apart from its neighbours (a mark that only
 // leaves the book's text out of a core dump). A touch then maps at most
 // one window. Larger books get larger windows, so that the count stays far
-// below the system's limit on mappings.
+// below the system's limit on mappings and marking them (about 2 ms for a
+// 50 MB book) a few milliseconds at most.
 constexpr uint64_t kWindowBytes = 32 * 1024;
-constexpr uint64_t kMaxWindows = 8192;
+constexpr uint64_t kMaxWindows = 4096;
 
 void SplitIntoWindows(void* mapping, size_t length, uint64_t page) {
   uint64_t window = std::max(kWindowBytes, (length / kMaxWindows + 1));

@@ -13,9 +13,11 @@
 #include "screen/dialogues.h"
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
+#include "search/line_filter.h"
 #include "search/match_marks.h"
 #include "search/match_view.h"
 #include "search/regex_pattern.h"
+#include "search/required_literals.h"
 #include "search/scan_poll.h"
 #include "search/searchable_line.h"
 #include "search/text_search.h"
@@ -80,6 +82,7 @@ void PatternSearch::Find(bool backward) {
 
 bool PatternSearch::TakePattern(const std::string& text) {
   std::shared_ptr<const RegexPattern> compiled;
+  std::vector<std::string> required;
   if (!text.empty()) {
     std::string err;
     // The book's text is code page 437: a pattern of its characters is
@@ -87,18 +90,23 @@ bool PatternSearch::TakePattern(const std::string& text) {
     // match, as in [^...]) in UTF mode on the characters the bytes show.
     // A UTF-8 book's lines are matched in UTF mode as they are.
     std::string cp437;
-    compiled =
-        image_.coding() == TextCoding::Utf8
-            ? RegexPattern::Compile(text, &err, PatternCoding::kUtf8)
-        : Utf8ToCp437(text, &cp437)
-            ? RegexPattern::Compile(cp437, &err)
-            : RegexPattern::Compile(text, &err, PatternCoding::kUtf8OnCp437);
+    const bool bytes =
+        image_.coding() != TextCoding::Utf8 && Utf8ToCp437(text, &cp437);
+    compiled = image_.coding() == TextCoding::Utf8
+                   ? RegexPattern::Compile(text, &err, PatternCoding::kUtf8)
+               : bytes ? RegexPattern::Compile(cp437, &err)
+                       : RegexPattern::Compile(text, &err,
+                                               PatternCoding::kUtf8OnCp437);
     if (!compiled) {
       screen_.dialogues.ShowMessage(BadPatternMessage(err));
       return false;
     }
+    // What every match holds is known only of a pattern matched on the
+    // bytes of code page 437 lines.
+    if (bytes) RequiredLiterals(cp437, &required);
   }
   pattern_ = std::move(compiled);
+  required_ = std::move(required);
   searched_text_ = text;
   return true;
 }
@@ -178,39 +186,79 @@ void PatternSearch::Run(bool new_search, bool backward, Start start) {
 PatternSearch::ScanEnd PatternSearch::Scan(int from, bool backward,
                                            LineNumber* hit_line, LineMatch* hit,
                                            std::string* hit_text) {
-  const int step = backward ? -1 : 1;
   const int end = backward ? 1 : view_.lineCount;
   ScanPoll poll(screen_);
   SearchableLine searchable(decoder_);
-
-  for (int n = from; backward ? n >= end : n <= end; n += step) {
+  // Only the lines whose stored bytes can give the text every match holds
+  // are decoded and matched.
+  LineFilter filter(decoder_, required_, LineFilter::Reach::kAnywhere,
+                    !backward);
+  // The look at the keyboard before line n, when due: true when Esc
+  // stopped the scan.
+  int polled = from;  // not before the first line
+  auto stopped_before = [&](int n, bool costly) {
+    if (n == polled) return false;
+    polled = n;
     // The share of the scan done, whichever way it runs.
-    if (poll.Due(n) && n != from &&
+    if (poll.Due(n, costly) &&
         poll.EscPressed(backward ? SearchProgress(from - n + 1, 1, from)
                                  : SearchProgress(n, from, end))) {
       screen_.bars.DrawBars();
       page_.DrawPage();
-      return ScanEnd::Cancelled;
+      return true;
     }
+    return false;
+  };
+  // Line n decoded and matched: true when the scan ends there.
+  ScanEnd outcome = ScanEnd::Miss;
+  auto ends_on = [&](int n) {
     const std::string& line = searchable.Build(static_cast<LineNumber>(n));
     switch (pattern_->Match(line, 0, hit)) {
       case MatchOutcome::Found:
         // A first match past the line's own text is a later line's.
-        if (hit->pos >= searchable.starts_before()) break;
+        if (hit->pos >= searchable.starts_before()) return false;
         *hit_line = static_cast<LineNumber>(n);
         *hit_text = line;
-        return ScanEnd::Hit;
+        outcome = ScanEnd::Hit;
+        return true;
       case MatchOutcome::NotFound:
-        break;
+        return false;
       // A line whose matching stopped short is no miss: the scan ends
       // there and says so, rather than pass over a line that may match.
       case MatchOutcome::TooComplex:
         *hit_line = static_cast<LineNumber>(n);
-        return ScanEnd::TooComplex;
+        outcome = ScanEnd::TooComplex;
+        return true;
       case MatchOutcome::Failed:
         *hit_line = static_cast<LineNumber>(n);
-        return ScanEnd::Failed;
+        outcome = ScanEnd::Failed;
+        return true;
     }
+    return false;
+  };
+
+  if (backward) {
+    for (int n = from; n >= end; --n) {
+      const bool may = filter.MayMatch(static_cast<LineNumber>(n));
+      if (stopped_before(n, may)) return ScanEnd::Cancelled;
+      if (may && ends_on(n)) return outcome;
+    }
+    return ScanEnd::Miss;
+  }
+  // Forward, the filter judges groups of lines at once; the keyboard is
+  // looked at before each group and each line decoded.
+  for (int n = from; n <= end;) {
+    const int group_end = std::min(end, GroupEnd(n));
+    if (stopped_before(n, true)) return ScanEnd::Cancelled;
+    for (int k = n; k <= group_end;) {
+      const auto m = static_cast<int>(filter.NextMayMatch(
+          static_cast<LineNumber>(k), static_cast<LineNumber>(group_end)));
+      if (m > group_end) break;
+      if (stopped_before(m, true)) return ScanEnd::Cancelled;
+      if (ends_on(m)) return outcome;
+      k = m + 1;
+    }
+    n = group_end + 1;
   }
   return ScanEnd::Miss;
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "book/book_image.h"
 #include "search/line_matcher.h"
@@ -105,8 +106,11 @@ class PatternSearch {
 
   std::string pattern_text_;
   SearchHistory history_;
-  std::string searched_text_;  // the text of pattern_
+  std::string searched_text_;                    // the text of pattern_
   std::shared_ptr<const RegexPattern> pattern_;  // the last one searched
+  // Upper-cased, one of which every match of pattern_ holds; empty when
+  // that is not known.
+  std::vector<std::string> required_;
   bool backward_ = false;
   LineNumber last_hit_line_ = 0;
 };

@@ -15,17 +15,24 @@ namespace {
 constexpr int kProgressColumn = 13;
 }  // namespace
 
+int GroupEnd(int n) {
+  static_assert(kSearchPollLines % ScanPoll::kClockLines == 0);
+  return n - n % ScanPoll::kClockLines + ScanPoll::kClockLines - 1;
+}
+
 ScanPoll::ScanPoll(const ScreenServices& screen)
     : screen_(screen),
       last_look_ms_(screen.console.NowMs()),
       last_present_ms_(last_look_ms_) {}
 
-bool ScanPoll::Due(int n) {
-  // The clock is read for every line: it costs far less than a line's
-  // decoding, and a single line may take long.
+bool ScanPoll::Due(int n, bool costly) {
+  const bool counted = n % kSearchPollLines == 0;
+  // The clock is read for every line decoded: it costs far less than a
+  // line's decoding, and a single line may take long.
+  if (!counted && !costly && ++cheap_lines_ < kClockLines) return false;
+  cheap_lines_ = 0;
   const int64_t now = screen_.console.NowMs();
-  if (n % kSearchPollLines != 0 && now - last_look_ms_ < kSearchPollMs)
-    return false;
+  if (!counted && now - last_look_ms_ < kSearchPollMs) return false;
   last_look_ms_ = now;
   return true;
 }

@@ -19,13 +19,22 @@ constexpr int kSearchPollLines = 80;
 /// Esc's own wait, an Esc is answered well within a quarter of a second.
 constexpr int kSearchPollMs = 40;
 
+/// The last line of the group of ScanPoll::kClockLines lines that holds
+/// line `n`: the groups a scan judges at once, each begun by a look at the
+/// keyboard when it is due (every kSearchPollLines-th line begins one).
+int GroupEnd(int n);
+
 class ScanPoll {
  public:
+  static constexpr int kClockLines = 16;
+
   /// Writes nothing yet; the screen must outlive this.
   explicit ScanPoll(const ScreenServices& screen);
 
-  /// Whether the scan looks before line `n`.
-  bool Due(int n);
+  /// Whether the scan looks before line `n`. A line the scan passes over
+  /// undecoded (`costly` false) takes well under a microsecond: the clock
+  /// is then read only before every kClockLines-th such line.
+  bool Due(int n, bool costly = true);
 
   /// The look: a waiting key is read, true for a plain Esc (any other key
   /// is swallowed); otherwise `percent` is written right-aligned with "%"
@@ -37,6 +46,7 @@ class ScanPoll {
  private:
   ScreenServices screen_;
   int64_t last_look_ms_;
+  int cheap_lines_ = 0;  // lines passed over since the clock was read
   int64_t last_present_ms_;
 };
 

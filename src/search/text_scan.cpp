@@ -5,10 +5,9 @@
 #include <algorithm>
 
 #include "book/book_image.h"
-#include "book/decoded_char_sieve.h"
 #include "book/line_decoder.h"
 #include "search/find_pos.h"
-#include "search/folded_line_run.h"
+#include "search/line_filter.h"
 #include "search/scan_poll.h"
 #include "search/searchable_line.h"
 #include "search/text_search.h"
@@ -30,33 +29,43 @@ TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat,
                                 HorspoolPattern::Case::UpperText);
   ScanPoll poll(screen_);
   SearchableLine searchable(decoder_);
-  const SoftBreakBits breaks = image_.softBreaks();
-  // Only lines whose stored bytes could give the pattern's rarest
-  // character are decoded and matched: for a text that few lines hold,
-  // that is most of the work of a scan saved.
-  const PhraseTable* phrases = decoder_.phraseTable();
-  DecodedCharSieve sieve(
-      decoder_.SelectTextBlock(1), phrases,
-      DecodedCharSieve::RarestChar(search_pattern_, phrases));
-  if (!sieve.Sieves() && !search_pattern_.empty()) {
-    *hit_line = ScanRuns(pattern, poll, searchable, from, repeat);
-  } else {
-    *hit_line = 0;
-    const int last = static_cast<int>(range_.SearchLastLine);
-    // Line numbers are counted in int: a range that ends at 65535 must not
-    // wrap around.
-    for (int n = from; n <= last; ++n) {
-      if (Stopped(poll, poll.Due(n), n, repeat && n == from)) {
+  // Only lines whose stored bytes can give the text are decoded and
+  // matched: for most texts, that is most of the work of a scan saved.
+  LineFilter filter(decoder_, {search_pattern_}, LineFilter::Reach::kStart,
+                    true);
+  *hit_line = 0;
+  const int last = static_cast<int>(range_.SearchLastLine);
+  // The keyboard is looked at before each line decoded and before each
+  // group of ScanPoll::kClockLines lines, which the filter judges at once.
+  int polled = 0;
+  auto stopped_before = [&](int n) {
+    if (n == polled) return false;
+    polled = n;
+    return Stopped(poll, poll.Due(n), n, repeat && n == from);
+  };
+  // Line numbers are counted in int: a range that ends at 65535 must not
+  // wrap around.
+  for (int n = from; n <= last && *hit_line == 0;) {
+    const int group_end = std::min(last, GroupEnd(n));
+    if (stopped_before(n)) {
+      *hit_line = kCancelledLine;
+      break;
+    }
+    for (int k = n; k <= group_end;) {
+      const auto m = static_cast<int>(filter.NextMayMatch(
+          static_cast<LineNumber>(k), static_cast<LineNumber>(group_end)));
+      if (m > group_end) break;
+      if (stopped_before(m)) {
         *hit_line = kCancelledLine;
         break;
       }
-      const auto number = static_cast<LineNumber>(n);
-      if (MayHoldJoined(sieve, breaks, number) &&
-          HitOn(pattern, searchable, number)) {
-        *hit_line = number;
+      if (HitOn(pattern, searchable, static_cast<LineNumber>(m))) {
+        *hit_line = static_cast<LineNumber>(m);
         break;
       }
+      k = m + 1;
     }
+    n = group_end + 1;
   }
   if (*hit_line == kCancelledLine) return ScanEnd::Cancelled;
   if (*hit_line == 0) return ScanEnd::Miss;
@@ -107,47 +116,6 @@ bool TextSearch::HitOn(const HorspoolPattern& pattern,
   // blank that joins the next line on), a later line's otherwise.
   const size_t pos = pattern.Find(searchable.Build(n));
   return pos > 0 && pos - 1 < searchable.starts_before();
-}
-
-LineNumber TextSearch::ScanRuns(const HorspoolPattern& pattern, ScanPoll& poll,
-                                SearchableLine& searchable, int from,
-                                bool repeat) {
-  const int last = static_cast<int>(range_.SearchLastLine);
-  FoldedLineRun run(decoder_);
-  // A run ends before the next line where the keyboard is due (every
-  // kSearchPollLines lines, or by time), so the keyboard is looked at
-  // where the line-by-line scan looks at it, before any later line.
-  bool due = poll.Due(from);
-  for (int start = from; start <= last;) {
-    if (Stopped(poll, due, start, repeat && start == from))
-      return kCancelledLine;
-    int end = start;
-    due = false;
-    while (end < last && !(due = poll.Due(end + 1)))
-      ++end;
-    run.Fill(start, end);
-    // A candidate is the hit when its line's own searchable text has the
-    // match where a hit lies; otherwise the run goes on after it.
-    for (int n = run.FindFrom(start, search_pattern_); n != 0;
-         n = run.FindFrom(n + 1, search_pattern_))
-      if (HitOn(pattern, searchable, static_cast<LineNumber>(n)))
-        return static_cast<LineNumber>(n);
-    start = end + 1;
-  }
-  return 0;
-}
-
-bool TextSearch::MayHoldJoined(DecodedCharSieve& sieve,
-                               const SoftBreakBits& breaks,
-                               LineNumber n) const {
-  if (sieve.MayHold(decoder_.LineStart(n))) return true;
-  // The lines joined on after soft breaks may hold it.
-  for (int k = 1; k <= SearchableLine::kMaxJoinedLines; ++k) {
-    const LineNumber next = n + static_cast<LineNumber>(k);
-    if (!breaks.Test(next)) break;
-    if (sieve.MayHold(decoder_.LineStart(next))) return true;
-  }
-  return false;
 }
 
 }  // namespace quire

@@ -126,15 +126,6 @@ class TextSearch {
   ScanEnd ScanUtf8(int from, bool repeat, LineNumber* hit_line, size_t* hit_pos,
                    std::string* hit_text);
   void ShowHit(LineNumber n, const std::string& line, size_t pos);
-  /// Whether line `n`, or a line joined on to it after a soft break, may
-  /// hold the sieve's character.
-  bool MayHoldJoined(DecodedCharSieve& sieve, const SoftBreakBits& breaks,
-                     LineNumber n) const;
-  /// Scan's way when no character of the pattern sieves lines: runs of
-  /// lines decoded into one buffer and searched in one pass each. The hit
-  /// line (its text left in `searchable`), 0 or kCancelledLine.
-  LineNumber ScanRuns(const HorspoolPattern& pattern, ScanPoll& poll,
-                      SearchableLine& searchable, int from, bool repeat);
   /// True, with bars and page drawn again, when the keyboard is `due` at
   /// line n and Esc was pressed.
   bool Stopped(ScanPoll& poll, bool due, int n, bool first_pass_of_repeat);

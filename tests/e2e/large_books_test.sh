@@ -137,4 +137,32 @@ awk 'BEGIN { for (i = 1; i <= 100000; i++) {
   printf "\n" } }' \
     > "$tmp/made.txt"
 check_large made "$tmp/made.txt" "99998 the quick"
+
+# A UTF-8 book (its text beyond code page 437) whose long line wraps: the
+# pipe gives it whole, and F finds a phrase across the break, where the
+# continuation's mark "»" is a UTF-8 character of the text.
+{
+  for ((i = 0; i < 11; i++)); do printf 'Привет '; done
+  printf 'xxsin orden mundo\nthe next line\n'
+} > "$tmp/utf8.txt"
+"$bind" --plain --viewer "$viewer" "$tmp/utf8.txt" -o "$tmp/utf8" 2> /dev/null \
+    || e2e_fail "utf8: cannot bind"
+[ "$("$tmp/utf8" | sed -n 1p)" = "$(sed -n 1p "$tmp/utf8.txt")" ] \
+    || e2e_fail "utf8: the pipe does not give the wrapped line whole"
+e2e_start 80 25 "$tmp/utf8"
+e2e_wait_for "<Q>uit" 5 || e2e_fail "utf8: did not open"
+e2e_row 3 | grep -q '^»xxsin' || e2e_fail "utf8: the line did not wrap: $(e2e_row 3)"
+e2e_keys F
+e2e_wait_for "Text to find:" || e2e_fail "utf8: F asks nothing"
+e2e_keys -l "Привет xxsin"
+e2e_keys Enter
+e2e_keys G
+# The hit's part on the continuation is coloured after the mark.
+for ((i = 0; i < 100; i++)); do
+  e2e_screen -e | grep -qE $'^»(\e\\[[0-9;]*m)+xxsin' && break
+  sleep 0.05
+done
+e2e_screen -e | grep -qE $'^»(\e\\[[0-9;]*m)+xxsin' \
+    || e2e_fail "utf8: F did not find the phrase across the break: $(e2e_row 25)"
+e2e_stop
 e2e_finish

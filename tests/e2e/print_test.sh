@@ -145,6 +145,33 @@ cmp "$E2E_TMP/sent.expected" "$E2E_TMP/sent.txt" || e2e_fail "the file's bytes d
 e2e_keys q
 [ "$(e2e_wait_exit 5)" = 0 ] || e2e_fail "quire did not end with 0"
 
+# A book of other scripts goes on paper as --cp437 would have bound it,
+# and quire says once that characters were replaced.
+printf '%s\n' '.output both' 'Ελληνικά: καλημέρα ΑΒΓ' \
+  $'Tie\u0302\u0301ng Vie\u0323\u0302t' 'Русский — “да” ✓ ő' >"$E2E_TMP/scripts.txt"
+"$QUIRE_BUILD/quire-bind" --viewer "$QUIRE_BUILD/quire_unbound" \
+  "$E2E_TMP/scripts.txt" -o "$E2E_TMP/scripts" || e2e_fail "quire-bind scripts"
+"$QUIRE_BUILD/quire-bind" --viewer "$QUIRE_BUILD/quire_unbound" --cp437 \
+  "$E2E_TMP/scripts.txt" -o "$E2E_TMP/scripts437" 2>/dev/null ||
+  e2e_fail "quire-bind --cp437"
+"$E2E_TMP/scripts437" | iconv -f UTF-8 -t CP437 >"$E2E_TMP/scripts.lines"
+rm -f "$OUT"
+e2e_stop
+e2e_start 80 25 env CUPS_SERVER="$CUPS_SERVER" "$E2E_TMP/scripts"
+e2e_wait_for "Ελληνικά" || e2e_fail "the book of scripts did not open"
+print e n
+e2e_wait_for "Characters code page 437 lacks were replaced on paper" 10 ||
+  e2e_fail "P did not say that characters were replaced"
+for ((i = 0; i < 100; i++)); do [ -s "$OUT" ] && break; sleep 0.05; done
+while IFS= read -r line; do
+  LC_ALL=C grep -qF -- "$line" "$OUT" ||
+    e2e_fail "the print job lacks the line $(printf '%s' "$line" | od -c | head -2)"
+done <"$E2E_TMP/scripts.lines"
+e2e_keys Escape
+e2e_wait_gone "were replaced on paper" 5 || e2e_fail "the message stayed"
+e2e_keys q
+[ "$(e2e_wait_exit 5)" = 0 ] || e2e_fail "quire did not end with 0 after the scripts"
+
 # Stopping really ends the spooler, however its folder is spelled.
 pid=$(cat "$SPOOL/cupsd.pid")
 (cd "$SPOOL/.." && spooler stop "./$(basename "$SPOOL")/") ||

@@ -7,6 +7,7 @@
 
 #include "bind/book_file.h"
 #include "bind/cp437_text.h"
+#include "bind/paper_form_table.h"
 #include "bind/phrase_chooser.h"
 #include "book/classic_image.h"
 #include "book/line_decoder.h"
@@ -91,9 +92,12 @@ bool CheckNoMarker(const BookSource& source, const std::vector<BookLine>& lines,
 // Every line stored one after the other, each with its terminator, and
 // where each begins. Fails, naming the source line, where the text passes
 // what the wide layout can hold.
+// A book that keeps its characters as written has the paper forms of
+// those the code page lacks put in `*forms`.
 bool EncodeText(const BookSource& source, const std::vector<BookLine>& lines,
                 const PhraseCoder& coder, std::string* text,
-                std::vector<uint32_t>* starts, std::string* err) {
+                std::vector<uint32_t>* starts, PaperFormTable* forms,
+                std::string* err) {
   const Cp437Text cp437;
   starts->reserve(lines.size());
   for (const BookLine& line : lines) {
@@ -107,8 +111,10 @@ bool EncodeText(const BookSource& source, const std::vector<BookLine>& lines,
     starts->push_back(static_cast<uint32_t>(text->size()));
     if (source.utf8 && !line.isCells) {
       // UTF-8 has no room for phrase codes: the line is stored as it is.
+      const size_t at = text->size();
       *text += ToStoredUtf8(line.text, line.columns, line.sourceLine,
                             source.unicode, cp437);
+      forms->AddLine(std::string_view(*text).substr(at));
     } else if (source.utf8) {
       // Cells hold code page 437 in every book: a stand-in shows as "?".
       BookLine cells = line;
@@ -195,8 +201,8 @@ constexpr std::string_view kWideNotice =
 // The header and the wide block of a book too large for the classic blocks.
 void FillWide(const BookSource& source, const std::vector<BookLine>& lines,
               const std::string& text, const std::vector<uint32_t>& starts,
-              const PhraseTable* phrases, ManuscriptImage* image,
-              std::string* wide) {
+              const PhraseTable* phrases, const std::string& paperForms,
+              ManuscriptImage* image, std::string* wide) {
   ManuscriptHeader& h = image->header;
   FillSettings(source, &h);
   std::memset(image->text.bytes, kLineEndByte, sizeof image->text.bytes);
@@ -212,7 +218,7 @@ void FillWide(const BookSource& source, const std::vector<BookLine>& lines,
     continues.push_back(line.continues);
   *wide = BuildWideBlock(text, starts, sections, continues,
                          source.utf8 ? TextCoding::Utf8 : TextCoding::Cp437,
-                         phrases);
+                         phrases, paperForms);
   SetWideBlockPlace(&h, 0, wide->size());
 }
 
@@ -278,7 +284,9 @@ bool BindBook(const BookSource& source, BoundBook* book, std::string* err,
                                           : PhraseCoder::ForViewerTable();
   std::string text;
   std::vector<uint32_t> starts;
-  if (!EncodeText(source, lines, coder, &text, &starts, err)) return false;
+  PaperFormTable forms;
+  if (!EncodeText(source, lines, coder, &text, &starts, &forms, err))
+    return false;
   book->textBytes = text.size();
   book->wide.clear();
   book->softBreaks.clear();
@@ -291,8 +299,8 @@ bool BindBook(const BookSource& source, BoundBook* book, std::string* err,
   }
   book->layout = BookLayout::Wide;
   FillWide(source, lines, text, starts,
-           book->phrases ? &*book->phrases : nullptr, book->blocks.get(),
-           &book->wide);
+           book->phrases ? &*book->phrases : nullptr, forms.Table(),
+           book->blocks.get(), &book->wide);
   if (!CheckNoMarker(source, lines, book->blocks->header, text, starts, err))
     return false;
   // The tables before the text are numbers; they would hold the marker's

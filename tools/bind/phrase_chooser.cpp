@@ -18,6 +18,8 @@ constexpr size_t kGroupLengths = kMaxPhraseLength - kMinPhraseLength + 1;
 /// Phrases taken in the first round; each later round takes as many as
 /// are chosen already.
 constexpr size_t kFirstRoundPicks = 16;
+/// Candidates are found in a sample of this many bytes of the sample.
+constexpr size_t kCandidateSampleBytes = size_t{64} << 10;
 /// Candidates kept of each length, by their first count.
 constexpr size_t kCandidatesPerLength = 320;
 
@@ -25,85 +27,16 @@ bool Allowed(uint8_t c) {
   return c >= 0x20 && c < 0x7F && c != '~';
 }
 
-uint64_t Key(const char* s, size_t len) {
-  uint64_t key = 0;
-  std::memcpy(&key, s, len);
-  return key | uint64_t{len} << 56;
-}
-
-/// Counts of 64-bit keys, never 0: open addressing that grows at half
-/// full.
-class KeyCounts {
- public:
-  explicit KeyCounts(size_t expected) {
-    size_t size = 1024;
-    while (size < 2 * expected)
-      size *= 2;
-    keys_.assign(size, 0);
-    counts_.assign(size, 0);
-  }
-  uint32_t& operator[](uint64_t key) {
-    size_t h = Slot(key);
-    if (keys_[h] == key) return counts_[h];
-    if (2 * (used_ + 1) > keys_.size()) {
-      Grow();
-      h = Slot(key);
-    }
-    if (keys_[h] == 0) {
-      keys_[h] = key;
-      ++used_;
-    }
-    return counts_[h];
-  }
-  /// The count of `key`, or null when it has none.
-  const uint32_t* Find(uint64_t key) const {
-    const size_t h = Slot(key);
-    return keys_[h] == key ? &counts_[h] : nullptr;
-  }
-  template <typename F>
-  void ForEach(F f) const {
-    for (size_t h = 0; h < keys_.size(); ++h)
-      if (keys_[h] != 0) f(keys_[h], counts_[h]);
-  }
-
- private:
-  size_t Slot(uint64_t key) const {
-    const size_t mask = keys_.size() - 1;
-    size_t h = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
-    while (keys_[h] != 0 && keys_[h] != key)
-      h = (h + 1) & mask;
-    return h;
-  }
-  void Grow() {
-    std::vector<uint64_t> keys;
-    std::vector<uint32_t> counts;
-    keys.swap(keys_);
-    counts.swap(counts_);
-    keys_.assign(keys.size() * 2, 0);
-    counts_.assign(keys.size() * 2, 0);
-    for (size_t h = 0; h < keys.size(); ++h)
-      if (keys[h] != 0) {
-        const size_t at = Slot(keys[h]);
-        keys_[at] = keys[h];
-        counts_[at] = counts[h];
-      }
-  }
-
-  std::vector<uint64_t> keys_;
-  std::vector<uint32_t> counts_;
-  size_t used_ = 0;
-};
-
 // The lines to choose by: all of a small text, else runs of whole lines
-// from evenly spread places, kPhraseSampleBytes in all.
-std::vector<std::string_view> Sample(
-    const std::vector<std::string_view>& lines) {
+// from evenly spread places, `budget` bytes in all.
+std::vector<std::string_view> Sample(const std::vector<std::string_view>& lines,
+                                     size_t budget) {
   size_t total = 0;
   for (std::string_view line : lines)
     total += line.size() + 1;
-  if (total <= kPhraseSampleBytes) return lines;
+  if (total <= budget) return lines;
   std::vector<std::string_view> sample;
-  const size_t per_run = kPhraseSampleBytes / kSampleRuns;
+  const size_t per_run = budget / kSampleRuns;
   for (size_t run = 0; run < kSampleRuns; ++run) {
     size_t taken = 0;
     for (size_t n = run * lines.size() / kSampleRuns;
@@ -115,23 +48,39 @@ std::vector<std::string_view> Sample(
   return sample;
 }
 
-// Calls f(at, len, key) for every letter group of `len` bytes (2..6) of
-// allowed characters within a line, `at` its first byte's offset in the
-// lines taken one after the other.
-template <typename F>
-void ForEachGroup(const std::vector<std::string_view>& lines, F f) {
-  size_t base = 0;
+// For each place of the lines where an allowed byte starts a letter group
+// of two or more, the up to six allowed bytes from there as a number, the
+// first byte highest, 0 bytes after the last.
+std::vector<uint64_t> PlacesOf(const std::vector<std::string_view>& lines) {
+  std::vector<uint64_t> places;
   for (std::string_view line : lines) {
     const auto* s = reinterpret_cast<const uint8_t*>(line.data());
-    for (size_t i = 0; i + kMinPhraseLength <= line.size(); ++i) {
-      if (!Allowed(s[i])) continue;
-      for (size_t len = 2; len <= kMaxPhraseLength && i + len <= line.size();
-           ++len) {
-        if (!Allowed(s[i + len - 1])) break;
-        f(base + i, len, Key(line.data() + i, len));
-      }
+    const size_t n = line.size();
+    for (size_t i = 0; i + kMinPhraseLength <= n; ++i) {
+      uint64_t v = 0;
+      size_t len = 0;
+      for (; len < kMaxPhraseLength && i + len < n && Allowed(s[i + len]);
+           ++len)
+        v |= uint64_t{s[i + len]} << (8 * (kMaxPhraseLength - 1 - len));
+      if (len >= kMinPhraseLength) places.push_back(v);
     }
-    base += line.size();
+  }
+  return places;
+}
+
+// Sorts numbers of six bytes, a byte a pass.
+void RadixSort(std::vector<uint64_t>* values) {
+  std::vector<uint64_t> other(values->size());
+  for (int pass = 0; pass < kMaxPhraseLength; ++pass) {
+    const int shift = 8 * pass;
+    size_t counts[257] = {};
+    for (uint64_t v : *values)
+      ++counts[(v >> shift & 0xFF) + 1];
+    for (int b = 0; b < 256; ++b)
+      counts[b + 1] += counts[b];
+    for (uint64_t v : *values)
+      other[counts[v >> shift & 0xFF]++] = v;
+    values->swap(other);
   }
 }
 
@@ -165,57 +114,92 @@ bool Overlaps(const std::string& a, const std::string& b) {
 }  // namespace
 
 PhraseTable ChoosePhrases(const std::vector<std::string_view>& all_lines) {
-  const std::vector<std::string_view> lines = Sample(all_lines);
+  const std::vector<std::string_view> lines =
+      Sample(all_lines, kPhraseSampleBytes);
   size_t bytes = 0;
   for (std::string_view line : lines)
     bytes += line.size();
 
-  // Every letter group of each length, counted.
-  KeyCounts counts(std::min<size_t>(bytes * 2, size_t{1} << 22));
-  ForEachGroup(lines, [&](size_t, size_t, uint64_t key) { ++counts[key]; });
-
-  // The candidates: of each length, the groups that would save most if
-  // each use stood alone.
+  // Every letter group of each length, counted: the up to six bytes from
+  // each place on, sorted, give each group as a run of equal prefixes.
+  std::vector<uint64_t> places = PlacesOf(Sample(lines, kCandidateSampleBytes));
+  RadixSort(&places);
   std::vector<Candidate> candidates;
-  {
-    std::vector<std::pair<uint64_t, uint64_t>> by_length[kMaxPhraseLength + 1];
-    counts.ForEach([&](uint64_t key, uint32_t count) {
-      if (count < 2) return;
-      const size_t len = key >> 56;
-      by_length[len].emplace_back(uint64_t{count} * (len - 1), key);
-    });
-    for (size_t len = kMinPhraseLength; len <= kMaxPhraseLength; ++len) {
-      auto& v = by_length[len];
-      const size_t keep = std::min(v.size(), kCandidatesPerLength);
-      std::partial_sort(v.begin(), v.begin() + keep, v.end(),
-                        [](const auto& a, const auto& b) {
-                          return a.first != b.first ? a.first > b.first
-                                                    : a.second < b.second;
-                        });
-      for (size_t i = 0; i < keep; ++i) {
-        Candidate c;
-        const uint64_t key = v[i].second;
-        c.text.assign(reinterpret_cast<const char*>(&key), len);
-        c.length_class = ClassOf(len);
-        candidates.push_back(std::move(c));
-      }
+  for (size_t len = kMinPhraseLength; len <= kMaxPhraseLength; ++len) {
+    // (bytes it would save if each use stood alone, the group), the
+    // group as its prefix of `len` bytes.
+    std::vector<std::pair<uint64_t, uint64_t>> groups;
+    const int shift = static_cast<int>(8 * (kMaxPhraseLength - len));
+    for (size_t i = 0; i < places.size();) {
+      const uint64_t prefix = places[i] >> shift;
+      size_t j = i + 1;
+      while (j < places.size() && places[j] >> shift == prefix)
+        ++j;
+      // A last byte 0: the place holds fewer than `len` allowed bytes.
+      if ((prefix & 0xFF) != 0 && j - i >= 2)
+        groups.emplace_back(uint64_t{j - i} * (len - 1), prefix);
+      i = j;
+    }
+    const size_t keep = std::min(groups.size(), kCandidatesPerLength);
+    std::partial_sort(groups.begin(), groups.begin() + keep, groups.end(),
+                      [](const auto& a, const auto& b) {
+                        return a.first != b.first ? a.first > b.first
+                                                  : a.second < b.second;
+                      });
+    for (size_t g = 0; g < keep; ++g) {
+      Candidate c;
+      for (size_t k = len; k-- > 0;)
+        c.text += static_cast<char>(groups[g].second >> (8 * k) & 0xFF);
+      c.length_class = ClassOf(len);
+      candidates.push_back(std::move(c));
     }
   }
   // Which candidate each letter group of the sample is, looked up once:
   // group_at[5 * i + len - 2] for the group of `len` bytes at byte i of
   // the sample (lines one after the other), 0 for none, else 1 + its
   // index.
-  std::vector<uint16_t> group_at;
+  std::vector<uint16_t> group_at(kGroupLengths * bytes, 0);
   {
-    KeyCounts index(candidates.size());
-    for (size_t i = 0; i < candidates.size(); ++i)
-      index[Key(candidates[i].text.data(), candidates[i].text.size())] =
-          static_cast<uint32_t>(i + 1);
-    group_at.assign(kGroupLengths * bytes, 0);
-    ForEachGroup(lines, [&](size_t at, size_t len, uint64_t key) {
-      if (const uint32_t* found = index.Find(key))
-        group_at[kGroupLengths * at + len - 2] = static_cast<uint16_t>(*found);
-    });
+    // The candidates by their first two bytes (ids[first[p]..first[p+1])
+    // for the pair p), each as its bytes in a number, so that one load
+    // and a mask compare a place with every candidate there.
+    std::vector<uint32_t> first(65537, 0);
+    auto pair = [](const char* t) {
+      return static_cast<uint8_t>(t[0]) << 8 | static_cast<uint8_t>(t[1]);
+    };
+    for (const Candidate& c : candidates)
+      ++first[pair(c.text.data()) + 1];
+    for (size_t p = 0; p < 65536; ++p)
+      first[p + 1] += first[p];
+    std::vector<uint16_t> ids(candidates.size());
+    std::vector<uint32_t> fill(first.begin(), first.end() - 1);
+    std::vector<uint64_t> words(candidates.size());
+    std::vector<uint8_t> lengths(candidates.size());
+    for (size_t c = 0; c < candidates.size(); ++c) {
+      ids[fill[pair(candidates[c].text.data())]++] = static_cast<uint16_t>(c);
+      lengths[c] = static_cast<uint8_t>(candidates[c].text.size());
+      std::memcpy(&words[c], candidates[c].text.data(), lengths[c]);
+    }
+    size_t base = 0;
+    for (std::string_view line : lines) {
+      const auto* s = reinterpret_cast<const uint8_t*>(line.data());
+      const size_t n = line.size();
+      for (size_t i = 0; i + kMinPhraseLength <= n; ++i) {
+        const size_t p = s[i] << 8 | s[i + 1];
+        if (first[p] == first[p + 1]) continue;
+        const size_t room = std::min<size_t>(kMaxPhraseLength, n - i);
+        uint64_t word = 0;
+        std::memcpy(&word, s + i, room);
+        for (uint32_t k = first[p]; k < first[p + 1]; ++k) {
+          const size_t len = lengths[ids[k]];
+          if (len <= room &&
+              (word & (~uint64_t{0} >> (64 - 8 * len))) == words[ids[k]])
+            group_at[kGroupLengths * (base + i) + len - 2] =
+                static_cast<uint16_t>(ids[k] + 1);
+        }
+      }
+      base += n;
+    }
   }
 
   // Rounds: code the sample with the phrases so far, count what each

@@ -16,7 +16,7 @@ namespace quire {
 
 /// At most this many bytes of a text are read to choose its phrases: a
 /// larger text is sampled, in runs of whole lines spread evenly over it.
-inline constexpr size_t kPhraseSampleBytes = size_t{256} << 10;
+inline constexpr size_t kPhraseSampleBytes = size_t{128} << 10;
 
 /// The phrase table for the text lines `lines` (the bytes that will be
 /// phrase coded, without terminators).

@@ -32,10 +32,11 @@ void PhraseCoder::Add(std::string_view p, int code) {
   Entry e{};
   e.length = static_cast<uint8_t>(p.size());
   e.code = static_cast<uint8_t>(code);
-  std::memcpy(e.rest, p.data() + 2, p.size() - 2);
+  std::memcpy(&e.rest, p.data() + 2, p.size() - 2);
+  e.mask =
+      p.size() == 6 ? ~uint32_t{0} : (uint32_t{1} << (8 * (p.size() - 2))) - 1;
   for (const Entry& known : group)
-    if (known.length == e.length &&
-        std::memcmp(known.rest, e.rest, e.length - 2) == 0)
+    if (known.length == e.length && known.rest == e.rest)
       return;  // a repeated phrase keeps its first code
   // Longest first, and in code order within a length, so that the parse
   // meets them in the order that breaks ties.
@@ -72,13 +73,15 @@ void PhraseCoder::Parse(std::string_view text,
     uint8_t choice = 0, code = 0;
     if (room >= kMinLen) {
       if (const uint8_t g = group_of_[s[i] << 8 | s[i + 1]]; g != 0) {
+        // The bytes after the pair, as the entries hold theirs.
+        uint32_t rest = 0;
+        std::memcpy(&rest, s + i + 2, std::min<size_t>(room - 2, 4));
         // Longest first, strictly better only: ties go to the longer
         // phrase, and to any phrase over a plain byte.
         for (const Entry& e : groups_[g - 1]) {
           if (e.length > room) continue;
           const uint32_t cost = 1 + best_[i + e.length];
-          if (cost >= best || std::memcmp(s + i + 2, e.rest, e.length - 2) != 0)
-            continue;
+          if (cost >= best || (rest & e.mask) != e.rest) continue;
           best = cost;
           choice = e.length;
           code = e.code;

@@ -62,7 +62,8 @@ class PhraseCoder {
   struct Entry {
     uint8_t length;
     uint8_t code;
-    char rest[kMaxLen - 2];  // the bytes after the first two
+    uint32_t rest;  // the bytes after the first two, the first lowest
+    uint32_t mask;  // the bits of `rest` that the phrase has
   };
   /// Phrases that start with each byte pair: group_of_[b0 << 8 | b1] is 0
   /// or 1 + the index of its group in groups_, whose entries fall by

@@ -1,0 +1,303 @@
+// SPDX-License-Identifier: MIT
+#include "search/stored_word_finder.h"
+
+#include <cstring>
+
+#include "book/line_decoder.h"
+#include "search/searchable_line.h"
+
+namespace quire {
+
+namespace {
+
+constexpr int kNoState = -1;
+// States numbered in a byte, one of them the accepting one.
+constexpr size_t kMaxStates = 255;
+
+}  // namespace
+
+StoredWordFinder::StoredWordFinder(const LineDecoder& decoder,
+                                   const std::vector<std::string>& upperWords)
+    : decoder_(decoder) {
+  if (upperWords.empty()) return;
+  // A terminator in a word could never be read: lines end there.
+  for (const std::string& word : upperWords)
+    if (word.find(static_cast<char>(kLineEndByte)) != std::string::npos) return;
+  // The characters the words hold, each a class of its own; every other
+  // character is class 0, on which the automaton always goes back to its
+  // start. The automaton's moves are by class.
+  int classes = 1;
+  for (const std::string& word : upperWords) {
+    if (word.empty()) return;
+    for (char ch : word) {
+      uint8_t& k = class_[static_cast<uint8_t>(ch)];
+      if (k == 0) k = static_cast<uint8_t>(classes++);
+    }
+  }
+  if (classes > 255) return;
+  classes_ = classes;
+  const auto width = static_cast<size_t>(classes);
+  // The words' tree of beginnings: node 0 is the empty one.
+  std::vector<int> next(width, kNoState);
+  std::vector<bool> ends(1, false);
+  for (const std::string& word : upperWords) {
+    size_t node = 0;
+    for (char ch : word) {
+      int& to = next[node * width + class_[static_cast<uint8_t>(ch)]];
+      if (to == kNoState) {
+        to = static_cast<int>(ends.size());
+        next.resize(next.size() + width, kNoState);
+        ends.push_back(false);
+      }
+      node = static_cast<size_t>(
+          next[node * width + class_[static_cast<uint8_t>(ch)]]);
+    }
+    ends[node] = true;
+  }
+  const size_t nodes = ends.size();
+  // Breadth first, each node's fall-back (the longest proper end of its
+  // beginning that is a node too) completes its moves, and a node whose
+  // fall-back ends a word ends one as well.
+  std::vector<int> fail(nodes, 0);
+  std::vector<int> queue;
+  queue.reserve(nodes);
+  for (size_t k = 0; k < width; ++k) {
+    int& to = next[k];
+    if (to == kNoState) {
+      to = 0;
+    } else {
+      queue.push_back(to);
+    }
+  }
+  for (size_t head = 0; head < queue.size(); ++head) {
+    const auto node = static_cast<size_t>(queue[head]);
+    const auto back = static_cast<size_t>(fail[node]);
+    ends[node] = ends[node] || ends[back];
+    for (size_t k = 0; k < width; ++k) {
+      int& to = next[node * width + k];
+      if (to == kNoState) {
+        to = next[back * width + k];
+      } else {
+        fail[static_cast<size_t>(to)] = next[back * width + k];
+        queue.push_back(to);
+      }
+    }
+  }
+  // Every node that ends a word becomes the one accepting state, which
+  // keeps the scan from ever leaving it; the others are numbered from 0.
+  std::vector<int> number(nodes);
+  int states = 0;
+  for (size_t node = 0; node < nodes; ++node)
+    number[node] = ends[node] ? kNoState : states++;
+  if (static_cast<size_t>(states) >= kMaxStates) return;
+  accept_ = static_cast<uint8_t>(states);
+  const size_t all = static_cast<size_t>(states) + 1;
+  chars_.assign(all * width, accept_);
+  for (size_t node = 0; node < nodes; ++node) {
+    if (number[node] == kNoState) continue;
+    uint8_t* row = &chars_[static_cast<size_t>(number[node]) * width];
+    for (size_t k = 0; k < width; ++k) {
+      const int to = number[static_cast<size_t>(next[node * width + k])];
+      row[k] = to == kNoState ? accept_ : static_cast<uint8_t>(to);
+    }
+  }
+  // The moves on stored bytes: each byte's expansion read a character at a
+  // time. A byte that gives none of the words' characters takes every
+  // state back to the start, and one that gives nothing (a mark) leaves
+  // it; only the others are worked out state by state.
+  std::vector<uint8_t> worked;
+  for (int b = 0; b < 256; ++b) {
+    const std::string_view e =
+        decoder.UpperTextExpansion(static_cast<uint8_t>(b));
+    length_[b] = static_cast<uint8_t>(e.size());
+    std::memcpy(expansion_[b].data(), e.data(),
+                std::min(e.size(), expansion_[b].size()));
+    bool word_char = e.empty();
+    for (char c : e)
+      word_char = word_char || class_[static_cast<uint8_t>(c)] != 0;
+    if (word_char) worked.push_back(static_cast<uint8_t>(b));
+  }
+  bytes_.assign(all * 256, 0);
+  std::fill(bytes_.begin() + static_cast<ptrdiff_t>(accept_ * 256u),
+            bytes_.end(), static_cast<uint16_t>(accept_ * 256u));
+  for (size_t s = 0; s + 1 < all; ++s) {
+    uint16_t* moves = &bytes_[s * 256];
+    for (uint8_t b : worked) {
+      unsigned state = static_cast<unsigned>(s);
+      for (size_t i = 0; i < length_[b] && state != accept_; ++i)
+        state = chars_[state * width +
+                       class_[static_cast<uint8_t>(expansion_[b][i])]];
+      moves[b] = static_cast<uint16_t>(state * 256u);
+    }
+  }
+  blank_begins_word_ = chars_[class_[' ']] != 0;
+  usable_ = true;
+}
+
+uint8_t StoredWordFinder::Read(const uint8_t* from, const uint8_t* to,
+                               Reach reach) const {
+  const uint16_t* moves = bytes_.data();
+  if (reach == Reach::kWhole) {
+    // A character past the cut may give a word that the searchable text
+    // lacks: a line let through for nothing, never one turned away. Four
+    // steps a round, each a load and an add.
+    unsigned row = 0;
+    const uint8_t* p = from;
+    for (; to - p >= 4; p += 4) {
+      row = moves[row + p[0]];
+      row = moves[row + p[1]];
+      row = moves[row + p[2]];
+      row = moves[row + p[3]];
+    }
+    for (; p != to; ++p)
+      row = moves[row + *p];
+    return static_cast<uint8_t>(row / 256);
+  }
+  unsigned state = 0;
+  size_t length = 0;
+  for (const uint8_t* p = from; p != to && state != accept_; ++p) {
+    const uint8_t b = *p;
+    if (length + length_[b] <= kMaxLineText) {
+      state = moves[state * 256 + b] / 256u;
+      length += length_[b];
+      continue;
+    }
+    // The cut falls inside this byte's expansion.
+    for (size_t i = 0; length < kMaxLineText; ++i, ++length)
+      state = chars_[state * static_cast<unsigned>(classes_) +
+                     class_[static_cast<uint8_t>(expansion_[b][i])]];
+    break;
+  }
+  return static_cast<uint8_t>(state);
+}
+
+const uint8_t* StoredWordFinder::LineEnd(size_t start) const {
+  const TextView text = decoder_.SelectTextBlock(1);
+  if (start >= text.size) return text.bytes + text.size;
+  const void* stop =
+      std::memchr(text.bytes + start, kLineEndByte, text.size - start);
+  return stop != nullptr ? static_cast<const uint8_t*>(stop)
+                         : text.bytes + text.size;
+}
+
+bool StoredWordFinder::MayStartOn(LineNumber n) const {
+  if (!usable_) return true;
+  const size_t slot = n % memo_line_.size();
+  if (memo_line_[slot] == n) return memo_may_[slot];
+  const BookImage& book = decoder_.image();
+  const TextView text = decoder_.SelectTextBlock(n);
+  const size_t start = decoder_.LineStart(n);
+  bool may = false;
+  const uint8_t lead = text.At(start);
+  if (n < 1 || n > book.lineCount()) {
+    may = false;
+  } else if (ClassifyLine(text, start) != CellForm::None ||
+             (decoder_.phraseCoded() && lead == kLiteralLineLead)) {
+    may = true;  // read otherwise than through the table
+  } else {
+    const uint8_t* from = text.bytes + start;
+    const uint8_t* to = LineEnd(start);
+    uint8_t state = Read(from, to, Reach::kWhole);
+    may = state == accept_;
+    if (!may && n < book.lineCount() && book.ContinuesLine(n + 1)) {
+      // A word may run on over the break: the text up to its cut ends in
+      // the beginning of one, or one begins with the joining blank.
+      state = Read(from, to, Reach::kCut);
+      may = state != 0 || blank_begins_word_;
+    }
+  }
+  memo_line_[slot] = n;
+  memo_may_[slot] = may;
+  return may;
+}
+
+bool StoredWordFinder::MayHold(LineNumber n) const {
+  if (!usable_ || MayStartOn(n)) return true;
+  // A word that lies in a line joined on begins in that line, or on the
+  // blank before it, which the line before it answers for.
+  const BookImage& book = decoder_.image();
+  for (int k = 1; k <= SearchableLine::kMaxJoinedLines; ++k) {
+    const LineNumber next = n + static_cast<LineNumber>(k);
+    if (next > book.lineCount() || !book.ContinuesLine(next)) break;
+    if (MayStartOn(next)) return true;
+  }
+  return false;
+}
+
+LineNumber StoredWordFinder::FirstInRun(LineNumber first,
+                                        LineNumber last) const {
+  // The stream of their bytes: a word is found in it wherever a line holds
+  // one, as a terminator's step is back to the start; the stream only ever
+  // adds lines let through.
+  const TextView text = decoder_.SelectTextBlock(first);
+  const size_t start = decoder_.LineStart(first);
+  if (start >= text.size) return 0;
+  const uint8_t* end = LineEnd(decoder_.LineStart(last));
+  if (Read(text.bytes + start, end, Reach::kWhole) != accept_) return 0;
+  for (LineNumber n = first; n <= last; ++n)
+    if (MayStartOn(n)) return n;
+  return 0;
+}
+
+LineNumber StoredWordFinder::NextMayStart(LineNumber from,
+                                          LineNumber to) const {
+  if (!usable_) return from;
+  const BookImage& book = decoder_.image();
+  const LineNumber count = book.lineCount();
+  if (to > count) to = count;
+  const TextView text = decoder_.SelectTextBlock(from);
+  const bool phrase_coded = decoder_.phraseCoded();
+  const SoftBreakBits breaks = book.softBreaks();
+  // Lines run_first..n-1 are plain text lines whose starts rise.
+  LineNumber run_first = from;
+  size_t last_start = 0;
+  constexpr LineNumber kBatch = 32;
+  size_t starts[kBatch];
+  for (LineNumber batch = from; batch <= to; batch += kBatch) {
+    const LineNumber batch_last = to - batch < kBatch ? to : batch + kBatch - 1;
+    book.LineStarts(batch, batch_last, starts);
+    for (LineNumber n = batch; n <= batch_last; ++n) {
+      const size_t start = starts[n - batch];
+      const uint8_t lead = text.At(start);
+      const bool plain =
+          start < text.size && (n == run_first || start > last_start) &&
+          lead != kCellEscapeLead && lead != kCellNulLead &&
+          !(phrase_coded && lead == kLiteralLineLead) && !breaks.Test(n + 1);
+      if (plain) {
+        last_start = start;
+        continue;
+      }
+      if (n > run_first) {
+        const LineNumber hit = FirstInRun(run_first, n - 1);
+        if (hit != 0) return hit;
+      }
+      if (MayStartOn(n)) return n;
+      run_first = n + 1;
+    }
+  }
+  if (run_first <= to) {
+    const LineNumber hit = FirstInRun(run_first, to);
+    if (hit != 0) return hit;
+  }
+  return to + 1;
+}
+
+LineNumber StoredWordFinder::NextMayHold(LineNumber from, LineNumber to) const {
+  if (!usable_) return from;
+  // The first line where a word may start, among these and the lines the
+  // last of them joins on; then the first line that joins that one on.
+  const BookImage& book = decoder_.image();
+  LineNumber reach = to;
+  while (reach - to < SearchableLine::kMaxJoinedLines &&
+         book.ContinuesLine(reach + 1))
+    ++reach;
+  const LineNumber m = NextMayStart(from, reach);
+  if (m > reach) return to + 1;
+  LineNumber n = m;
+  while (n > from && m - (n - 1) <= SearchableLine::kMaxJoinedLines &&
+         book.ContinuesLine(n))
+    --n;
+  return n <= to ? n : to + 1;
+}
+
+}  // namespace quire
