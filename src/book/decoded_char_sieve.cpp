@@ -57,15 +57,33 @@ size_t DecodedCharSieve::SourcesOf(uint8_t c, const PhraseTable* phrases,
 
 uint8_t DecodedCharSieve::RarestChar(std::string_view upperPattern,
                                      const PhraseTable* phrases) {
+  // How many phrases hold each character, counted in one pass over the
+  // table rather than one for each character of the pattern: what
+  // SourcesOf counts.
+  uint16_t in_phrases[256] = {};
+  if (phrases != nullptr)
+    for (int code = kFirstPhraseCode; code <= kLastPhraseCode; ++code) {
+      const std::string_view phrase =
+          phrases->Phrase(static_cast<uint8_t>(code));
+      for (size_t i = 0; i < phrase.size(); ++i) {
+        const uint8_t c = Folded(static_cast<uint8_t>(phrase[i]));
+        bool again = false;
+        for (size_t j = 0; j < i; ++j)
+          again = again || Folded(static_cast<uint8_t>(phrase[j])) == c;
+        if (!again) ++in_phrases[c];
+      }
+    }
   uint8_t best = 0;
   size_t best_count = kMaxSources + 1;
-  uint8_t unused[kMaxSources];
   for (char ch : upperPattern) {
     const auto c = static_cast<uint8_t>(ch);
-    const size_t count = SourcesOf(c, phrases, unused);
+    const uint8_t folded = Folded(c);
+    if (folded <= ' ') continue;  // blanks and control characters: SourcesOf
+    const size_t count =
+        1 + (folded >= 'A' && folded <= 'Z' ? 1 : 0) + in_phrases[folded];
     if (count > kMaxSources) continue;
     if (count < best_count ||
-        (count == best_count && Rarity(Folded(c)) > Rarity(Folded(best)))) {
+        (count == best_count && Rarity(folded) > Rarity(Folded(best)))) {
       best = c;
       best_count = count;
     }

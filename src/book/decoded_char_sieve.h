@@ -53,6 +53,18 @@ class DecodedCharSieve {
   /// False when it lets every line through.
   bool Sieves() const { return count_ != 0; }
 
+  /// Where, from `pos` on, the first line that may hold the character can
+  /// begin: MayHold is false for every line that begins from `pos` up to
+  /// there. The block end when none further on may hold it. For a scan
+  /// that passes over the lines in between without asking for each.
+  size_t NextMayHoldFrom(size_t pos) {
+    if (count_ == 0) return pos;
+    if (pos >= text_.size) return text_.size;
+    if (pos < span_from_ || pos > source_) LookFrom(pos);
+    if (source_ >= text_.size) return text_.size;
+    return line_begin_ > pos ? line_begin_ : pos;
+  }
+
   bool MayHold(size_t pos) {
     if (count_ == 0) return true;
     if (pos >= text_.size) return false;  // an empty line

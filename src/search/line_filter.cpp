@@ -21,6 +21,7 @@ LineFilter::LineFilter(const LineDecoder& decoder,
       }
       sieves_.emplace_back(decoder.SelectTextBlock(1), phrases, c);
     }
+    skips_.assign(sieves_.size(), Skip{});
   }
   finder_ = std::make_unique<StoredWordFinder>(decoder, upperWords);
 }
@@ -56,11 +57,20 @@ LineNumber LineFilter::NextMayMatch(LineNumber from, LineNumber to) {
     for (LineNumber n = batch; n <= batch_last; ++n) {
       const size_t* own = starts + (n - batch);
       bool may = false;
-      for (DecodedCharSieve& sieve : sieves_) {
+      for (size_t i = 0; i < sieves_.size() && !may; ++i) {
+        DecodedCharSieve& sieve = sieves_[i];
+        Skip& skip = skips_[i];
+        if (!breaks.Test(n + 1)) {
+          // A line of its own: the stretch the sieve passed over last
+          // holds most of them.
+          if (own[0] >= skip.from && own[0] < skip.to) continue;
+          may = sieve.MayHold(own[0]);
+          if (!may) skip = {own[0], sieve.NextMayHoldFrom(own[0])};
+          continue;
+        }
         may = sieve.MayHold(own[0]);
         for (LineNumber k = 1; !may && k <= kJoined && breaks.Test(n + k); ++k)
           may = sieve.MayHold(own[k]);
-        if (may) break;
       }
       if (!may || !finder_) {
         if (may) return n;

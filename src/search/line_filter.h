@@ -49,6 +49,13 @@ class LineFilter {
   const LineDecoder& decoder_;
   Reach reach_;
   std::vector<DecodedCharSieve> sieves_;
+  // For each sieve, stored positions where no line that begins can hold its
+  // character: from, up to but not including to.
+  struct Skip {
+    size_t from = 0;
+    size_t to = 0;
+  };
+  std::vector<Skip> skips_;
   std::unique_ptr<StoredWordFinder> finder_;
 };
 

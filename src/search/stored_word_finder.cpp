@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "search/stored_word_finder.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "book/line_decoder.h"
@@ -134,24 +135,29 @@ StoredWordFinder::StoredWordFinder(const LineDecoder& decoder,
   usable_ = true;
 }
 
+unsigned StoredWordFinder::ReadOn(unsigned row, const uint8_t* from,
+                                  const uint8_t* to) const {
+  // Four steps a round, each a load and an add.
+  const uint16_t* moves = bytes_.data();
+  const uint8_t* p = from;
+  for (; to - p >= 4; p += 4) {
+    row = moves[row + p[0]];
+    row = moves[row + p[1]];
+    row = moves[row + p[2]];
+    row = moves[row + p[3]];
+  }
+  for (; p != to; ++p)
+    row = moves[row + *p];
+  return row;
+}
+
 uint8_t StoredWordFinder::Read(const uint8_t* from, const uint8_t* to,
                                Reach reach) const {
   const uint16_t* moves = bytes_.data();
   if (reach == Reach::kWhole) {
     // A character past the cut may give a word that the searchable text
-    // lacks: a line let through for nothing, never one turned away. Four
-    // steps a round, each a load and an add.
-    unsigned row = 0;
-    const uint8_t* p = from;
-    for (; to - p >= 4; p += 4) {
-      row = moves[row + p[0]];
-      row = moves[row + p[1]];
-      row = moves[row + p[2]];
-      row = moves[row + p[3]];
-    }
-    for (; p != to; ++p)
-      row = moves[row + *p];
-    return static_cast<uint8_t>(row / 256);
+    // lacks: a line let through for nothing, never one turned away.
+    return static_cast<uint8_t>(ReadOn(0, from, to) / 256);
   }
   unsigned state = 0;
   size_t length = 0;
@@ -224,16 +230,71 @@ bool StoredWordFinder::MayHold(LineNumber n) const {
   return false;
 }
 
+bool StoredWordFinder::AnyAccepts(const uint8_t* const from[kStreams],
+                                  const uint8_t* const to[kStreams]) const {
+  // The streams are read side by side: each step of one waits for the
+  // table look-up of its last, so four at once keep the processor busy.
+  const uint16_t* moves = bytes_.data();
+  size_t common = SIZE_MAX;
+  for (size_t i = 0; i < kStreams; ++i)
+    common = std::min(common, static_cast<size_t>(to[i] - from[i]));
+  // Plain locals, not arrays: the bytes read could otherwise be taken to
+  // alias them, and every step would go through memory.
+  const uint8_t* p0 = from[0];
+  const uint8_t* p1 = from[1];
+  const uint8_t* p2 = from[2];
+  const uint8_t* p3 = from[3];
+  unsigned r0 = 0, r1 = 0, r2 = 0, r3 = 0;
+  for (size_t k = 0; k < common; ++k) {
+    r0 = moves[r0 + p0[k]];
+    r1 = moves[r1 + p1[k]];
+    r2 = moves[r2 + p2[k]];
+    r3 = moves[r3 + p3[k]];
+  }
+  const unsigned accepted = accept_ * 256u;
+  return ReadOn(r0, p0 + common, to[0]) == accepted ||
+         ReadOn(r1, p1 + common, to[1]) == accepted ||
+         ReadOn(r2, p2 + common, to[2]) == accepted ||
+         ReadOn(r3, p3 + common, to[3]) == accepted;
+}
+
 LineNumber StoredWordFinder::FirstInRun(LineNumber first,
                                         LineNumber last) const {
   // The stream of their bytes: a word is found in it wherever a line holds
   // one, as a terminator's step is back to the start; the stream only ever
-  // adds lines let through.
+  // adds lines let through. Cut at lines into streams read side by side,
+  // each up to its last line's end.
   const TextView text = decoder_.SelectTextBlock(first);
-  const size_t start = decoder_.LineStart(first);
-  if (start >= text.size) return 0;
-  const uint8_t* end = LineEnd(decoder_.LineStart(last));
-  if (Read(text.bytes + start, end, Reach::kWhole) != accept_) return 0;
+  const LineNumber count = last - first + 1;
+  bool accepts = false;
+  if (count < kStreams) {
+    const size_t start = decoder_.LineStart(first);
+    accepts = start < text.size &&
+              Read(text.bytes + start, LineEnd(decoder_.LineStart(last)),
+                   Reach::kWhole) == accept_;
+  } else {
+    const uint8_t* from[kStreams];
+    const uint8_t* to[kStreams];
+    for (size_t i = 0; i < kStreams; ++i)
+      from[i] = text.bytes +
+                decoder_.LineStart(
+                    first + static_cast<LineNumber>(count * i / kStreams));
+    for (size_t i = 0; i < kStreams; ++i) {
+      // A stream ends with its last line's terminator, or past it: the
+      // byte before the next stream's start is a terminator at or after
+      // it, as the starts rise.
+      const uint8_t* next = i + 1 < kStreams ? from[i + 1] : nullptr;
+      if (next != nullptr && next > from[i] && next[-1] == kLineEndByte) {
+        to[i] = next - 1;
+      } else {
+        const LineNumber end =
+            first + static_cast<LineNumber>(count * (i + 1) / kStreams) - 1;
+        to[i] = std::max(from[i], LineEnd(decoder_.LineStart(end)));
+      }
+    }
+    accepts = AnyAccepts(from, to);
+  }
+  if (!accepts) return 0;
   for (LineNumber n = first; n <= last; ++n)
     if (MayStartOn(n)) return n;
   return 0;

@@ -56,11 +56,17 @@ class StoredWordFinder {
   // stands in searchable text.
   enum class Reach { kWhole, kCut };
   uint8_t Read(const uint8_t* from, const uint8_t* to, Reach reach) const;
+  // The row (state times 256) after the bytes from..to, from `row` on.
+  unsigned ReadOn(unsigned row, const uint8_t* from, const uint8_t* to) const;
   // Where line n's stored text ends: its terminator or the block end.
   const uint8_t* LineEnd(size_t start) const;
   // The first line of first..last, plain text lines whose stored bytes
   // lie in order, that MayStartOn lets through; 0 when none.
   LineNumber FirstInRun(LineNumber first, LineNumber last) const;
+  // Whether a word lies in any of these streams of stored bytes.
+  static constexpr size_t kStreams = 4;
+  bool AnyAccepts(const uint8_t* const from[kStreams],
+                  const uint8_t* const to[kStreams]) const;
 
   const LineDecoder& decoder_;
   bool usable_ = false;
