@@ -175,22 +175,25 @@ std::string CellWriter::RenditionFor(const uint8_t* attr) {
 
 const CellWriter::Glyph& CellWriter::MakeGlyph(uint8_t b) const {
   Glyph& glyph = glyphs_[b];
+  glyph.length = 1;
+  glyph.bytes[0] = static_cast<char>(b);
+  if (b >= 0x20 && b < 0x7F) return glyph;  // ASCII shows as itself
   const CellGlyph cell = GlyphFor(b);
-  std::string bytes;
   // A glyph the locale would not show in exactly one column would shift
   // the rest of the row: the ASCII stand-in instead. Without UTF-8, the
   // line-drawing set where the terminal really has the character.
+  const char line = caps_.acs[static_cast<unsigned char>(cell.acs) & 0x7F];
   if (utf8_ && wcwidth(static_cast<wchar_t>(cell.unicode)) == 1) {
+    std::string bytes;
     AppendUtf8(cell.unicode, &bytes);
-  } else if (!utf8_ && cell.acs != 0 && !caps_.smacs.empty() &&
-             caps_.acs[static_cast<unsigned char>(cell.acs) & 0x7F] != 0) {
-    bytes.push_back(caps_.acs[static_cast<unsigned char>(cell.acs) & 0x7F]);
+    std::memcpy(glyph.bytes, bytes.data(), bytes.size());
+    glyph.length = static_cast<uint8_t>(bytes.size());
+  } else if (!utf8_ && cell.acs != 0 && !caps_.smacs.empty() && line != 0) {
+    glyph.bytes[0] = line;
     glyph.line_drawing = true;
   } else {
-    bytes.push_back(cell.ascii);
+    glyph.bytes[0] = cell.ascii;
   }
-  std::memcpy(glyph.bytes, bytes.data(), bytes.size());
-  glyph.length = static_cast<uint8_t>(bytes.size());
   return glyph;
 }
 

@@ -3,6 +3,8 @@
 
 #include <ncursesw/term.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace quire {
@@ -29,10 +31,16 @@ void AppendPadded(const char* text, std::string* out) {
   g_collected = nullptr;
 }
 
-// `name` as it is, or with its padding done in `caps->padded`.
-FixedCap Fixed(const char* name, TerminalCaps* caps) {
+// A string of the loaded description, or nullptr where it has none.
+const char* Given(const char* raw) {
+  return raw == nullptr || raw == reinterpret_cast<const char*>(-1) ? nullptr
+                                                                    : raw;
+}
+
+// `raw` as it is, or with its padding done in `caps->padded`.
+FixedCap Fixed(const char* raw, TerminalCaps* caps) {
   FixedCap cap;
-  const char* raw = RawCap(name);
+  raw = Given(raw);
   if (raw == nullptr) return cap;
   cap.text = raw;
   cap.length = std::strlen(raw);
@@ -81,12 +89,13 @@ int PlainBase(const char* text, int numbers, int* offset) {
   return written == numbers ? base : -1;
 }
 
-ParamCap Param(const char* name, int numbers) {
+ParamCap Param(const char* raw, int numbers) {
   ParamCap cap;
-  cap.text = RawCap(name);
+  cap.text = Given(raw);
   if (cap.text == nullptr) return cap;
   cap.base = PlainBase(cap.text, numbers, &cap.offset);
-  if (cap.base >= 0) return cap;
+  cap.plain = cap.base >= 0;
+  if (cap.plain) return cap;
   // Otherwise weighed once with numbers of one digit each.
   cap.offset = std::strstr(cap.text, "%i") != nullptr ? 1 : 0;
   const char* sample = tiparm(cap.text, 1, 1);
@@ -120,80 +129,115 @@ int ParamCap::Cost(int a, int b) const {
 }
 
 void TerminalCaps::Append(const ParamCap& cap, int a, std::string* out) {
-  if (cap.text != nullptr) AppendPadded(tiparm(cap.text, a), out);
+  Append(cap, a, 0, out);
 }
 
 void TerminalCaps::Append(const ParamCap& cap, int a, int b, std::string* out) {
-  if (cap.text != nullptr) AppendPadded(tiparm(cap.text, a, b), out);
+  if (cap.text == nullptr) return;
+  if (!cap.plain) {
+    AppendPadded(tiparm(cap.text, a, b), out);
+    return;
+  }
+  // Plain bytes, and each %d the number its %p pushed (the first by
+  // default), counted from 1 after %i.
+  int number = a;
+  for (const char* p = cap.text; *p != '\0'; ++p) {
+    if (*p != '%') {
+      out->push_back(*p);
+      continue;
+    }
+    ++p;
+    if (*p == 'p') {
+      number = *++p == '2' ? b : a;
+    } else if (*p == 'd') {
+      char digits[12];
+      const int n =
+          std::snprintf(digits, sizeof digits, "%d", number + cap.offset);
+      out->append(digits, static_cast<size_t>(n));
+    } else if (*p == '%') {
+      out->push_back('%');
+    }
+  }
 }
 
 bool TerminalCaps::Load(const char* term, int fd) {
   int status = 0;
   // 0 is success (curses.h, which is not included, names it OK).
   if (setupterm(term, fd, &status) != 0) return false;
-  // By table: every book carries this code.
-  static constexpr struct {
-    const char* name;
+  // By table: every book carries this code. The description's strings
+  // by their place in it (asking by name looks through every name).
+  const struct {
     FixedCap TerminalCaps::*cap;
-  } kFixed[] = {
-      {"cr", &TerminalCaps::cr},       {"cuu1", &TerminalCaps::cuu1},
-      {"cud1", &TerminalCaps::cud1},   {"cuf1", &TerminalCaps::cuf1},
-      {"cub1", &TerminalCaps::cub1},   {"home", &TerminalCaps::home},
-      {"el", &TerminalCaps::el},       {"clear", &TerminalCaps::clear},
-      {"sgr0", &TerminalCaps::sgr0},   {"op", &TerminalCaps::op},
-      {"bold", &TerminalCaps::bold},   {"smul", &TerminalCaps::smul},
-      {"rev", &TerminalCaps::rev},     {"smacs", &TerminalCaps::smacs},
-      {"rmacs", &TerminalCaps::rmacs}, {"enacs", &TerminalCaps::enacs},
-      {"civis", &TerminalCaps::civis}, {"cnorm", &TerminalCaps::cnorm},
-      {"smcup", &TerminalCaps::smcup}, {"rmcup", &TerminalCaps::rmcup},
-      {"ind", &TerminalCaps::ind},     {"ri", &TerminalCaps::ri},
-      {"il1", &TerminalCaps::il1},     {"dl1", &TerminalCaps::dl1},
-      {"rmam", &TerminalCaps::rmam},   {"smam", &TerminalCaps::smam},
+    const char* raw;
+  } fixed[] = {
+      {&TerminalCaps::cr, carriage_return},
+      {&TerminalCaps::cuu1, cursor_up},
+      {&TerminalCaps::cud1, cursor_down},
+      {&TerminalCaps::cuf1, cursor_right},
+      {&TerminalCaps::cub1, cursor_left},
+      {&TerminalCaps::home, cursor_home},
+      {&TerminalCaps::el, clr_eol},
+      {&TerminalCaps::clear, clear_screen},
+      {&TerminalCaps::sgr0, exit_attribute_mode},
+      {&TerminalCaps::op, orig_pair},
+      {&TerminalCaps::bold, enter_bold_mode},
+      {&TerminalCaps::smul, enter_underline_mode},
+      {&TerminalCaps::rev, enter_reverse_mode},
+      {&TerminalCaps::smacs, enter_alt_charset_mode},
+      {&TerminalCaps::rmacs, exit_alt_charset_mode},
+      {&TerminalCaps::enacs, ena_acs},
+      {&TerminalCaps::civis, cursor_invisible},
+      {&TerminalCaps::cnorm, cursor_normal},
+      {&TerminalCaps::smcup, enter_ca_mode},
+      {&TerminalCaps::rmcup, exit_ca_mode},
+      {&TerminalCaps::ind, scroll_forward},
+      {&TerminalCaps::ri, scroll_reverse},
+      {&TerminalCaps::il1, insert_line},
+      {&TerminalCaps::dl1, delete_line},
+      {&TerminalCaps::rmam, exit_am_mode},
+      {&TerminalCaps::smam, enter_am_mode},
   };
-  for (const auto& entry : kFixed)
-    this->*entry.cap = Fixed(entry.name, this);
+  for (const auto& entry : fixed)
+    this->*entry.cap = Fixed(entry.raw, this);
   if (cr.empty()) cr = FixedCap{"\r", 1};
-  static constexpr struct {
-    const char* name;
+  const struct {
     ParamCap TerminalCaps::*cap;
+    const char* raw;
     int numbers;
-  } kParams[] = {
-      {"cup", &TerminalCaps::cup, 2},
-      {"hpa", &TerminalCaps::hpa, 1},
-      {"vpa", &TerminalCaps::vpa, 1},
-      {"cuf", &TerminalCaps::cuf, 1},
-      {"cub", &TerminalCaps::cub, 1},
-      {"cuu", &TerminalCaps::cuu, 1},
-      {"cud", &TerminalCaps::cud, 1},
-      {"csr", &TerminalCaps::csr, 2},
-      {"indn", &TerminalCaps::indn, 1},
-      {"rin", &TerminalCaps::rin, 1},
-      {"il", &TerminalCaps::il, 1},
-      {"dl", &TerminalCaps::dl, 1},
-      {"setaf", &TerminalCaps::setaf, 1},
-      {"setab", &TerminalCaps::setab, 1},
-      {"setf", &TerminalCaps::setf, 1},
-      {"setb", &TerminalCaps::setb, 1},
-      {"Ss", &TerminalCaps::cursor_style, 1},
+  } params[] = {
+      {&TerminalCaps::cup, cursor_address, 2},
+      {&TerminalCaps::hpa, column_address, 1},
+      {&TerminalCaps::vpa, row_address, 1},
+      {&TerminalCaps::cuf, parm_right_cursor, 1},
+      {&TerminalCaps::cub, parm_left_cursor, 1},
+      {&TerminalCaps::cuu, parm_up_cursor, 1},
+      {&TerminalCaps::cud, parm_down_cursor, 1},
+      {&TerminalCaps::csr, change_scroll_region, 2},
+      {&TerminalCaps::indn, parm_index, 1},
+      {&TerminalCaps::rin, parm_rindex, 1},
+      {&TerminalCaps::il, parm_insert_line, 1},
+      {&TerminalCaps::dl, parm_delete_line, 1},
+      {&TerminalCaps::setaf, set_a_foreground, 1},
+      {&TerminalCaps::setab, set_a_background, 1},
+      {&TerminalCaps::setf, set_foreground, 1},
+      {&TerminalCaps::setb, set_background, 1},
+      {&TerminalCaps::cursor_style, RawCap("Ss"), 1},
   };
-  for (const auto& entry : kParams)
-    this->*entry.cap = Param(entry.name, entry.numbers);
+  for (const auto& entry : params)
+    this->*entry.cap = Param(entry.raw, entry.numbers);
   cursor_style_reset = RawCap("Se");
-  am = tigetflag("am") > 0;
-  xenl = tigetflag("xenl") > 0;
-  bce = tigetflag("bce") > 0;
-  msgr = tigetflag("msgr") > 0;
-  colors = tigetnum("colors");
-  pairs = tigetnum("pairs");
-  lines = tigetnum("lines");
-  cols = tigetnum("cols");
-  if (colors < 0) colors = 0;
-  if (pairs < 0) pairs = 0;
-  if (lines < 0) lines = 0;
-  if (cols < 0) cols = 0;
+  am = auto_right_margin > 0;
+  xenl = eat_newline_glitch > 0;
+  bce = back_color_erase > 0;
+  msgr = move_standout_mode > 0;
+  // Numbers beyond the description's own range read as its largest.
+  colors = std::max<int>(max_colors, 0);
+  pairs = std::max<int>(max_pairs, 0);
+  described_lines = std::max<int>(lines, 0);
+  described_cols = std::max<int>(columns, 0);
   // acsc pairs each letter of the line-drawing set with the character
   // that draws it in the terminal's alternate set.
-  if (const char* acsc = RawCap("acsc"))
+  if (const char* acsc = Given(acs_chars))
     for (const char* p = acsc; p[0] != '\0' && p[1] != '\0'; p += 2)
       if (static_cast<unsigned char>(p[0]) < 128)
         acs[static_cast<int>(p[0])] = p[1];

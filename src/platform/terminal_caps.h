@@ -32,6 +32,9 @@ struct ParamCap {
   int base = 0;
   /// Added to each number before it is written (%i: counted from 1).
   int offset = 0;
+  /// It only writes its numbers in decimal among plain bytes, so `base`
+  /// is exact and it is written without the terminal library.
+  bool plain = false;
 
   explicit operator bool() const { return text != nullptr; }
   /// About how many bytes the string with `a` (and `b`) takes.
@@ -58,8 +61,8 @@ struct TerminalCaps {
   bool msgr = false;  // moving in a rendition is safe
   int colors = 0;
   int pairs = 0;
-  int lines = 0;  // the description's own size, 0 when it has none
-  int cols = 0;
+  int described_lines = 0;  // the description's own size, 0 without
+  int described_cols = 0;
   /// The line-drawing letter ('q', 'x', ...) as the terminal's alternate
   /// character set writes it, 0 where it has none.
   char acs[128] = {};

@@ -308,8 +308,9 @@ void TerminalConsole::UpdateSize() {
     const char* env_cols = std::getenv("COLUMNS");
     lines = env_lines != nullptr ? std::atoi(env_lines) : 0;
     cols = env_cols != nullptr ? std::atoi(env_cols) : 0;
-    if (lines <= 0) lines = caps_.lines > 0 ? caps_.lines : 24;
-    if (cols <= 0) cols = caps_.cols > 0 ? caps_.cols : 80;
+    if (lines <= 0)
+      lines = caps_.described_lines > 0 ? caps_.described_lines : 24;
+    if (cols <= 0) cols = caps_.described_cols > 0 ? caps_.described_cols : 80;
   }
   lines_ = lines;
   cols_ = cols;
