@@ -33,6 +33,13 @@ set(book_options -fno-exceptions -fno-asynchronous-unwind-tables
 # table rather than through a stub each (16 bytes an imported function);
 # the book binds every symbol at start anyway.
 list(APPEND book_options -fno-plt)
+# No type information either: no code of the viewer asks a type for its
+# name or casts by it, and without it no book carries the names of its
+# classes and lambdas, nor the runtime's type-information classes. Code
+# built on these libraries whose classes derive from theirs (the unit
+# tests) is built without it too (QUIRE_BOOK_NO_RTTI).
+list(APPEND book_options -fno-rtti)
+set(QUIRE_BOOK_NO_RTTI -fno-rtti)
 include(CheckIPOSupported)
 check_ipo_supported(RESULT book_lto LANGUAGES CXX)
 if(book_lto AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <new>
 
 #if !defined(__GLIBCXX__)
@@ -137,6 +138,14 @@ void __throw_out_of_range_fmt(const char* format, ...) {
   std::vsnprintf(g_failure_text, sizeof g_failure_text, format, args);
   va_end(args);
   Fail(g_failure_text);
+}
+
+// Asked by a shared_ptr made by make_shared whether a type_info is that of
+// its tag. Code built without type information never has the tag's own,
+// only the stand-in make_shared compares by address first. The runtime's
+// version lives with its shared_ptr pieces, which throw.
+bool _Sp_make_shared_tag::_S_eq(const type_info& ti) noexcept {
+  return &ti == &_Sp_make_shared_tag::_S_ti();
 }
 
 }  // namespace std

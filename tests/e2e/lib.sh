@@ -45,7 +45,8 @@ e2e_fail() {
 # e2e_start COLS ROWS COMMAND [ARGS...]
 # Starts COMMAND in a fresh tmux window of the given size. The command runs
 # under a small wrapper that records the terminal's modes before and after
-# (stty -a) and the exit status, in $E2E_TMP.
+# (stty -a) and the exit status, in $E2E_TMP; the status comes last, so
+# that once it is there the modes after are too.
 e2e_start() {
   local cols=$1 rows=$2
   shift 2
@@ -54,8 +55,9 @@ e2e_start() {
   cat >"$E2E_TMP/run.sh" <<EOS
 stty -a >"$E2E_TMP/stty.before" 2>&1
 $cmd
-echo \$? >"$E2E_TMP/status"
+status=\$?
 stty -a >"$E2E_TMP/stty.after" 2>&1
+echo \$status >"$E2E_TMP/status"
 echo "[e2e: command ended]"
 sleep 600
 EOS
