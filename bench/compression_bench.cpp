@@ -60,10 +60,13 @@ std::vector<Source> Sources() {
                "gzip -dc /usr/share/doc/bash/CHANGES.gz", Kind::Plain});
   s.push_back({"changelog", "diffutils ChangeLog",
                "gzip -dc /usr/share/doc/diffutils/changelog.gz", Kind::Plain});
-  // Rendered for a terminal without UTF-8, as man renders it in the C
-  // locale: a text in UTF-8 is stored without phrase codes.
+  // Rendered for a terminal without UTF-8, and for one with it: there its
+  // hyphens and bullets are characters past ASCII, whose lines a UTF-8
+  // book stores as written.
   s.push_back({"man page", "bash(1)", "LC_ALL=C MANWIDTH=80 man -P cat bash",
                Kind::Plain});
+  s.push_back({"man page", "bash(1), UTF-8",
+               "LC_ALL=C.UTF-8 MANWIDTH=80 man -P cat bash", Kind::Plain});
   s.push_back({"Markdown", "apt README.md",
                "gzip -dc /usr/share/doc/apt/README.md.gz", Kind::Markdown});
   return s;

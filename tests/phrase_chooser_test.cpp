@@ -18,7 +18,10 @@
 #include "bind/book_dump.h"
 #include "bind/book_file.h"
 #include "bind/phrase_coder.h"
+#include "bind/plain_reader.h"
+#include "bind/source_diagnostics.h"
 #include "book/book_extras.h"
+#include "book/line_decoder.h"
 
 namespace quire {
 namespace {
@@ -135,6 +138,35 @@ TEST(PhraseChooser, TheCoderFindsTheFewestBytes) {
     std::string out;
     coder.Code(text, nullptr, &out);
     EXPECT_EQ(out.size(), best[0]);
+  }
+}
+
+// A character 127..254 that a phrase holds no longer makes its line
+// literal: frequent bullets and rules go into phrases, a rare accent does
+// not, and every line reads back as written.
+TEST(PhraseChooser, PhrasesHoldTheCharactersPastAscii) {
+  std::string text;
+  for (int k = 0; k < 60; ++k)
+    text += "\xe2\x80\xa2 item " + std::to_string(k) +
+            "\n\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90"
+            "\xe2\x95\x90\xe2\x95\x90\n";
+  text += "Caf\xc3\xa9 once\n";
+  BookSource source;
+  SourceDiagnostics diag("t.txt");
+  ASSERT_TRUE(ReadPlainSource("t.txt", text, {}, &source, &diag));
+  ASSERT_FALSE(source.utf8);
+  BoundBook bound;
+  std::string err;
+  ASSERT_TRUE(BindBook(source, &bound, &err)) << err;
+  std::unique_ptr<BookImage> image = ReadBoundBook(bound, &err);
+  ASSERT_NE(image, nullptr) << err;
+  const LineDecoder decoder(*image);
+  const TextView stored = image->text();
+  for (LineNumber n = 1; n <= image->lineCount(); ++n) {
+    const std::string& want = source.lines[n - 1].text;
+    EXPECT_EQ(decoder.GetLineText(n, true), want) << n;
+    const bool literal = stored.At(image->LineStart(n)) == kLiteralLineLead;
+    EXPECT_EQ(literal, want.starts_with("Caf")) << n << ": " << want;
   }
 }
 

@@ -80,7 +80,10 @@ bool LineWalker::Next(LineItem* item) {
   const uint8_t b = text_.At(p_++);
   item->byte = b;
   item->bytes = 1;
-  if (utf8_ && b >= 0x20 && b != kPageBreakMark && !MarkCodes::IsMark(b)) {
+  // A UTF-8 book's phrase-coded line is ASCII and codes; its other text
+  // lines are UTF-8.
+  if (utf8_ && phrases_ == nullptr && b >= 0x20 && b != kPageBreakMark &&
+      !MarkCodes::IsMark(b)) {
     size_t end = p_ - 1;
     const char32_t c = ReadCodePoint(&end);
     // The marks that join it (width 0) go with it.

@@ -50,16 +50,13 @@ std::string EncodeCells(const BookLine& line) {
   return out;
 }
 
-bool NeedsLiteral(const std::string& text) {
-  if (!text.empty()) {
-    auto first = static_cast<uint8_t>(text[0]);
-    if (first == kCellEscapeLead || first == kCellNulLead ||
-        first == kLiteralLineLead)
-      return true;
-  }
-  for (char c : text)
-    if (IsPhraseCode(static_cast<uint8_t>(c))) return true;
-  return false;
+// A line whose first byte would make it a cell or literal line is stored
+// as a literal line.
+bool LeadNeedsLiteral(const std::string& text) {
+  if (text.empty()) return false;
+  auto first = static_cast<uint8_t>(text[0]);
+  return first == kCellEscapeLead || first == kCellNulLead ||
+         first == kLiteralLineLead;
 }
 
 // quire-bind finds a book's blocks by the marker in front of them, so the
@@ -95,7 +92,7 @@ bool CheckNoMarker(const BookSource& source, const std::vector<BookLine>& lines,
 // A book that keeps its characters as written has the paper forms of
 // those the code page lacks put in `*forms`.
 bool EncodeText(const BookSource& source, const std::vector<BookLine>& lines,
-                const PhraseCoder& coder, std::string* text,
+                const PhraseCoder& coder, bool codeUtf8, std::string* text,
                 std::vector<uint32_t>* starts, PaperFormTable* forms,
                 std::string* err) {
   const Cp437Text cp437;
@@ -110,11 +107,17 @@ bool EncodeText(const BookSource& source, const std::vector<BookLine>& lines,
     }
     starts->push_back(static_cast<uint32_t>(text->size()));
     if (source.utf8 && !line.isCells) {
-      // UTF-8 has no room for phrase codes: the line is stored as it is.
-      const size_t at = text->size();
-      *text += ToStoredUtf8(line.text, line.columns, line.sourceLine,
-                            source.unicode, cp437);
-      forms->AddLine(std::string_view(*text).substr(at));
+      BookLine stored = line;
+      stored.text = ToStoredUtf8(line.text, line.columns, line.sourceLine,
+                                 source.unicode, cp437);
+      forms->AddLine(stored.text);
+      // Phrase codes take the bytes that UTF-8 gives its characters past
+      // ASCII: a line of ASCII alone is phrase coded, any other is stored
+      // as it is, as a literal line where the book has phrase codes.
+      if (codeUtf8)
+        *text += EncodeLine(stored, coder);
+      else
+        *text += stored.text;
     } else if (source.utf8) {
       // Cells hold code page 437 in every book: a stand-in shows as "?".
       BookLine cells = line;
@@ -140,7 +143,8 @@ bool EncodeText(const BookSource& source, const std::vector<BookLine>& lines,
 
 // The settings every layout keeps in the header block: all but the line
 // count, the line index and the section starts.
-void FillSettings(const BookSource& source, ManuscriptHeader* header) {
+void FillSettings(const BookSource& source, bool phraseCodedUtf8,
+                  ManuscriptHeader* header) {
   ManuscriptHeader& h = *header;
   std::memset(h.bytes, H::kFiller, sizeof h.bytes);
   h.SetByte(H::kReservedOffset, WideLayout::kClassicMark);
@@ -159,7 +163,7 @@ void FillSettings(const BookSource& source, ManuscriptHeader* header) {
   for (size_t i = 0; i < source.sections.size(); ++i)
     h.SetString(H::kSectionTitlesOffset + H::kSectionTitleSlot * i,
                 H::kSectionTitleMax, source.sections[i].title);
-  h.SetByte(H::kPhraseCodedOffset, source.utf8 ? 0 : 1);
+  h.SetByte(H::kPhraseCodedOffset, source.utf8 && !phraseCodedUtf8 ? 0 : 1);
   h.SetByte(H::kInfoLineCountOffset, static_cast<uint8_t>(source.info.size()));
   for (size_t k = 0; k < source.info.size(); ++k)
     h.SetString(H::kInfoLinesOffset + H::kInfoLineSlot * k, H::kInfoLineMax,
@@ -177,7 +181,7 @@ void FillClassic(const BookSource& source, const std::vector<BookLine>& lines,
                  const std::string& text, const std::vector<uint32_t>& starts,
                  ManuscriptImage* image) {
   ManuscriptHeader& h = image->header;
-  FillSettings(source, &h);
+  FillSettings(source, /*phraseCodedUtf8=*/false, &h);
   std::memset(image->text.bytes, kLineEndByte, sizeof image->text.bytes);
   std::memcpy(image->text.bytes, text.data(), text.size());
   for (size_t n = 0; n < lines.size(); ++n)
@@ -204,7 +208,7 @@ void FillWide(const BookSource& source, const std::vector<BookLine>& lines,
               const PhraseTable* phrases, const std::string& paperForms,
               ManuscriptImage* image, std::string* wide) {
   ManuscriptHeader& h = image->header;
-  FillSettings(source, &h);
+  FillSettings(source, phrases != nullptr, &h);
   std::memset(image->text.bytes, kLineEndByte, sizeof image->text.bytes);
   std::memcpy(image->text.bytes, kWideNotice.data(), kWideNotice.size());
   h.SetWord(H::kLineIndexOffset, 1);
@@ -241,7 +245,7 @@ std::vector<std::string_view> CodedText(const std::vector<BookLine>& lines) {
   std::vector<std::string_view> coded;
   coded.reserve(lines.size());
   for (const BookLine& line : lines) {
-    if (line.isCells || NeedsLiteral(line.text)) continue;
+    if (line.isCells || LeadNeedsLiteral(line.text)) continue;
     coded.push_back(
         std::string_view(line.text).substr(HiddenStartBytes(line.text)));
   }
@@ -252,16 +256,17 @@ std::vector<std::string_view> CodedText(const std::vector<BookLine>& lines) {
 
 std::string EncodeLine(const BookLine& line, const PhraseCoder& coder) {
   if (line.isCells) return EncodeCells(line);
-  if (NeedsLiteral(line.text))
-    return static_cast<char>(kLiteralLineLead) + line.text;
+  const std::string literal = static_cast<char>(kLiteralLineLead) + line.text;
+  if (LeadNeedsLiteral(line.text)) return literal;
   // The screen-only marker and a program tag stay plain bytes, so that the
   // page display finds them (and the tag's "]") in the stored line.
   std::vector<bool> plain(line.text.size(), false);
   const size_t fixed = HiddenStartBytes(line.text);
   for (size_t i = 0; i < fixed; ++i) plain[i] = true;
+  // A character 127..254 needs a phrase that holds it, or the line is
+  // stored literally.
   std::string out;
-  coder.Code(line.text, &plain, &out);
-  return out;
+  return coder.Code(line.text, &plain, &out) ? out : literal;
 }
 
 bool BindBook(const BookSource& source, BoundBook* book, std::string* err,
@@ -275,17 +280,21 @@ bool BindBook(const BookSource& source, BoundBook* book, std::string* err,
            " lines, the most that a book holds";
     return false;
   }
-  // A UTF-8 text has no phrase codes; any other gets a table of its own
-  // where the viewer reads one.
+  // A table of its own where the viewer reads one. A UTF-8 text is phrase
+  // coded only with one: a viewer of the fixed table reads its lines as
+  // they are.
   book->phrases.reset();
-  if (!source.utf8 && choice == PhraseChoice::OwnTable)
-    book->phrases = ChoosePhrases(CodedText(lines));
+  if (choice == PhraseChoice::OwnTable)
+    book->phrases = ChoosePhrases(
+        CodedText(lines), source.utf8 ? PhraseBytes::Ascii : PhraseBytes::Cp437);
   const PhraseCoder coder = book->phrases ? PhraseCoder(*book->phrases)
                                           : PhraseCoder::ForViewerTable();
   std::string text;
   std::vector<uint32_t> starts;
   PaperFormTable forms;
-  if (!EncodeText(source, lines, coder, &text, &starts, &forms, err))
+  const bool code_utf8 = source.utf8 && book->phrases.has_value();
+  if (!EncodeText(source, lines, coder, code_utf8, &text, &starts, &forms,
+                  err))
     return false;
   book->textBytes = text.size();
   book->wide.clear();

@@ -23,9 +23,20 @@ constexpr size_t kCandidateSampleBytes = size_t{64} << 10;
 /// Candidates kept of each length, by their first count.
 constexpr size_t kCandidatesPerLength = 320;
 
-bool Allowed(uint8_t c) {
-  return c >= 0x20 && c < 0x7F && c != '~';
-}
+// The characters a phrase may hold: 20h and up but "~", and 127..254
+// only where `bytes` allows them.
+class AllowedBytes {
+ public:
+  explicit AllowedBytes(PhraseBytes bytes) {
+    for (int c = 0x20; c <= 0xFE; ++c)
+      allowed_[c] =
+          c != '~' && (c < kFirstPhraseCode || bytes == PhraseBytes::Cp437);
+  }
+  bool operator()(uint8_t c) const { return allowed_[c]; }
+
+ private:
+  bool allowed_[256] = {};
+};
 
 // The lines to choose by: all of a small text, else runs of whole lines
 // from evenly spread places, `budget` bytes in all.
@@ -51,7 +62,8 @@ std::vector<std::string_view> Sample(const std::vector<std::string_view>& lines,
 // For each place of the lines where an allowed byte starts a letter group
 // of two or more, the up to six allowed bytes from there as a number, the
 // first byte highest, 0 bytes after the last.
-std::vector<uint64_t> PlacesOf(const std::vector<std::string_view>& lines) {
+std::vector<uint64_t> PlacesOf(const std::vector<std::string_view>& lines,
+                               const AllowedBytes& allowed) {
   std::vector<uint64_t> places;
   for (std::string_view line : lines) {
     const auto* s = reinterpret_cast<const uint8_t*>(line.data());
@@ -59,7 +71,7 @@ std::vector<uint64_t> PlacesOf(const std::vector<std::string_view>& lines) {
     for (size_t i = 0; i + kMinPhraseLength <= n; ++i) {
       uint64_t v = 0;
       size_t len = 0;
-      for (; len < kMaxPhraseLength && i + len < n && Allowed(s[i + len]);
+      for (; len < kMaxPhraseLength && i + len < n && allowed(s[i + len]);
            ++len)
         v |= uint64_t{s[i + len]} << (8 * (kMaxPhraseLength - 1 - len));
       if (len >= kMinPhraseLength) places.push_back(v);
@@ -113,7 +125,9 @@ bool Overlaps(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-PhraseTable ChoosePhrases(const std::vector<std::string_view>& all_lines) {
+PhraseTable ChoosePhrases(const std::vector<std::string_view>& all_lines,
+                          PhraseBytes phrase_bytes) {
+  const AllowedBytes allowed(phrase_bytes);
   const std::vector<std::string_view> lines =
       Sample(all_lines, kPhraseSampleBytes);
   size_t bytes = 0;
@@ -122,7 +136,8 @@ PhraseTable ChoosePhrases(const std::vector<std::string_view>& all_lines) {
 
   // Every letter group of each length, counted: the up to six bytes from
   // each place on, sorted, give each group as a run of equal prefixes.
-  std::vector<uint64_t> places = PlacesOf(Sample(lines, kCandidateSampleBytes));
+  std::vector<uint64_t> places =
+      PlacesOf(Sample(lines, kCandidateSampleBytes), allowed);
   RadixSort(&places);
   std::vector<Candidate> candidates;
   for (size_t len = kMinPhraseLength; len <= kMaxPhraseLength; ++len) {

@@ -7,6 +7,7 @@
 #define QUIRE_BIND_PHRASE_CHOOSER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -18,11 +19,19 @@ namespace quire {
 /// larger text is sampled, in runs of whole lines spread evenly over it.
 inline constexpr size_t kPhraseSampleBytes = size_t{128} << 10;
 
+/// Which characters a phrase may hold.
+enum class PhraseBytes : uint8_t {
+  Ascii,  // printable ASCII: a UTF-8 book, whose other bytes are UTF-8's
+  Cp437,  // printable ASCII and code page 437's 127..254 (box drawing,
+          // bullets, accented letters), which a line may then hold
+};
+
 /// The phrase table for the text lines `lines` (the bytes that will be
 /// phrase coded, without terminators).
 ///
-/// Candidates are the groups of 2..6 printable ASCII characters (not "~",
-/// the page-break mark) within a line, counted over the text. The table
+/// Candidates are the groups of 2..6 characters that `bytes` allows (never
+/// a control character or "~", the page-break mark) within a line, counted
+/// over the text. The table
 /// is filled in rounds: each round codes the text with the phrases chosen
 /// so far (the optimal parse of PhraseCoder) and counts, for every
 /// candidate, the stored bytes it would save where it covers two or more
@@ -31,7 +40,8 @@ inline constexpr size_t kPhraseSampleBytes = size_t{128} << 10;
 /// phrase taken in the same round. Slots no candidate earns are filled
 /// from the fixed table. Each length's phrases are sorted, so that the
 /// same text always gives the same table.
-PhraseTable ChoosePhrases(const std::vector<std::string_view>& lines);
+PhraseTable ChoosePhrases(const std::vector<std::string_view>& lines,
+                          PhraseBytes bytes = PhraseBytes::Cp437);
 
 }  // namespace quire
 

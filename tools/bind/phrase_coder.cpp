@@ -46,8 +46,8 @@ void PhraseCoder::Add(std::string_view p, int code) {
   group.insert(at, e);
 }
 
-void PhraseCoder::Parse(std::string_view text,
-                        const std::vector<bool>* plain) const {
+void PhraseCoder::Parse(std::string_view text, const std::vector<bool>* plain,
+                        bool cover_codes) const {
   const size_t n = text.size();
   best_.resize(n + 1);
   choice_.resize(n + 1);
@@ -69,7 +69,7 @@ void PhraseCoder::Parse(std::string_view text,
   const auto* s = reinterpret_cast<const uint8_t*>(text.data());
   for (size_t i = n; i-- > 0;) {
     const size_t room = any_plain ? free_[i] : std::min<size_t>(n - i, kMaxLen);
-    uint32_t best = UINT32_MAX;
+    uint32_t best = kNoParse;
     uint8_t choice = 0, code = 0;
     if (room >= kMinLen) {
       if (const uint8_t g = group_of_[s[i] << 8 | s[i + 1]]; g != 0) {
@@ -88,7 +88,9 @@ void PhraseCoder::Parse(std::string_view text,
         }
       }
     }
-    if (1 + best_[i + 1] < best) {
+    // A byte that reads as a phrase code can be stored only inside a
+    // phrase, where the parse must cover it.
+    if (!(cover_codes && IsPhraseCode(s[i])) && 1 + best_[i + 1] < best) {
       best = 1 + best_[i + 1];
       choice = 0;
     }
@@ -98,9 +100,10 @@ void PhraseCoder::Parse(std::string_view text,
   }
 }
 
-void PhraseCoder::Code(std::string_view text, const std::vector<bool>* plain,
+bool PhraseCoder::Code(std::string_view text, const std::vector<bool>* plain,
                        std::string* out) const {
-  Parse(text, plain);
+  Parse(text, plain, /*cover_codes=*/true);
+  if (best_[0] >= kNoParse) return false;
   for (size_t i = 0; i < text.size();) {
     if (choice_[i] == 0) {
       out->push_back(text[i]);
@@ -110,16 +113,17 @@ void PhraseCoder::Code(std::string_view text, const std::vector<bool>* plain,
       i += choice_[i];
     }
   }
+  return true;
 }
 
 size_t PhraseCoder::CodedSize(std::string_view text) const {
-  Parse(text, nullptr);
+  Parse(text, nullptr, /*cover_codes=*/false);
   return best_[0];
 }
 
 void PhraseCoder::CountUsage(std::string_view text,
                              std::vector<size_t>* uses) const {
-  Parse(text, nullptr);
+  Parse(text, nullptr, /*cover_codes=*/false);
   for (size_t i = 0; i < text.size();) {
     if (choice_[i] == 0) {
       ++i;
@@ -132,7 +136,7 @@ void PhraseCoder::CountUsage(std::string_view text,
 
 void PhraseCoder::Units(std::string_view text,
                         std::vector<uint8_t>* units) const {
-  Parse(text, nullptr);
+  Parse(text, nullptr, /*cover_codes=*/false);
   units->assign(text.size(), 0);
   for (size_t i = 0; i < text.size();) {
     const uint8_t len = choice_[i] == 0 ? 1 : choice_[i];

@@ -34,11 +34,14 @@ class PhraseCoder {
 
   /// Appends `text` to `out` with phrase codes. `plain` (may be null, else
   /// as long as `text`) marks bytes that must be stored as they are: no
-  /// phrase may cover them. Among the parses with the fewest bytes the one
-  /// taking the longest phrase first wins, so the result is repeatable.
-  void Code(std::string_view text, const std::vector<bool>* plain,
+  /// phrase may cover them. A byte 127..254 of `text` would read as a
+  /// phrase code, so it must lie inside a phrase; where the table cannot
+  /// cover every such byte, nothing is appended and the result is false.
+  /// Among the parses with the fewest bytes the one taking the longest
+  /// phrase first wins, so the result is repeatable.
+  bool Code(std::string_view text, const std::vector<bool>* plain,
             std::string* out) const;
-  /// The number of bytes Code would append.
+  /// The number of bytes a parse takes that may store any byte plain.
   size_t CodedSize(std::string_view text) const;
 
   /// Adds to `(*uses)[i]` how often code 127 + i is used in the parse of
@@ -57,7 +60,11 @@ class PhraseCoder {
   void Add(std::string_view phrase, int code);
   /// Fills best_[i] (bytes needed from i to the end), choice_[i] (0 for a
   /// plain byte, else the phrase length) and code_at_[i] for `text`.
-  void Parse(std::string_view text, const std::vector<bool>* plain) const;
+  /// With `cover_codes`, bytes 127..254 may only be covered by phrases;
+  /// best_[0] is then kNoParse or more when that cannot be done.
+  void Parse(std::string_view text, const std::vector<bool>* plain,
+             bool cover_codes) const;
+  static constexpr uint32_t kNoParse = UINT32_MAX / 2;
 
   struct Entry {
     uint8_t length;
