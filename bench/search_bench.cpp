@@ -7,8 +7,9 @@
 //     letters (every line is read), against one memmem over the book's
 //     plain source text;
 //   - / for the same two words and an alternation, against one match of
-//     the same compiled pattern (same options, machine code where the
-//     library has it) over the whole source text at once.
+//     the same compiled pattern (same options) over the whole source text
+//     at once, the cheaper of the library's interpreter and its machine
+//     code.
 // Each search runs from its prompt on a headless console, scope question,
 // progress figures and notice included, and compiles its pattern, as the
 // reader's does. The figures are instructions where callgrind is installed
@@ -22,6 +23,7 @@
 #include <valgrind/callgrind.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -125,7 +127,7 @@ bool SearchMisses(Bench& b, const Case& c) {
 // The floor of a case: false when the text occurs in the source after all.
 using Floor = std::function<bool()>;
 
-Floor FloorOf(const Bench& b, const Case& c, std::string* why) {
+Floor FloorOf(const Bench& b, const Case& c, bool machine, std::string* why) {
   if (c.kind == Kind::Text) {
     const std::string word = c.text;
     return [&b, word] {
@@ -133,13 +135,20 @@ Floor FloorOf(const Bench& b, const Case& c, std::string* why) {
              nullptr;
     };
   }
-  std::shared_ptr<quire::RegexPattern> pattern =
+  // The cheaper of the library's two ways of one pass: its interpreter,
+  // or the pattern made machine code first.
+  std::shared_ptr<quire::RegexPattern> interpreted =
       quire::RegexPattern::Compile(c.text, why);
-  if (!pattern) return nullptr;
-  return [&b, pattern] {
+  std::shared_ptr<quire::RegexPattern> machine_code =
+      quire::RegexPattern::Compile(c.text, why);
+  if (!interpreted || !machine_code) return nullptr;
+  machine_code->MakeMachineCode();
+  auto misses = [&b](const quire::RegexPattern& pattern) {
     quire::LineMatch m;
-    return pattern->Match(b.plain, 0, &m) == quire::MatchOutcome::NotFound;
+    return pattern.Match(b.plain, 0, &m) == quire::MatchOutcome::NotFound;
   };
+  if (machine) return [=] { return misses(*machine_code); };
+  return [=] { return misses(*interpreted); };
 }
 
 // ---- instructions, counted by callgrind around the measured calls ----
@@ -222,8 +231,9 @@ double MedianSeconds(int rounds, F&& call) {
   return times[times.size() / 2];
 }
 
-std::string Label(size_t i, bool floor) {
-  return "case" + std::to_string(i) + (floor ? "-floor" : "-search");
+// Figure k of case i: 0 the search, 1 and 2 its floors.
+std::string Label(size_t i, int k) {
+  return "case" + std::to_string(i) + "-" + std::to_string(k);
 }
 
 const char* Name(const Case& c) {
@@ -255,14 +265,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "search_bench: %s\n", why.c_str());
     return 1;
   }
-  std::vector<Floor> floors;
+  // Two floors for each case, the lower of which counts: for a pattern,
+  // its pass interpreted and as machine code (a run of more than about 60
+  // rounds makes the first machine code too).
+  std::vector<std::array<Floor, 2>> floors;
   for (const Case& c : kCases) {
-    floors.push_back(FloorOf(b, c, &why));
-    if (!floors.back() || !floors.back()()) {
-      std::fprintf(stderr, "search_bench: \"%s\" %s\n", c.text,
-                   floors.back() ? "occurs in the text" : why.c_str());
-      return 1;
-    }
+    floors.push_back({FloorOf(b, c, false, &why), FloorOf(b, c, true, &why)});
+    for (const Floor& floor : floors.back())
+      if (!floor || !floor()) {
+        std::fprintf(stderr, "search_bench: \"%s\" %s\n", c.text,
+                     floor ? "occurs in the text" : why.c_str());
+        return 1;
+      }
     if (!SearchMisses(b, c)) {
       std::fprintf(stderr, "search_bench: %s \"%s\" did not miss\n", Name(c),
                    c.text);
@@ -274,8 +288,9 @@ int main(int argc, char** argv) {
     // The child under callgrind: only the counts, into its dumps.
     if (!UnderCallgrind()) return 1;
     for (size_t i = 0; i < std::size(kCases); ++i) {
-      Counted(Label(i, true), floors[i]);
-      Counted(Label(i, false), [&] { SearchMisses(b, kCases[i]); });
+      for (int k = 0; k < 2; ++k)
+        Counted(Label(i, 1 + k), floors[i][static_cast<size_t>(k)]);
+      Counted(Label(i, 0), [&] { SearchMisses(b, kCases[i]); });
     }
     return 0;
   }
@@ -285,7 +300,7 @@ int main(int argc, char** argv) {
   double scale = 1e6;
   if (!timed && !UnderCallgrind()) {
     figures = CountUnderCallgrind(argv[0], b.plain);
-    if (figures.size() == 2 * std::size(kCases)) {
+    if (figures.size() == 3 * std::size(kCases)) {
       unit = "M instr.";
       scale = 1e-6;
     } else {
@@ -295,8 +310,10 @@ int main(int argc, char** argv) {
   }
   if (figures.empty()) {
     for (size_t i = 0; i < std::size(kCases); ++i) {
-      figures[Label(i, true)] = MedianSeconds(rounds, floors[i]);
-      figures[Label(i, false)] =
+      for (int k = 0; k < 2; ++k)
+        figures[Label(i, 1 + k)] =
+            MedianSeconds(rounds, floors[i][static_cast<size_t>(k)]);
+      figures[Label(i, 0)] =
           MedianSeconds(rounds, [&] { SearchMisses(b, kCases[i]); });
     }
   }
@@ -310,8 +327,8 @@ int main(int argc, char** argv) {
   bool ok = true;
   for (size_t i = 0; i < std::size(kCases); ++i) {
     const Case& c = kCases[i];
-    const double search = figures[Label(i, false)];
-    const double floor = figures[Label(i, true)];
+    const double search = figures[Label(i, 0)];
+    const double floor = std::min(figures[Label(i, 1)], figures[Label(i, 2)]);
     const double ratio = search / floor;
     const bool met = ratio <= kGoal;
     ok = ok && met;

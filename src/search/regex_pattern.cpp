@@ -81,8 +81,6 @@ std::unique_ptr<RegexPattern> RegexPattern::Compile(std::string_view pattern,
       err->assign(reinterpret_cast<const char*>(text));
     return nullptr;
   }
-  // Machine code where the platform allows it; the interpreter otherwise.
-  lib->jit_compile(compiled, PCRE2_JIT_COMPLETE);
   return std::unique_ptr<RegexPattern>(new RegexPattern(
       compiled, ignore_case, coding == PatternCoding::kUtf8OnCp437));
 }
@@ -104,6 +102,10 @@ RegexPattern::~RegexPattern() {
   lib.match_data_free(data_);
   lib.match_context_free(context_);
   lib.code_free(code_);
+}
+
+void RegexPattern::MakeMachineCode() const {
+  Lib().jit_compile(code_, PCRE2_JIT_COMPLETE);
 }
 
 bool RegexPattern::FindIn(std::string_view line, size_t from,
@@ -142,6 +144,10 @@ MatchOutcome RegexPattern::MatchBytes(std::string_view line, size_t from,
   if (from > line.size()) return MatchOutcome::NotFound;
   // Without its context the match would run without the work limit.
   if (data_ == nullptr || context_ == nullptr) return MatchOutcome::Failed;
+  // Machine code, where the platform allows it, once the pattern has
+  // matched enough lines to pay for making it: a search that passes over
+  // most lines undecoded matches few, and the interpreter serves them.
+  if (++matches_ == kInterpretedMatches) MakeMachineCode();
   // The whole line is passed, so ^, \b and look-behinds see what lies
   // before `from`.
   const int rc = Lib().match(code_, reinterpret_cast<PCRE2_SPTR>(line.data()),

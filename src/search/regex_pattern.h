@@ -73,11 +73,17 @@ class RegexPattern : public LineMatcher {
   bool FindIn(std::string_view line, size_t from,
               LineMatch* match) const override;
   bool IgnoresCase() const { return ignore_case_; }
+  /// Makes the pattern machine code now, where the platform allows it;
+  /// matching does so by itself after kInterpretedMatches lines.
+  void MakeMachineCode() const;
 
   /// The work limits of one line's match: the library's match limit
   /// (backtracking steps) and depth limit (nested backtracking points).
   static constexpr uint32_t kMatchLimit = 1'000'000;
   static constexpr uint32_t kDepthLimit = 10'000;
+  /// Lines matched by the interpreter before the pattern is made machine
+  /// code (which costs about as much as matching a hundred short lines).
+  static constexpr unsigned kInterpretedMatches = 64;
 
  private:
   RegexPattern(pcre2_real_code_8* code, bool ignore_case, bool cp437_lines);
@@ -92,6 +98,7 @@ class RegexPattern : public LineMatcher {
   // A UTF-8 pattern on code page 437 lines: each line is matched as UTF-8,
   // and where each of its bytes starts there (one more for the end).
   bool cp437_lines_;
+  mutable unsigned matches_ = 0;
   mutable std::string utf8_;
   mutable std::vector<uint32_t> starts_;
 };
