@@ -303,13 +303,9 @@ bool Printing::PrintRange() {
     decoder_.GetLineText(line, /*keepMarks=*/true, &text);
     if (ScreenOnlyLine(decoder_, line, text)) continue;
     const bool cells = IsCellLine(decoder_, line);
-    if (!cells && image_.coding() == TextCoding::Utf8) {
-      if (!paper_forms_read_) {
-        paper_forms_ = PaperForms(image_.paperForms());
-        paper_forms_read_ = true;
-      }
-      replaced_on_paper_ |= !ToPaperCp437(&text, paper_forms_);
-    }
+    if (!cells && image_.coding() == TextCoding::Utf8)
+      replaced_on_paper_ |=
+          !ToPaperCp437(&text, PaperForms(image_.paperForms()));
     // The margin goes out before the line, never into it: the line keeps
     // every character.
     for (char c : margin)

@@ -135,11 +135,8 @@ class Printing {
   uint16_t lines_on_page_ = 0;
   bool pause_per_page_ = false;
   bool alt_line_chars_ = false;
-  // A UTF-8 book: its paper forms, read at its first print job;
-  // whether characters code page 437 lacks were replaced on paper in this
-  // job, and whether the reader has been told so.
-  PaperForms paper_forms_;
-  bool paper_forms_read_ = false;
+  // A UTF-8 book: characters code page 437 lacks were replaced on paper
+  // in this job, and whether the reader has been told so.
   bool replaced_on_paper_ = false;
   bool told_replaced_ = false;
   bool continue_answer_ = true;

@@ -41,6 +41,16 @@ constexpr char32_t kGlyphs[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// The code page holds no glyph between these two.
+constexpr char32_t kLastGreek = 0x03C6;  // phi
+constexpr char32_t kBullet = 0x2022;
+constexpr bool NoGlyphBetween(char32_t low, char32_t high) {
+  for (char32_t g : kGlyphs)
+    if (g > low && g < high) return false;
+  return true;
+}
+static_assert(NoGlyphBetween(kLastGreek, kBullet));
+
 // ASCII stand-ins for 80h..FFh, in table order.
 constexpr char kAscii80[129] =
     "CueaaaaceeeiiiAA"  // 80h
@@ -78,6 +88,10 @@ bool Cp437ByteFor(char32_t glyph, uint8_t* byte) {
   // No glyph of the table lies above the last card suit: the letters of
   // most other scripts are settled without a look through the table.
   if (glyph == 0 || glyph > 0x266B) return false;
+  // Nor between the last Greek letter and the bullet: the screen asks
+  // for every character of a line of Cyrillic, Arabic, Hebrew or an Indic
+  // script, each settled here without a look through the table.
+  if (glyph > kLastGreek && glyph < kBullet) return false;
   for (int b = 1; b < 256; ++b)
     if (kGlyphs[b] == glyph) {
       *byte = static_cast<uint8_t>(b);

@@ -75,7 +75,15 @@ int CharWidth(char32_t c) {
   // Plain ASCII is settled without the library: most text is made of it.
   if (c >= 0x20 && c < 0x7F) return 1;
   if (c < 0x20 || c == 0x7F) return -1;
-  return LibraryWidth(c);
+  if (c >= 0x10000) return LibraryWidth(c);
+  // A page of another script asks for the same few letters again and
+  // again, and the library's answer costs two locale switches: each
+  // answer for the basic plane is kept (width + 2; 0 not yet asked). The
+  // table is the library's, so keeping its answers changes none of them.
+  static uint8_t known[0x10000];
+  uint8_t& k = known[c];
+  if (k == 0) k = static_cast<uint8_t>(LibraryWidth(c) + 2);
+  return k - 2;
 }
 
 bool IsUpperCase(char32_t c) {
