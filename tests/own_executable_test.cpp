@@ -45,11 +45,13 @@ TEST(MappedFileRange, AReadMakesOneWindowResidentAndLetPagesGoGivesItBack) {
   ASSERT_NE(range, nullptr) << failed;
   const uint8_t* begin = range->data();
   const uint8_t* end = begin + range->size();
+  const long window_kb =
+      static_cast<long>(MappedFileRange::WindowBytes(size + 100) / 1024);
   // The whole file was just read by the loader and the test may have run
   // before: the page cache most likely holds it in large pieces.
   volatile uint8_t sink = begin[range->size() / 2];
   sink = begin[range->size() / 3];
-  EXPECT_LE(ResidentKb(begin, end), 2 * 32) << "two reads, two windows";
+  EXPECT_LE(ResidentKb(begin, end), 2 * window_kb) << "two reads, two windows";
   for (size_t at = 0; at < (size_t{4} << 20); at += 4096)
     sink = begin[at];
   EXPECT_GE(ResidentKb(begin, end), 1024) << "the figure reads the mapping";
@@ -58,7 +60,7 @@ TEST(MappedFileRange, AReadMakesOneWindowResidentAndLetPagesGoGivesItBack) {
   // What the range holds is the file still.
   sink = begin[0];
   (void)sink;
-  EXPECT_LE(ResidentKb(begin, end), 32);
+  EXPECT_LE(ResidentKb(begin, end), window_kb);
 }
 
 // A range past the end of the file is refused with the reason, not mapped.

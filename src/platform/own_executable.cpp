@@ -26,9 +26,8 @@ namespace {
 constexpr uint64_t kWindowBytes = 32 * 1024;
 constexpr uint64_t kMaxWindows = 4096;
 
-void SplitIntoWindows(void* mapping, size_t length, uint64_t page) {
-  uint64_t window = std::max(kWindowBytes, (length / kMaxWindows + 1));
-  window = (window + page - 1) / page * page;
+void SplitIntoWindows(void* mapping, size_t length) {
+  const uint64_t window = MappedFileRange::WindowBytes(length);
   auto* bytes = static_cast<uint8_t*>(mapping);
   // A window that cannot be marked only joins its neighbours: the text
   // reads the same either way.
@@ -47,6 +46,12 @@ int OpenOwnExecutable() {
 }
 
 }  // namespace
+
+uint64_t MappedFileRange::WindowBytes(uint64_t length) {
+  const auto page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+  const uint64_t window = std::max(kWindowBytes, length / kMaxWindows + 1);
+  return (window + page - 1) / page * page;
+}
 
 std::unique_ptr<MappedFileRange> MappedFileRange::OfOwnExecutable(
     uint64_t offset, uint64_t size, const char** failed) {
@@ -75,7 +80,7 @@ std::unique_ptr<MappedFileRange> MappedFileRange::OfOwnExecutable(
     if (mapping == MAP_FAILED)
       *failed = "cannot map the book's text";
     else
-      SplitIntoWindows(mapping, length, page);
+      SplitIntoWindows(mapping, length);
   }
   const int saved = errno;
   close(fd);

@@ -22,6 +22,9 @@ class MappedFileRange {
   static std::unique_ptr<MappedFileRange> OfOwnExecutable(uint64_t offset,
                                                           uint64_t size,
                                                           const char** failed);
+  /// The size of the windows that a mapping of `length` bytes is split
+  /// into; a read makes at most its window resident.
+  static uint64_t WindowBytes(uint64_t length);
   ~MappedFileRange();
   MappedFileRange(const MappedFileRange&) = delete;
   MappedFileRange& operator=(const MappedFileRange&) = delete;

@@ -33,7 +33,6 @@ constexpr int64_t kBusyPresentMs = 50;
 
 constexpr int kMinColumns = VideoMemory::kColumns;
 constexpr int kMinRows = VideoMemory::kMinRows;
-constexpr size_t kRowBytes = VideoMemory::kRowBytes;
 
 bool NoColorRequested() {
   const char* value = std::getenv("NO_COLOR");
