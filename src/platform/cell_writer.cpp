@@ -464,7 +464,16 @@ void CellWriter::Draw(const VideoMemory& video) {
     ClearScreen();
     valid_ = true;
   } else {
-    TryScroll(video, rows);
+    int top = 0, bottom = -1, shift = 0;
+    const bool scroll = PlanScroll(video, rows, &top, &bottom, &shift);
+    // Rows outside the block whose changes are all in the rendition left
+    // in force by the last update (a bar) go first, before anything else
+    // changes it.
+    if (pen_known_ && !(pen_ == Pen{}))
+      for (int row = 0; row < rows; ++row)
+        if ((row < top || row > bottom) && InPenOnly(video, row))
+          DrawRow(video, row);
+    if (scroll) Scroll(top, bottom, shift);
   }
   for (int row = 0; row < rows; ++row) {
     if (RowHasUnicode(video, row))
@@ -532,16 +541,41 @@ int CellWriter::ScrollCost(int top, int bottom, int shift) const {
                         std::min(Size(caps_.dl1) * n, caps_.dl.Cost(n)));
 }
 
-bool CellWriter::TryScroll(const VideoMemory& video, int rows) {
+bool CellWriter::InPenOnly(const VideoMemory& video, int row) const {
+  if (RowHasUnicode(video, row) || !row_known_[row]) return false;
+  const uint8_t* want = video.data() + static_cast<size_t>(row) * kRowBytes;
+  const uint8_t* have = have_.data() + static_cast<size_t>(row) * kRowBytes;
+  bool any = false;
+  for (int col = 0; col < kColumns; ++col) {
+    if (want[2 * col] == have[2 * col] &&
+        want[2 * col + 1] == have[2 * col + 1])
+      continue;
+    if (!(LookOf(want[2 * col + 1]).pen == pen_)) return false;
+    any = true;
+  }
+  return any;
+}
+
+bool CellWriter::PlanScroll(const VideoMemory& video, int rows, int* top_out,
+                            int* bottom_out, int* shift_out) {
   const bool by_region = caps_.csr && !caps_.ind.empty() && !caps_.ri.empty();
   const bool by_lines =
       (caps_.dl || !caps_.dl1.empty()) && (caps_.il || !caps_.il1.empty());
   if (rows < 3 || (!by_region && !by_lines)) return false;
   // Rows by their hash, and what drawing each wanted row costs: about one
-  // byte a cell that is not a normal blank, and a move.
+  // byte a cell that is not a normal blank, and a move; and where each
+  // row's text ends, here and on the terminal.
   uint64_t want[VideoMemory::kMaxRows], have[VideoMemory::kMaxRows];
   int weight[VideoMemory::kMaxRows];
+  uint8_t want_end[VideoMemory::kMaxRows], have_end[VideoMemory::kMaxRows];
   const bool blank_known = LookOf(VideoMemory::kBlankAttr).pen == Pen{};
+  const auto text_end = [](const uint8_t* cells) {
+    int end = kColumns;
+    while (end > 0 && cells[2 * end - 2] == VideoMemory::kBlankChar &&
+           cells[2 * end - 1] == VideoMemory::kBlankAttr)
+      --end;
+    return static_cast<uint8_t>(end);
+  };
   for (int row = 0; row < rows; ++row) {
     const size_t cell = static_cast<size_t>(row) * kColumns;
     const uint8_t* cells = video.data() + row * kRowBytes;
@@ -556,14 +590,35 @@ bool CellWriter::TryScroll(const VideoMemory& video, int rows) {
       drawn += cells[2 * col] != VideoMemory::kBlankChar ||
                cells[2 * col + 1] != VideoMemory::kBlankAttr;
     weight[row] = drawn;
+    want_end[row] = text_end(cells);
+    have_end[row] = row_known_[row] ? text_end(have_.data() + row * kRowBytes)
+                                    : static_cast<uint8_t>(kColumns);
   }
-  // Onto a row of other text: its cells, a move, an erase of the rest.
-  const auto over_text = [&](int row) { return weight[row] + 7; };
+  // Onto a row of other text: its cells, a move, and an erase where the
+  // old text runs on further.
+  const auto over_text = [&](int row, int old) {
+    return weight[row] + 4 + (have_end[old] > want_end[row] ? 3 : 0);
+  };
   // Onto a blank row: its cells and a move, if any.
   const auto over_blank = [&](int row) {
     if (!blank_known) return kColumns + 4;
     return weight[row] == 0 ? 0 : weight[row] + 4;
   };
+  // What each row costs where nothing scrolls: the cells that differ,
+  // a move, an erase of a longer old text.
+  const auto redraw = [&](int row) {
+    if (!row_known_[row]) return kColumns + 4;
+    const uint8_t* w = video.data() + static_cast<size_t>(row) * kRowBytes;
+    const uint8_t* h = have_.data() + static_cast<size_t>(row) * kRowBytes;
+    int head = 0, tail = 0;
+    for (int col = 0; col < kColumns; ++col)
+      if (w[2 * col] != h[2 * col] || w[2 * col + 1] != h[2 * col + 1])
+        ++(col < want_end[row] ? head : tail);
+    return head + tail == 0 ? 0 : head + std::min(tail, 3) + 4;
+  };
+  int stay[VideoMemory::kMaxRows];
+  for (int row = 0; row < rows; ++row)
+    stay[row] = want[row] == have[row] ? 0 : redraw(row);
   int saving = 0, top = 0, bottom = 0, shift = 0;
   for (int s = 1 - rows; s < rows; ++s) {
     if (s == 0) continue;
@@ -589,12 +644,12 @@ bool CellWriter::TryScroll(const VideoMemory& video, int rows) {
         (!region_known_ || region_top_ != t || region_bottom_ != b))
       after += caps_.csr.Cost(t, b);
     for (int row = t; row <= b; ++row) {
-      if (want[row] != have[row]) before += over_text(row);
+      before += stay[row];
       const int old = row + s;
       if (old < t || old > b)
         after += over_blank(row);
       else if (want[row] != have[old])
-        after += over_text(row);
+        after += over_text(row, old);
     }
     if (before - after > saving) {
       saving = before - after;
@@ -603,8 +658,34 @@ bool CellWriter::TryScroll(const VideoMemory& video, int rows) {
       shift = s;
     }
   }
+  // Or a whole block leaves, as a page turned far does: each of its rows
+  // is then drawn on a blank row, without erasing what was there. The
+  // block is the run of rows whose change costs most over what drawing
+  // them on blank rows costs.
+  int run = 0, first = 0;
+  for (int row = 0; row < rows; ++row) {
+    if (run <= 0) {
+      run = 0;
+      first = row;
+    }
+    run += stay[row] - over_blank(row);
+    if (row == first) continue;
+    const int n = row - first + 1;
+    int cost = ScrollCost(first, row, n);
+    if (caps_.csr &&
+        (!region_known_ || region_top_ != first || region_bottom_ != row))
+      cost += caps_.csr.Cost(first, row);
+    if (run - cost > saving) {
+      saving = run - cost;
+      top = first;
+      bottom = row;
+      shift = n;
+    }
+  }
   if (saving <= 0) return false;
-  Scroll(top, bottom, shift);
+  *top_out = top;
+  *bottom_out = bottom;
+  *shift_out = shift;
   return true;
 }
 

@@ -111,7 +111,12 @@ class CellWriter {
   // Scrolling.
   uint64_t RowHash(const uint8_t* cells, const UnicodeCell* unicode) const;
   int ScrollCost(int top, int bottom, int shift) const;
-  bool TryScroll(const VideoMemory& video, int rows);
+  /// Whether moving a block of rows saves bytes; which block and by how
+  /// much (the new row r shows the old row r + shift).
+  bool PlanScroll(const VideoMemory& video, int rows, int* top, int* bottom,
+                  int* shift);
+  /// Whether every change of `row` is in the rendition in force.
+  bool InPenOnly(const VideoMemory& video, int row) const;
   void Scroll(int top, int bottom, int shift);
   void SetRegion(int top, int bottom);
 

@@ -13,7 +13,10 @@
 // bytes (signature, header size, coding, flags), which are always valid,
 // so that the line count, the tables' offsets, the section starts, the
 // index and the text are what varies; the block is allocated at its exact
-// size. Otherwise a compact classic form that reaches the interesting
+// size. Mode 3: a classic book of one line holding every phrase code, whose
+// trailer of extras (soft breaks, phrase table) is the rest of the input,
+// allocated at its exact size. Otherwise a compact classic form that
+// reaches the interesting
 // header fields with short inputs:
 //   1..2 lineCount, 3 phraseCoded, 4 number k of index entries,
 //   5.. k words of lineIndex[1..k], then the text, placed both at the
@@ -54,7 +57,9 @@ void Walk(const quire::LineDecoder& decoder, quire::LineNumber n) {
   for (quire::LineItem item; walk.Next(&item);) {
     Check(item.pos >= at && item.pos + item.bytes <= text.size + 1);
     at = item.pos + item.bytes;
-    if (item.kind == quire::ItemKind::Phrase) Check(!item.text.empty());
+    // A book's own table may be damaged: a phrase stays in its slot.
+    if (item.kind == quire::ItemKind::Phrase)
+      Check(item.text.size() <= quire::kMaxPhraseLength);
   }
   Check(walk.pos() <= text.size);
 }
@@ -81,6 +86,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (wide->Open(wide_block.get(), block_size) != quire::WideOpen::Opened)
       return 0;
     book = std::move(wide);
+  } else if (data[0] == 3) {
+    std::memset(image->header.bytes, 0x49, sizeof image->header.bytes);
+    std::memset(image->text.bytes, quire::kLineEndByte,
+                sizeof image->text.bytes);
+    image->header.SetByte(ManuscriptHeader::kPhraseCodedOffset, 1);
+    image->header.SetWord(ManuscriptHeader::kLineIndexOffset, 1);
+    image->header.SetWord(ManuscriptHeader::kLineIndexOffset + 2, 0);
+    for (int code = quire::kFirstPhraseCode; code <= quire::kLastPhraseCode;
+         ++code)
+      image->text.bytes[code - quire::kFirstPhraseCode] =
+          static_cast<uint8_t>(code);
+    wide_block = std::make_unique<uint8_t[]>(size - 1);
+    std::memcpy(wide_block.get(), data + 1, size - 1);
+    quire::BookExtras extras;
+    quire::ReadExtrasTrailer(wide_block.get(), size - 1, &extras);
+    book = std::make_unique<quire::ClassicImage>(*image, extras);
   } else {
     if (data[0] == 0) {
       image->TakeBytes(data + 1, size - 1);
@@ -131,10 +152,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quire::LineDecoder decoder(*book);
   const quire::TextView block = book->text();
   std::string text;
-  const bool coded = h.phraseCoded() != 0;
+  const quire::PhraseTable* phrases = decoder.phraseTable();
   const uint8_t sieved[] = {'Q', data[size - 1]};
-  quire::DecodedCharSieve sieves[] = {{block, coded, sieved[0]},
-                                      {block, coded, sieved[1]}};
+  quire::DecodedCharSieve sieves[] = {{block, phrases, sieved[0]},
+                                      {block, phrases, sieved[1]}};
   // Every line, line 0 and the one past the last. What a line decodes to
   // depends only on where it starts, so a start already decoded is not
   // decoded again: an index whose entries all point at one place would

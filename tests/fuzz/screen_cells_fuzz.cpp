@@ -18,34 +18,9 @@
 #include "screen/screen_writer.h"
 #include "screen/text_console.h"
 #include "screen/windows.h"
-
-namespace {
+#include "screen_rows.h"
 
 using namespace quire;
-
-void CheckRows(const VideoMemory& video) {
-  for (int row = 1; row <= video.rows(); ++row) {
-    int columns = 0;
-    for (int col = 1; col <= VideoMemory::kColumns; ++col) {
-      if (video.UnicodeAt(col, row).empty()) {
-        ++columns;
-        continue;
-      }
-      const ShownCell shown = ShowUnicodeCell(video, col, row);
-      if (shown.width == 0) {
-        // Only the right half of a character drawn whole on its left.
-        if (col == 1 || ShowUnicodeCell(video, col - 1, row).width != 2)
-          std::abort();
-        continue;
-      }
-      if (shown.count == 0 || shown.width > 2) std::abort();
-      columns += shown.width;
-    }
-    if (columns != VideoMemory::kColumns) std::abort();
-  }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   VideoMemory video(25);
