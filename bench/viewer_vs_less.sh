@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: MIT
 # quire and less side by side on the same text (GPL-3) at 80 x 25 in tmux.
 # For each program:
-#   - bytes written to the terminal for the first screen, one Down and one
-#     PgDn (tmux's pipe-pane logs every byte the program writes to its
-#     pane);
+#   - bytes written to the terminal for the first screen, the first key
+#     (a Down), one Down more and one PgDn (tmux's pipe-pane logs every
+#     byte the program writes to its pane);
 #   - instructions from start to first screen and exit (callgrind);
 #   - CPU time of the process over 10 idle seconds.
 # Exits 1 when the start-up or its resident memory exceeds less's.
@@ -114,21 +114,25 @@ settle() {
   echo "$now"
 }
 
-# bytes NAME COMMAND...: "first down pgdn" byte counts.
+# bytes NAME COMMAND...: "first key down pgdn" byte counts. The first
+# key (a Down) is counted apart: the viewer's help hint leaves the bottom
+# bar with it.
 bytes() {
   local name=$1
   shift
   local log="$tmp/$name.log"
   : >"$log"
   start "$name" "$log" -- "$@"
-  local size0=0 size1 size2 size3
+  local size0=0 size1 size2 size3 size4
   size1=$(settle "$log")
   tm send-keys -t "$name" Down
   size2=$(settle "$log")
-  tm send-keys -t "$name" NPage
+  tm send-keys -t "$name" Down
   size3=$(settle "$log")
+  tm send-keys -t "$name" NPage
+  size4=$(settle "$log")
   stop "$name"
-  echo "$((size1 - size0)) $((size2 - size1)) $((size3 - size2))"
+  echo "$((size1 - size0)) $((size2 - size1)) $((size3 - size2)) $((size4 - size3))"
 }
 
 # instructions NAME WAIT_TEXT COMMAND...: instructions to first screen and
@@ -189,8 +193,8 @@ idle_cpu() {
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else print "-" }'; }
 
-read -r q_first q_down q_pgdn < <(bytes quire "$book")
-read -r l_first l_down l_pgdn < <(bytes less less "$text")
+read -r q_first q_key q_down q_pgdn < <(bytes quire "$book")
+read -r l_first l_key l_down l_pgdn < <(bytes less less "$text")
 first_words=$(grep -m1 -v '^[[:space:]]*$' "$text" | sed 's/^ *//' | cut -c1-20)
 if command -v valgrind >/dev/null; then
   q_ins=$(instructions quire-cg "$first_words" "$book")
@@ -206,6 +210,7 @@ l_idle=$(idle_cpu less-idle less "$text")
 echo "quire and less on $(basename "$text") at 80 x 25 ($TERM)"
 printf '%-42s %12s %12s %8s\n' "" quire less "q/l"
 printf '%-42s %12s %12s %8s\n' "bytes, first screen" "$q_first" "$l_first" "$(ratio "$q_first" "$l_first")"
+printf '%-42s %12s %12s %8s\n' "bytes, first key (a Down; the hint goes)" "$q_key" "$l_key" "$(ratio "$q_key" "$l_key")"
 printf '%-42s %12s %12s %8s\n' "bytes, one Down" "$q_down" "$l_down" "$(ratio "$q_down" "$l_down")"
 printf '%-42s %12s %12s %8s\n' "bytes, one PgDn" "$q_pgdn" "$l_pgdn" "$(ratio "$q_pgdn" "$l_pgdn")"
 printf '%-42s %12s %12s %8s\n' "instructions, first screen and exit" "$q_ins" "$l_ins" "$(ratio "$q_ins" "$l_ins")"

@@ -232,6 +232,16 @@ std::string_view LineDecoder::UpperTextExpansion(uint8_t byte) const {
   return std::string_view(e.bytes, e.length);
 }
 
+void LineDecoder::UpperTextExpansions(char bytes[256][8],
+                                      uint8_t lengths[256]) const {
+  static_assert(sizeof(ByteExpansion::bytes) == 8);
+  const ByteExpansion* table = Tables().upper[phraseCoded() ? 1 : 0];
+  for (int b = 0; b < 256; ++b) {
+    std::memcpy(bytes[b], table[b].bytes, 8);
+    lengths[b] = table[b].length;
+  }
+}
+
 size_t LineDecoder::DecodeUpperText(LineNumber n, char* out) const {
   static_assert(kUpperTextRoom >= kMaxLineText + sizeof(ByteExpansion::bytes));
   if (n < 1 || n > image_.lineCount()) return 0;

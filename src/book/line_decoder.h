@@ -193,6 +193,9 @@ class LineDecoder {
   /// for a tab, nothing for a mark code, otherwise the byte, a-z made A-Z.
   /// Lets a search work on the stored bytes themselves.
   std::string_view UpperTextExpansion(uint8_t byte) const;
+  /// The same for every byte at once: its characters (padded with blanks
+  /// to eight) and how many of them it gives.
+  void UpperTextExpansions(char bytes[256][8], uint8_t lengths[256]) const;
 
   LineNumber lineCount() const { return image_.lineCount(); }
   bool phraseCoded() const { return image_.header().phraseCoded() != 0; }

@@ -106,24 +106,23 @@ StoredWordFinder::StoredWordFinder(const LineDecoder& decoder,
   // time. A byte that gives none of the words' characters takes every
   // state back to the start, and one that gives nothing (a mark) leaves
   // it; only the others are worked out state by state.
-  std::vector<uint8_t> worked;
+  std::array<uint8_t, 256> worked;
+  size_t worked_count = 0;
+  decoder.UpperTextExpansions(expansion_, length_);
   for (int b = 0; b < 256; ++b) {
-    const std::string_view e =
-        decoder.UpperTextExpansion(static_cast<uint8_t>(b));
-    length_[b] = static_cast<uint8_t>(e.size());
-    std::memcpy(expansion_[b].data(), e.data(),
-                std::min(e.size(), expansion_[b].size()));
-    bool word_char = e.empty();
-    for (char c : e)
-      word_char = word_char || class_[static_cast<uint8_t>(c)] != 0;
-    if (word_char) worked.push_back(static_cast<uint8_t>(b));
+    const auto* e = reinterpret_cast<const uint8_t*>(expansion_[b]);
+    unsigned word_chars = length_[b] == 0 ? 1 : 0;
+    for (size_t i = 0; i < length_[b]; ++i)
+      word_chars |= class_[e[i]];
+    if (word_chars != 0) worked[worked_count++] = static_cast<uint8_t>(b);
   }
   bytes_.assign(all * 256, 0);
   std::fill(bytes_.begin() + static_cast<ptrdiff_t>(accept_ * 256u),
             bytes_.end(), static_cast<uint16_t>(accept_ * 256u));
   for (size_t s = 0; s + 1 < all; ++s) {
     uint16_t* moves = &bytes_[s * 256];
-    for (uint8_t b : worked) {
+    for (size_t w = 0; w < worked_count; ++w) {
+      const uint8_t b = worked[w];
       unsigned state = static_cast<unsigned>(s);
       for (size_t i = 0; i < length_[b] && state != accept_; ++i)
         state = chars_[state * width +

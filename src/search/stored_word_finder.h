@@ -81,8 +81,8 @@ class StoredWordFinder {
   // times 256: the row of the next step, without a multiplication.
   std::vector<uint8_t> chars_;
   std::vector<uint16_t> bytes_;
-  std::array<uint8_t, 256> length_{};  // characters each stored byte gives
-  std::array<std::array<char, 8>, 256> expansion_{};
+  uint8_t length_[256] = {};  // characters each stored byte gives
+  char expansion_[256][8] = {};
   // The last answers of MayStartOn by line, so a scan that asks about the
   // lines joined on asks the automaton once a line.
   mutable std::array<LineNumber, 16> memo_line_{};

@@ -94,7 +94,7 @@ if [ -f "$gpl" ]; then
   [ ! -s "$E2E_TMP/err" ] || e2e_fail "pipe closed at once: stderr: $(cat "$E2E_TMP/err")"
   # A book is a stripped viewer: no debug information, no build paths,
   # and small whatever the text. The code every book carries is built for
-  # size (cmake/book_code.cmake): the GPL-3 book is about 277 KB, held to
+  # size (cmake/book_code.cmake): the GPL-3 book is about 293 KB, held to
   # 300 KB here as by `make bench`.
   size=$(stat -c %s "$E2E_TMP/gpl")
   [ "$size" -le 300000 ] || e2e_fail "the GPL-3 book has $size bytes, more than 300 KB"

@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: MIT
 # A book bound from text in other scripts: the dump and the pipe give the
 # source's characters back, the screen shows them in the columns the width
-# table gives (a wide one cut by the right or the left edge as a blank),
-# F and / find a word of each script in either case, and T writes the
-# characters in UTF-8.
+# table gives (a wide one cut by the right or the left edge is a blank, as
+# is a half that the frame of the info box or the help window covers),
+# F and / find a word of each script in either case, and T writes
+# the characters in UTF-8.
 . "$(dirname "$0")/lib.sh"
 
 src="$E2E_TMP/scripts.txt"
@@ -67,14 +68,18 @@ for pair in 'СЪЕШЬ съешь' 'ΚΑΛΗΜΈΡΑ καλημέρα' '宽字�
   for ((i = 0; i < 40; i++)); do found "$shown" && break; sleep 0.05; done
   found "$shown" || e2e_fail "F did not find and colour $typed"
 done
-# / in UTF mode: \w knows Cyrillic, and a pattern in small letters finds
-# capitals too.
-e2e_keys /
-e2e_wait_for "Pattern to find:" || e2e_fail "no pattern prompt"
-e2e_keys -l 'русский: \w+'
-e2e_keys Enter
-for ((i = 0; i < 40; i++)); do found 'Русский: съешь' && break; sleep 0.05; done
-found 'Русский: съешь' || e2e_fail "/ did not find and colour the Cyrillic words"
+# / in UTF mode: \w knows every script, and a pattern in small letters
+# finds capitals too.
+for pair in 'русский:\s\w+ Русский: съешь' 'ελληνικά:\s\w+ Ελληνικά: καλημέρα' \
+    '中文：\w+ 中文：宽字符测试' 'عربي:\s\w+ عربي: مرحبا'; do
+  typed=${pair%% *} shown=${pair#* }
+  e2e_keys /
+  e2e_wait_for "Pattern to find:" || e2e_fail "no pattern prompt"
+  e2e_keys -l "$typed"
+  e2e_keys Enter
+  for ((i = 0; i < 40; i++)); do found "$shown" && break; sleep 0.05; done
+  found "$shown" || e2e_fail "/ did not find and colour $typed"
+done
 e2e_keys q
 e2e_stop
 
@@ -95,6 +100,31 @@ esac
 e2e_keys Escape
 e2e_wait_gone "Bound from box.txt" || e2e_fail "the info box stayed"
 for row in 5 6 7 8 9 10 11 12; do e2e_row_is "$row" "$wide"; done
+e2e_keys q
+e2e_stop
+
+# Under the help window, with the wide characters starting in either
+# column: a half the window's frame covers is a blank on either side.
+for ((i = 0; i < 9; i++)); do echo "$wide"; echo "x$wide"; done >"$E2E_TMP/keys.txt"
+e2e_bind "$E2E_TMP/keys.txt" "$E2E_TMP/keys"
+e2e_start 80 25 "$E2E_TMP/keys"
+e2e_wait_for "x$wide" || e2e_fail "the book of both columns did not start"
+e2e_keys h
+e2e_wait_for "Moving" || e2e_fail "no help window"
+got=$(e2e_row 3)
+case "$got" in
+  "x中文宽 │"*"│  文宽") ;;
+  *) e2e_fail "under the help window, odd columns: '$got'" ;;
+esac
+got=$(e2e_row 4)
+case "$got" in
+  "中文宽  │"*"│ 文宽") ;;
+  *) e2e_fail "under the help window, even columns: '$got'" ;;
+esac
+e2e_keys Escape
+e2e_wait_gone "Moving" || e2e_fail "the help window stayed"
+e2e_row_is 3 "x$wide"
+e2e_row_is 4 "$wide"
 e2e_keys q
 e2e_stop
 

@@ -4,7 +4,8 @@
 // way the page display walks them. Under ASan the image is allocated at its
 // exact size, so any read past either block is caught. The search's sieve
 // is asked about every line too: it must never turn away a line whose
-// decoded text holds its character.
+// decoded text holds its character; nor may its automaton over stored
+// bytes turn away one whose text holds its word.
 //
 // Input layout: byte 0 picks the mode. Mode 0: the rest is the image as it
 // is (header, then text; a short input is padded with line ends, so that a
@@ -34,6 +35,7 @@
 #include "book/line_decoder.h"
 #include "book/line_walker.h"
 #include "book/wide_image.h"
+#include "search/stored_word_finder.h"
 
 namespace {
 
@@ -156,6 +158,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t sieved[] = {'Q', data[size - 1]};
   quire::DecodedCharSieve sieves[] = {{block, phrases, sieved[0]},
                                       {block, phrases, sieved[1]}};
+  // The search's automaton over stored bytes, for a word of the input's
+  // last bytes (a-z as A-Z): it must let through every line whose own
+  // text holds it.
+  std::string word(
+      reinterpret_cast<const char*>(data) + size - std::min<size_t>(size, 3),
+      std::min<size_t>(size, 3));
+  for (char& c : word)
+    c = static_cast<char>(Folded(static_cast<uint8_t>(c)));
+  const quire::StoredWordFinder finder(decoder, {word});
   // Every line, line 0 and the one past the last. What a line decodes to
   // depends only on where it starts, so a start already decoded is not
   // decoded again: an index whose entries all point at one place would
@@ -185,6 +196,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!sieves[k].MayHold(start))
           for (char t : text)
             Check(Folded(static_cast<uint8_t>(t)) != Folded(sieved[k]));
+      if (!finder.MayStartOn(n)) {
+        for (char& t : text)
+          t = static_cast<char>(Folded(static_cast<uint8_t>(t)));
+        Check(text.find(word) == std::string::npos);
+      }
+      // Asked of a range, it names the first line it lets through (asked
+      // now and then: the walk to that line is the slow way).
+      const quire::LineNumber to =
+          n % 16 == 1 ? std::min<quire::LineNumber>(n + 40, count) : n;
+      quire::LineNumber first = n;
+      while (first <= to && !finder.MayStartOn(first))
+        ++first;
+      Check(finder.NextMayStart(n, to) == first);
     }
   }
   return 0;
