@@ -623,12 +623,18 @@ bool CellWriter::PlanScroll(const VideoMemory& video, int rows, int* top_out,
   for (int s = 1 - rows; s < rows; ++s) {
     if (s == 0) continue;
     // The longest run of rows that moved by `s` (the new row r shows the
-    // old row r + s), not counting rows that stay as they are.
+    // old row r + s) that holds a row that changed; rows that would be
+    // the same either way (blank ones) do not break it.
     const int from = std::max(0, -s), to = std::min(rows, rows - s);
-    int run = 0, first = 0, length = 0;
+    int run = 0, changed = 0, first = 0, length = 0;
     for (int row = from; row < to; ++row) {
-      run = want[row] == have[row + s] && want[row] != have[row] ? run + 1 : 0;
-      if (run > length) {
+      if (want[row] != have[row + s]) {
+        run = changed = 0;
+        continue;
+      }
+      ++run;
+      if (want[row] != have[row]) ++changed;
+      if (changed > 0 && run > length) {
         length = run;
         first = row - run + 1;
       }
