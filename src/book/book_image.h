@@ -94,6 +94,33 @@ class BookImage {
       *out++ = start;
     }
   }
+  /// The first line from `first` to `last` whose LineStart lies outside
+  /// `lo` up to but not including `hi`; `last` + 1 when none does. For a
+  /// scan passing over the lines that begin in a stretch it has judged.
+  LineNumber FirstStartOutside(LineNumber first, LineNumber last, size_t lo,
+                               size_t hi) const {
+    const LineNumber count = lineCount();
+    const LineNumber indexed = count < index_lines_ ? count : index_lines_;
+    LineNumber n = first < 1 ? 1 : first;
+    if (n > first && !(text_.size >= lo && text_.size < hi)) return first;
+    const LineNumber end = last < indexed ? last : indexed;
+    if (index_.size == 2) {
+      const uint8_t* e = index_.at + 2 * (n - 1);
+      for (; n <= end; ++n, e += 2) {
+        size_t start = e[0] | size_t{e[1]} << 8;
+        if (start > text_.size) start = text_.size;
+        if (start < lo || start >= hi) return n;
+      }
+    } else {
+      for (; n <= end; ++n) {
+        const size_t start = LineStart(n);
+        if (start < lo || start >= hi) return n;
+      }
+    }
+    // Past the index every line reads as the empty line at the block end.
+    if (n <= last && !(text_.size >= lo && text_.size < hi)) return n;
+    return last + 1;
+  }
   /// The soft breaks: which lines continue the line before them.
   SoftBreakBits softBreaks() const {
     SoftBreakBits bits = breaks_;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "search/line_filter.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "book/line_decoder.h"
 #include "search/searchable_line.h"
 
@@ -43,43 +46,57 @@ LineNumber LineFilter::NextMayMatch(LineNumber from, LineNumber to) {
     return reach_ == Reach::kStart ? finder_->NextMayStart(from, to)
                                    : finder_->NextMayHold(from, to);
   }
-  // The sieves ask for each line's start and those of the lines it joins
-  // on: read from the index a batch at a time.
+  // Most lines begin inside the stretches the sieves last passed over:
+  // those are skipped by their starts alone, a run at a time. The others
+  // are judged one by one, with the starts of the lines they join on.
   const BookImage& book = decoder_.image();
   const SoftBreakBits breaks = book.softBreaks();
-  constexpr LineNumber kBatch = 32;
   constexpr auto kJoined =
       static_cast<LineNumber>(SearchableLine::kMaxJoinedLines);
-  size_t starts[kBatch + kJoined];
-  for (LineNumber batch = from; batch <= to; batch += kBatch) {
-    const LineNumber batch_last = to - batch < kBatch ? to : batch + kBatch - 1;
-    book.LineStarts(batch, batch_last + kJoined, starts);
-    for (LineNumber n = batch; n <= batch_last; ++n) {
-      const size_t* own = starts + (n - batch);
-      bool may = false;
-      for (size_t i = 0; i < sieves_.size() && !may; ++i) {
-        DecodedCharSieve& sieve = sieves_[i];
-        Skip& skip = skips_[i];
-        if (!breaks.Test(n + 1)) {
-          // A line of its own: the stretch the sieve passed over last
-          // holds most of them.
-          if (own[0] >= skip.from && own[0] < skip.to) continue;
-          may = sieve.MayHold(own[0]);
-          if (!may) skip = {own[0], sieve.NextMayHoldFrom(own[0])};
-          continue;
-        }
-        may = sieve.MayHold(own[0]);
-        for (LineNumber k = 1; !may && k <= kJoined && breaks.Test(n + k); ++k)
-          may = sieve.MayHold(own[k]);
-      }
-      if (!may || !finder_) {
-        if (may) return n;
+  size_t starts[1 + kJoined];
+  for (LineNumber n = from; n <= to;) {
+    size_t lo = 0;
+    size_t hi = SIZE_MAX;
+    for (const Skip& skip : skips_) {
+      lo = std::max(lo, skip.from);
+      hi = std::min(hi, skip.to);
+    }
+    if (lo < hi) {
+      // Lines n up to m - 1 begin inside every stretch; those whose joined
+      // lines may reach m or past `to` are left to be judged.
+      const LineNumber m = book.FirstStartOutside(n, to, lo, hi);
+      LineNumber safe_end = m - 1;
+      for (LineNumber j = m;
+           safe_end >= n && m - safe_end <= kJoined && breaks.Test(j); --j)
+        --safe_end;
+      if (safe_end >= n) {
+        n = safe_end + 1;
         continue;
       }
-      if (reach_ == Reach::kStart ? finder_->MayStartOn(n)
-                                  : finder_->MayHold(n))
-        return n;
     }
+    const bool joins = breaks.Test(n + 1);
+    if (joins)
+      book.LineStarts(n, n + kJoined, starts);
+    else
+      starts[0] = book.LineStart(n);
+    bool may = false;
+    for (size_t i = 0; i < sieves_.size() && !may; ++i) {
+      DecodedCharSieve& sieve = sieves_[i];
+      Skip& skip = skips_[i];
+      if (!joins) {
+        if (starts[0] >= skip.from && starts[0] < skip.to) continue;
+        may = sieve.MayHold(starts[0]);
+        if (!may) skip = {starts[0], sieve.NextMayHoldFrom(starts[0])};
+        continue;
+      }
+      may = sieve.MayHold(starts[0]);
+      for (LineNumber k = 1; !may && k <= kJoined && breaks.Test(n + k); ++k)
+        may = sieve.MayHold(starts[k]);
+    }
+    if (may && (!finder_ || (reach_ == Reach::kStart ? finder_->MayStartOn(n)
+                                                     : finder_->MayHold(n))))
+      return n;
+    ++n;
   }
   return to + 1;
 }

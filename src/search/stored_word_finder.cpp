@@ -119,14 +119,33 @@ StoredWordFinder::StoredWordFinder(const LineDecoder& decoder,
   bytes_.assign(all * 256, 0);
   std::fill(bytes_.begin() + static_cast<ptrdiff_t>(accept_ * 256u),
             bytes_.end(), static_cast<uint16_t>(accept_ * 256u));
+  // A character no word holds takes every state but the accepting one to
+  // the start, so past an expansion's first such character the state no
+  // longer depends on where it began: that tail is read once a byte, and
+  // only the head before it state by state.
+  std::array<uint8_t, 256> head;
+  std::array<uint8_t, 256> tail;
+  for (size_t w = 0; w < worked_count; ++w) {
+    const uint8_t b = worked[w];
+    const auto* e = reinterpret_cast<const uint8_t*>(expansion_[b]);
+    size_t z = 0;
+    while (z < length_[b] && class_[e[z]] != 0)
+      ++z;
+    head[b] = static_cast<uint8_t>(z);
+    unsigned state = 0;
+    for (size_t i = z + 1; i < length_[b] && state != accept_; ++i)
+      state = chars_[state * width + class_[e[i]]];
+    tail[b] = static_cast<uint8_t>(z < length_[b] ? state : 0);
+  }
   for (size_t s = 0; s + 1 < all; ++s) {
     uint16_t* moves = &bytes_[s * 256];
     for (size_t w = 0; w < worked_count; ++w) {
       const uint8_t b = worked[w];
+      const auto* e = reinterpret_cast<const uint8_t*>(expansion_[b]);
       unsigned state = static_cast<unsigned>(s);
-      for (size_t i = 0; i < length_[b] && state != accept_; ++i)
-        state = chars_[state * width +
-                       class_[static_cast<uint8_t>(expansion_[b][i])]];
+      for (size_t i = 0; i < head[b] && state != accept_; ++i)
+        state = chars_[state * width + class_[e[i]]];
+      if (state != accept_ && head[b] < length_[b]) state = tail[b];
       moves[b] = static_cast<uint16_t>(state * 256u);
     }
   }
