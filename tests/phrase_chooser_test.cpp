@@ -22,6 +22,7 @@
 #include "bind/source_diagnostics.h"
 #include "book/book_extras.h"
 #include "book/line_decoder.h"
+#include "book/line_walker.h"
 
 namespace quire {
 namespace {
@@ -167,6 +168,44 @@ TEST(PhraseChooser, PhrasesHoldTheCharactersPastAscii) {
     EXPECT_EQ(decoder.GetLineText(n, true), want) << n;
     const bool literal = stored.At(image->LineStart(n)) == kLiteralLineLead;
     EXPECT_EQ(literal, want.starts_with("Caf")) << n << ": " << want;
+  }
+}
+
+// In a UTF-8 book a phrase may be one character past ASCII: the lines
+// whose such characters all have phrases are coded, the walker gives the
+// character as one glyph, and a rare one keeps its line as written.
+TEST(PhraseChooser, AUtf8BooksPhrasesHoldWholeCharacters) {
+  std::string text;
+  for (int k = 0; k < 60; ++k)
+    text += "a hyphen\xe2\x80\x90 " + std::to_string(k) + "\n";
+  text += "\xd0\x96 once\n";
+  BookSource source;
+  SourceDiagnostics diag("t.txt");
+  ASSERT_TRUE(ReadPlainSource("t.txt", text, {}, &source, &diag));
+  ASSERT_TRUE(source.utf8);
+  BoundBook bound;
+  std::string err;
+  ASSERT_TRUE(BindBook(source, &bound, &err)) << err;
+  ASSERT_TRUE(bound.phrases.has_value());
+  std::unique_ptr<BookImage> image = ReadBoundBook(bound, &err);
+  ASSERT_NE(image, nullptr) << err;
+  const LineDecoder decoder(*image);
+  const TextView stored = image->text();
+  for (LineNumber n = 1; n <= image->lineCount(); ++n) {
+    const std::string line = decoder.GetLineText(n, true);
+    const bool rare = n == image->lineCount();
+    EXPECT_EQ(line, rare ? std::string("\xd0\x96 once")
+                         : "a hyphen\xe2\x80\x90 " + std::to_string(n - 1));
+    EXPECT_EQ(stored.At(image->LineStart(n)) == kLiteralLineLead, rare) << n;
+    int glyphs = 0;
+    LineWalker walk = WalkLine(decoder, n, 7);
+    for (LineItem item; walk.Next(&item);)
+      if (item.kind == ItemKind::Glyph) {
+        EXPECT_EQ(item.code, rare ? U'\u0416' : U'\u2010') << n;
+        EXPECT_EQ(item.width, 1);
+        ++glyphs;
+      }
+    EXPECT_EQ(glyphs, 1) << n;
   }
 }
 

@@ -113,6 +113,17 @@ bool LineWalker::Next(LineItem* item) {
     item->kind = ItemKind::Phrase;
     item->text = phrases_->Phrase(b);
     item->width = static_cast<int>(item->text.size());
+    // A UTF-8 book's phrase is ASCII or one character past it.
+    if (utf8_ && !item->text.empty() &&
+        static_cast<uint8_t>(item->text[0]) >= 0x80) {
+      size_t at = 0;
+      item->kind = ItemKind::Glyph;
+      item->code = ReadUtf8CodePoint(
+          TextView{reinterpret_cast<const uint8_t*>(item->text.data()),
+                   item->text.size()},
+          &at);
+      item->width = width_of_ != nullptr && width_of_(item->code) == 2 ? 2 : 1;
+    }
   } else if (MarkCodes::IsMark(b)) {
     item->kind = ItemKind::Mark;
   } else if (b == kPageBreakMark) {
@@ -126,7 +137,11 @@ bool LineWalker::Next(LineItem* item) {
 }
 
 char32_t LineWalker::ReadCodePoint(size_t* p) const {
-  const uint8_t b = text_.At(*p);
+  return ReadUtf8CodePoint(text_, p);
+}
+
+char32_t ReadUtf8CodePoint(TextView text, size_t* p) {
+  const uint8_t b = text.At(*p);
   const int extra = b < 0x80             ? 0
                     : (b & 0xE0) == 0xC0 ? 1
                     : (b & 0xF0) == 0xE0 ? 2
@@ -137,7 +152,7 @@ char32_t LineWalker::ReadCodePoint(size_t* p) const {
   char32_t c = extra == 0 ? b : b & (0x3F >> extra);
   for (int k = 1; k <= extra; ++k) {
     // Past the block, At reads 0Dh, which is no continuation byte.
-    const uint8_t cont = text_.At(*p + static_cast<size_t>(k));
+    const uint8_t cont = text.At(*p + static_cast<size_t>(k));
     if ((cont & 0xC0) != 0x80) return ++*p, kBad;
     c = c << 6 | (cont & 0x3F);
   }

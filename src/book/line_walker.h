@@ -133,6 +133,11 @@ class LineWalker {
 LineWalker WalkLine(const LineDecoder& decoder, LineNumber n,
                     uint8_t nulFormAttr);
 
+/// The code point of the UTF-8 character at `*p` of `text`, moving `*p`
+/// past it; U+FFFD for a damaged one, which takes one byte. The end of
+/// `text` reads as 0Dh.
+char32_t ReadUtf8CodePoint(TextView text, size_t* p);
+
 /// The hidden start of text line `text` (not phrase coded, as the binder
 /// holds it before coding): the number of bytes of the "-C-" marker or of
 /// the program tag up to and including its "]" (all of it when it has

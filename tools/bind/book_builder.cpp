@@ -95,7 +95,6 @@ bool EncodeText(const BookSource& source, const std::vector<BookLine>& lines,
                 const PhraseCoder& coder, bool codeUtf8, std::string* text,
                 std::vector<uint32_t>* starts, PaperFormTable* forms,
                 std::string* err) {
-  const Cp437Text cp437;
   starts->reserve(lines.size());
   for (const BookLine& line : lines) {
     if (text->size() >= WideLayout::kMaxTextBytes) {
@@ -107,17 +106,15 @@ bool EncodeText(const BookSource& source, const std::vector<BookLine>& lines,
     }
     starts->push_back(static_cast<uint32_t>(text->size()));
     if (source.utf8 && !line.isCells) {
-      BookLine stored = line;
-      stored.text = ToStoredUtf8(line.text, line.columns, line.sourceLine,
-                                 source.unicode, cp437);
-      forms->AddLine(stored.text);
-      // Phrase codes take the bytes that UTF-8 gives its characters past
-      // ASCII: a line of ASCII alone is phrase coded, any other is stored
-      // as it is, as a literal line where the book has phrase codes.
+      // The line's UTF-8 (StoreUtf8Lines). Phrase codes take the bytes
+      // that UTF-8 gives its characters past ASCII: a line is phrase coded
+      // where the book's phrases cover every such character, and stored
+      // as it is otherwise, as a literal line where the book has codes.
+      forms->AddLine(line.text);
       if (codeUtf8)
-        *text += EncodeLine(stored, coder);
+        *text += EncodeLine(line, coder);
       else
-        *text += stored.text;
+        *text += line.text;
     } else if (source.utf8) {
       // Cells hold code page 437 in every book: a stand-in shows as "?".
       BookLine cells = line;
@@ -238,6 +235,15 @@ std::string SoftBreakBytes(const std::vector<BookLine>& lines) {
   return any ? bits : std::string();
 }
 
+// A UTF-8 book's text lines as they are stored, in UTF-8.
+void StoreUtf8Lines(const BookSource& source, std::vector<BookLine>* lines) {
+  const Cp437Text cp437;
+  for (BookLine& line : *lines)
+    if (!line.isCells)
+      line.text = ToStoredUtf8(line.text, line.columns, line.sourceLine,
+                               source.unicode, cp437);
+}
+
 // The bytes of the lines that will be phrase coded, for choosing the
 // phrases: every text line that is not stored literally, without the
 // start that stays plain.
@@ -280,13 +286,14 @@ bool BindBook(const BookSource& source, BoundBook* book, std::string* err,
            " lines, the most that a book holds";
     return false;
   }
+  if (source.utf8) StoreUtf8Lines(source, &lines);
   // A table of its own where the viewer reads one. A UTF-8 text is phrase
-  // coded only with one: a viewer of the fixed table reads its lines as
-  // they are.
+  // coded only with one (its phrases may hold characters past ASCII): a
+  // viewer of the fixed table reads its lines as they are.
   book->phrases.reset();
   if (choice == PhraseChoice::OwnTable)
     book->phrases = ChoosePhrases(
-        CodedText(lines), source.utf8 ? PhraseBytes::Ascii : PhraseBytes::Cp437);
+        CodedText(lines), source.utf8 ? PhraseBytes::Utf8 : PhraseBytes::Cp437);
   const PhraseCoder coder = book->phrases ? PhraseCoder(*book->phrases)
                                           : PhraseCoder::ForViewerTable();
   std::string text;

@@ -59,16 +59,57 @@ std::vector<std::string_view> Sample(const std::vector<std::string_view>& lines,
   return sample;
 }
 
+// The bytes of the UTF-8 character that `text` starts with when a phrase
+// may hold it: a whole, valid character of 2 to 4 bytes that joins no
+// character before it (not a combining mark, joiner or variation
+// selector, which the page shows with the character before); 0 for any
+// other.
+size_t Utf8CharBytes(std::string_view text) {
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+  const size_t len = text.empty()             ? 0
+                     : (s[0] & 0xE0) == 0xC0 ? 2
+                     : (s[0] & 0xF0) == 0xE0 ? 3
+                     : (s[0] & 0xF8) == 0xF0 ? 4
+                                             : 0;
+  if (len == 0 || len > text.size()) return 0;
+  char32_t c = s[0] & (0x7F >> len);
+  for (size_t k = 1; k < len; ++k) {
+    if ((s[k] & 0xC0) != 0x80) return 0;
+    c = c << 6 | (s[k] & 0x3F);
+  }
+  static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < kMin[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  const bool joins = (c >= 0x0300 && c <= 0x036F) ||
+                     (c >= 0x1AB0 && c <= 0x1AFF) ||
+                     (c >= 0x1DC0 && c <= 0x1DFF) ||
+                     (c >= 0x200B && c <= 0x200F) ||
+                     (c >= 0x20D0 && c <= 0x20FF) ||
+                     (c >= 0xFE00 && c <= 0xFE0F) ||
+                     (c >= 0xFE20 && c <= 0xFE2F) ||
+                     (c >= 0x1F3FB && c <= 0x1F3FF) ||
+                     (c >= 0xE0100 && c <= 0xE01EF);
+  return joins ? 0 : len;
+}
+
 // For each place of the lines where an allowed byte starts a letter group
 // of two or more, the up to six allowed bytes from there as a number, the
 // first byte highest, 0 bytes after the last.
 std::vector<uint64_t> PlacesOf(const std::vector<std::string_view>& lines,
-                               const AllowedBytes& allowed) {
+                               const AllowedBytes& allowed, bool utf8) {
   std::vector<uint64_t> places;
   for (std::string_view line : lines) {
     const auto* s = reinterpret_cast<const uint8_t*>(line.data());
     const size_t n = line.size();
     for (size_t i = 0; i + kMinPhraseLength <= n; ++i) {
+      if (utf8 && s[i] >= 0x80) {
+        // One character past ASCII, alone.
+        const size_t len = Utf8CharBytes(line.substr(i));
+        uint64_t v = 0;
+        for (size_t k = 0; k < len; ++k)
+          v |= uint64_t{s[i + k]} << (8 * (kMaxPhraseLength - 1 - k));
+        if (len >= kMinPhraseLength) places.push_back(v);
+        continue;
+      }
       uint64_t v = 0;
       size_t len = 0;
       for (; len < kMaxPhraseLength && i + len < n && allowed(s[i + len]);
@@ -137,7 +178,8 @@ PhraseTable ChoosePhrases(const std::vector<std::string_view>& all_lines,
   // Every letter group of each length, counted: the up to six bytes from
   // each place on, sorted, give each group as a run of equal prefixes.
   std::vector<uint64_t> places =
-      PlacesOf(Sample(lines, kCandidateSampleBytes), allowed);
+      PlacesOf(Sample(lines, kCandidateSampleBytes), allowed,
+               phrase_bytes == PhraseBytes::Utf8);
   RadixSort(&places);
   std::vector<Candidate> candidates;
   for (size_t len = kMinPhraseLength; len <= kMaxPhraseLength; ++len) {
@@ -150,8 +192,12 @@ PhraseTable ChoosePhrases(const std::vector<std::string_view>& all_lines,
       size_t j = i + 1;
       while (j < places.size() && places[j] >> shift == prefix)
         ++j;
-      // A last byte 0: the place holds fewer than `len` allowed bytes.
-      if ((prefix & 0xFF) != 0 && j - i >= 2)
+      // A last byte 0: the place holds fewer than `len` allowed bytes. A
+      // character past ASCII is a group only whole.
+      const auto lead = static_cast<uint8_t>(prefix >> (8 * (len - 1)));
+      const bool whole = lead < 0x80 || phrase_bytes != PhraseBytes::Utf8 ||
+                         (lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2) == len;
+      if ((prefix & 0xFF) != 0 && j - i >= 2 && whole)
         groups.emplace_back(uint64_t{j - i} * (len - 1), prefix);
       i = j;
     }

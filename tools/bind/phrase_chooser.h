@@ -21,9 +21,11 @@ inline constexpr size_t kPhraseSampleBytes = size_t{128} << 10;
 
 /// Which characters a phrase may hold.
 enum class PhraseBytes : uint8_t {
-  Ascii,  // printable ASCII: a UTF-8 book, whose other bytes are UTF-8's
+  Ascii,  // printable ASCII
   Cp437,  // printable ASCII and code page 437's 127..254 (box drawing,
           // bullets, accented letters), which a line may then hold
+  Utf8,   // a UTF-8 book's: printable ASCII, or one character past ASCII
+          // (2 to 4 bytes; not one that joins the character before it)
 };
 
 /// The phrase table for the text lines `lines` (the bytes that will be
