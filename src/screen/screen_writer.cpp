@@ -74,26 +74,37 @@ int ScreenWriter::WriteAttrUtf8(int col, int row, uint8_t attr,
   // first, on into the next rows.
   const long first = VideoMemory::CellIndex(col, row);
   long cell = first;
-  const auto put = [&](const UnicodeCell& ch, uint8_t byte) {
-    if (cell - first < static_cast<long>(kMaxText)) {
-      video_.SetUnicodeAtCell(cell, ch, byte);
-      video_.SetByte(cell * 2 + 1, attr);
-    }
-    ++cell;
-  };
   size_t pos = 0;
   TextChar ch;
   while (NextTextChar(text, &pos, &ch)) {
-    uint8_t byte = 0;
-    const bool cp437 = Cp437ByteFor(ch.base, &byte);
-    if (ch.mark_count == 0 && cp437) {
-      put(UnicodeCell{}, byte);
-      continue;
+    const auto used = static_cast<size_t>(cell - first);
+    cell += PutChar(cell, used < kMaxText ? kMaxText - used : 0, attr, ch);
+  }
+  return static_cast<int>(cell - first);
+}
+
+int ScreenWriter::WriteAttrChar(int col, int row, uint8_t attr,
+                                const TextChar& ch) {
+  return PutChar(VideoMemory::CellIndex(col, row), 2, attr, ch);
+}
+
+int ScreenWriter::PutChar(long cell, size_t room, uint8_t attr,
+                          const TextChar& ch) {
+  long at = cell;
+  const auto put = [&](const UnicodeCell& u, uint8_t byte) {
+    if (static_cast<size_t>(at - cell) < room) {
+      video_.SetUnicodeAtCell(at, u, byte);
+      video_.SetByte(at * 2 + 1, attr);
     }
-    if (ch.width < 1) {
-      put(UnicodeCell{}, '?');
-      continue;
-    }
+    ++at;
+  };
+  uint8_t byte = 0;
+  const bool cp437 = Cp437ByteFor(ch.base, &byte);
+  if (ch.mark_count == 0 && cp437) {
+    put(UnicodeCell{}, byte);
+  } else if (ch.width < 1) {
+    put(UnicodeCell{}, '?');
+  } else {
     UnicodeCell u;
     u.base = ch.base;
     for (size_t i = 0; i < ch.mark_count; ++i)
@@ -105,7 +116,7 @@ int ScreenWriter::WriteAttrUtf8(int col, int row, uint8_t attr,
       put(right, ' ');
     }
   }
-  return static_cast<int>(cell - first);
+  return static_cast<int>(at - cell);
 }
 
 void ScreenWriter::WriteCell(int col, int row, const Cell& cell) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/unicode_text.h"
 #include "platform/video_memory.h"
 
 namespace quire {
@@ -81,6 +82,10 @@ class ScreenWriter {
   /// character that a row end cuts goes on as a run does, and so shows as
   /// a blank on both rows. Returns the number of cells the text took.
   int WriteAttrUtf8(int col, int row, uint8_t attr, std::string_view text);
+  /// Writes the one character `ch` (read as NextTextChar reads it) at
+  /// (col, row) as WriteAttrUtf8 writes each of its characters. Returns the
+  /// cells it took: 2 for a wide one, else 1.
+  int WriteAttrChar(int col, int row, uint8_t attr, const TextChar& ch);
   /// Writes one cell as ReadCell gave it.
   void WriteCell(int col, int row, const Cell& cell);
 
@@ -138,6 +143,10 @@ class ScreenWriter {
   bool SnowCheck() const { return snow_check_; }
 
  private:
+  // Writes `ch` from cell index `cell` on, into at most `room` cells (the
+  // rest are counted, not written); returns the cells it takes.
+  int PutChar(long cell, size_t room, uint8_t attr, const TextChar& ch);
+
   VideoMemory& video_;
   uint16_t video_segment_ = kColourSegment;
   bool snow_check_ = false;

@@ -45,38 +45,44 @@ class RowCells {
     for (size_t i = 0; i < text.size(); ++i)
       Put(col + static_cast<int>(i), static_cast<uint8_t>(text[i]), attr);
   }
-  /// A character of `width` columns, stored as the UTF-8 `utf8` (which
-  /// must outlive Flush). Where the right edge cuts a wide one, its visible
+  /// A character of `width` columns whose first code point is `code`,
+  /// stored as the UTF-8 `utf8` with the marks that join it (which must
+  /// outlive Flush). Where the right edge cuts a wide one, its visible
   /// half is a blank.
-  void Glyph(int col, std::string_view utf8, int width, uint8_t attr) {
+  void Glyph(int col, char32_t code, std::string_view utf8, int width,
+             uint8_t attr) {
     if (col < 1 || col > kColumns) return;
     if (width == 2 && col == kColumns) {
       Put(col, ' ', attr);
       return;
     }
-    cells_[col - 1] = Cell{' ', attr, width == 2 ? kWideLead : kLead, utf8};
-    if (width == 2) cells_[col] = Cell{' ', attr, kRightHalf, {}};
+    cells_[col - 1] =
+        Cell{' ', attr, width == 2 ? kWideLead : kLead, utf8, code};
+    if (width == 2) cells_[col] = Cell{' ', attr, kRightHalf, {}, 0};
     glyphs_ = true;
   }
-  /// Writes the row, one write per stretch of equal attribute: code page
-  /// 437 bytes, or UTF-8 when the row holds a Glyph.
+  /// Writes the row: one write per stretch of equal attribute of code
+  /// page 437 bytes, or, when the row holds a Glyph, each cell as the
+  /// character it holds.
   void Flush(ScreenWriter& writer, int row) const {
+    if (glyphs_) {
+      for (int c = 0; c < kColumns; ++c) {
+        TextChar ch;
+        if (CharOf(c, &ch))
+          writer.WriteAttrChar(c + 1, row, cells_[c].attr, ch);
+      }
+      return;
+    }
     int start = 0;
     std::string run;
     for (int c = 0; c <= kColumns; ++c) {
       if (c == kColumns || cells_[c].attr != cells_[start].attr) {
-        if (glyphs_)
-          writer.WriteAttrUtf8(start + 1, row, cells_[start].attr, run);
-        else
-          writer.WriteAttrText(start + 1, row, cells_[start].attr, run);
+        writer.WriteAttrText(start + 1, row, cells_[start].attr, run);
         run.clear();
         start = c;
       }
       if (c == kColumns) break;
-      if (glyphs_)
-        AppendUtf8Cell(c, &run);
-      else
-        run.push_back(static_cast<char>(cells_[c].ch));
+      run.push_back(static_cast<char>(cells_[c].ch));
     }
   }
 
@@ -87,9 +93,12 @@ class RowCells {
     uint8_t attr;
     Kind kind = kByte;
     std::string_view utf8;
+    char32_t code = 0;
   };
 
-  void AppendUtf8Cell(int c, std::string* run) const {
+  // The character cell `c` shows, as NextTextChar would read it from the
+  // row's text; false for a right half, which its lead writes.
+  bool CharOf(int c, TextChar* ch) const {
     const Cell& cell = cells_[c];
     // A half whose other half was written over (an edge mark) is blank.
     const bool whole = cell.kind == kWideLead
@@ -99,13 +108,26 @@ class RowCells {
                            : cell.kind != kRightHalf ||
                                  (c > 0 && cells_[c - 1].kind == kWideLead &&
                                   cells_[c - 1].attr == cell.attr);
-    if (!whole)
-      run->push_back(' ');
-    else if (cell.kind == kLead || cell.kind == kWideLead)
-      run->append(cell.utf8);
-    else if (cell.kind == kByte)
-      AppendUtf8(Cp437Glyph(cell.ch), run);
-    // A right half is written with its lead.
+    if (whole && cell.kind == kRightHalf) return false;
+    if (!whole || cell.kind == kByte) {
+      ch->base = whole ? Cp437Glyph(cell.ch) : U' ';
+      ch->width = 1;
+      return true;
+    }
+    // Most characters come without marks: their stored bytes are the code
+    // point's own, and nothing needs reading again.
+    if (cell.utf8.size() == Utf8Length(cell.code)) {
+      ch->base = cell.code;
+      ch->width = CharWidth(cell.code);
+      return true;
+    }
+    size_t pos = 0;
+    if (!NextTextChar(cell.utf8, &pos, ch)) ch->base = U' ';
+    return true;
+  }
+
+  static size_t Utf8Length(char32_t c) {
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
   }
 
   std::array<Cell, kColumns> cells_;
@@ -282,7 +304,7 @@ void PageDisplay::DrawLine(LineNumber n, int row) {
           cells.Put(col, item.byte == kFormFeedByte ? ' ' : item.byte, attr);
           break;
         case ItemKind::Glyph:
-          cells.Glyph(col, item.text, item.width, attr);
+          cells.Glyph(col, item.code, item.text, item.width, attr);
           break;
         default:  // "~" takes no column
           break;
