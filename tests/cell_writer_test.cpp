@@ -129,7 +129,7 @@ std::string TextLine(unsigned n) {
   // Lines of many lengths, blank ones among them, as a text has.
   static const char* kWords[] = {"the", "quire", "of",   "leaves",
                                  "and", "sewn",  "fold", "binding"};
-  if (n % 7 == 3) return "";
+  if (n % 7 == 3 || n % 7 == 4) return "";  // blank lines, some in pairs
   std::string line = n % 5 == 0 ? "  " : "";
   unsigned state = n * 2654435761u + 1;
   const size_t length = 10 + n * 37 % 69;
@@ -187,8 +187,10 @@ TEST_P(CellWriterTest, PagerMovesShowEveryCell) {
     Page(video, step.top);
     const size_t bytes = DrawOn(writer, video, screen);
     ExpectShows(screen, video, term, step.what);
-    if (std::string(step.what) == "down" && term.caps.csr) {
-      EXPECT_LT(bytes * 5, full) << "one line down costs " << bytes;
+    // One line either way scrolls the text window, blank rows and all.
+    const std::string what = step.what;
+    if ((what == "down" || what == "up") && term.caps.csr) {
+      EXPECT_LT(bytes * 5, full) << "one line " << what << " costs " << bytes;
     }
   }
   // A bar that changes colour, one cell, a screen of another colour.

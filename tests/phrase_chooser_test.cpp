@@ -142,6 +142,23 @@ TEST(PhraseChooser, TheCoderFindsTheFewestBytes) {
   }
 }
 
+// A plain-text source bound as quire-bind binds it, read through the one
+// interface; a null image, with the reason in `err`, when that fails.
+struct Bound {
+  explicit Bound(const std::string& text) {
+    SourceDiagnostics diag("t.txt");
+    if (!ReadPlainSource("t.txt", text, {}, &source, &diag)) {
+      err = diag.Text();
+    } else if (BindBook(source, &bound, &err)) {
+      image = ReadBoundBook(bound, &err);
+    }
+  }
+  BookSource source;
+  BoundBook bound;
+  std::string err;
+  std::unique_ptr<BookImage> image;
+};
+
 // A character 127..254 that a phrase holds no longer makes its line
 // literal: frequent bullets and rules go into phrases, a rare accent does
 // not, and every line reads back as written.
@@ -152,15 +169,11 @@ TEST(PhraseChooser, PhrasesHoldTheCharactersPastAscii) {
             "\n\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90"
             "\xe2\x95\x90\xe2\x95\x90\n";
   text += "Caf\xc3\xa9 once\n";
-  BookSource source;
-  SourceDiagnostics diag("t.txt");
-  ASSERT_TRUE(ReadPlainSource("t.txt", text, {}, &source, &diag));
-  ASSERT_FALSE(source.utf8);
-  BoundBook bound;
-  std::string err;
-  ASSERT_TRUE(BindBook(source, &bound, &err)) << err;
-  std::unique_ptr<BookImage> image = ReadBoundBook(bound, &err);
-  ASSERT_NE(image, nullptr) << err;
+  Bound book(text);
+  ASSERT_NE(book.image, nullptr) << book.err;
+  ASSERT_FALSE(book.source.utf8);
+  const BookSource& source = book.source;
+  const BookImage* image = book.image.get();
   const LineDecoder decoder(*image);
   const TextView stored = image->text();
   for (LineNumber n = 1; n <= image->lineCount(); ++n) {
@@ -179,16 +192,11 @@ TEST(PhraseChooser, AUtf8BooksPhrasesHoldWholeCharacters) {
   for (int k = 0; k < 60; ++k)
     text += "a hyphen\xe2\x80\x90 " + std::to_string(k) + "\n";
   text += "\xd0\x96 once\n";
-  BookSource source;
-  SourceDiagnostics diag("t.txt");
-  ASSERT_TRUE(ReadPlainSource("t.txt", text, {}, &source, &diag));
-  ASSERT_TRUE(source.utf8);
-  BoundBook bound;
-  std::string err;
-  ASSERT_TRUE(BindBook(source, &bound, &err)) << err;
-  ASSERT_TRUE(bound.phrases.has_value());
-  std::unique_ptr<BookImage> image = ReadBoundBook(bound, &err);
-  ASSERT_NE(image, nullptr) << err;
+  Bound book(text);
+  ASSERT_NE(book.image, nullptr) << book.err;
+  ASSERT_TRUE(book.source.utf8);
+  ASSERT_TRUE(book.bound.phrases.has_value());
+  const BookImage* image = book.image.get();
   const LineDecoder decoder(*image);
   const TextView stored = image->text();
   for (LineNumber n = 1; n <= image->lineCount(); ++n) {
