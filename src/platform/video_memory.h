@@ -180,13 +180,14 @@ inline void VideoMemory::SetCells(long offset, const uint8_t* chars,
     }
     return;
   }
+  // Locals only: the bytes written could otherwise be taken to alias them.
   uint8_t* p = bytes_.data() + offset;
   unsigned changed = 0;
-  for (size_t i = 0; i < count; ++i, p += 2) {
+  for (size_t i = 0; i < count; ++i) {
     const uint8_t ch = chars != nullptr ? chars[i] : fill;
-    changed |= static_cast<unsigned>(p[0] ^ ch) | (p[1] ^ attr);
-    p[0] = ch;
-    p[1] = attr;
+    changed |= static_cast<unsigned>(p[2 * i] ^ ch) | (p[2 * i + 1] ^ attr);
+    p[2 * i] = ch;
+    p[2 * i + 1] = attr;
   }
   if (changed != 0) ++generation_;
 }
