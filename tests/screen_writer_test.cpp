@@ -120,6 +120,27 @@ TEST_F(ScreenWriterTest, CellWritersRunOnIntoTheNextRow) {
   EXPECT_EQ(Changed().size(), changed);
 }
 
+// The terminal sends the screen again only when the generation moved: a
+// write that changes a character or only an attribute moves it, one that
+// writes what is there does not.
+TEST_F(ScreenWriterTest, OnlyWritesThatChangeCellsCount) {
+  VideoMemory& v = console_.video();
+  writer_.FillAttr(79, 3, 0x1F, ' ', 3);
+  EXPECT_EQ(console_.TextAt(79, 3, 2), "  ");
+  EXPECT_EQ(console_.TextAt(1, 4, 2), " .");
+  EXPECT_EQ(Attr(1, 4), 0x1F);
+  EXPECT_EQ(Changed().size(), 3u);
+  uint64_t g = v.generation();
+  writer_.FillAttr(79, 3, 0x1F, ' ', 3);
+  writer_.WriteAttrText(79, 3, 0x1F, "   ");
+  EXPECT_EQ(v.generation(), g);
+  writer_.WriteAttrText(79, 3, 0x1E, "   ");
+  EXPECT_GT(v.generation(), g);
+  g = v.generation();
+  writer_.WriteAttrText(79, 3, 0x1E, "  x");
+  EXPECT_GT(v.generation(), g);
+}
+
 TEST_F(ScreenWriterTest, WritesOutsideVideoMemoryAreDropped) {
   // After the last cell: only the cells up to it are written.
   writer_.WriteAttrText(78, 25, 0x1F, "0123456789");
@@ -131,6 +152,8 @@ TEST_F(ScreenWriterTest, WritesOutsideVideoMemoryAreDropped) {
   writer_.WriteTextKeepAttr(0, 2, "de");  // column 0: end of row 1
   EXPECT_EQ(Ch(80, 1), 'd');
   EXPECT_EQ(Ch(1, 2), 'e');
+  writer_.FillAttr(79, 0, 0x1F, '-', 3);  // one cell lands on row 1
+  EXPECT_EQ(Ch(1, 1), '-');
   // A run longer than the whole screen stops at its end.
   writer_.SetAttrRun(1, 25, 0x0E, 65535);
   EXPECT_EQ(Attr(80, 25), 0x0E);

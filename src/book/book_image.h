@@ -104,13 +104,13 @@ class BookImage {
     LineNumber n = first < 1 ? 1 : first;
     if (n > first && !(text_.size >= lo && text_.size < hi)) return first;
     const LineNumber end = last < indexed ? last : indexed;
-    if (index_.size == 2) {
+    if (index_.size == 2 && hi <= text_.size) {
+      // An entry past the block end reads as the block end, outside the
+      // stretch as any entry from `hi` on: one comparison a line.
       const uint8_t* e = index_.at + 2 * (n - 1);
-      for (; n <= end; ++n, e += 2) {
-        size_t start = e[0] | size_t{e[1]} << 8;
-        if (start > text_.size) start = text_.size;
-        if (start < lo || start >= hi) return n;
-      }
+      const size_t span = hi > lo ? hi - lo : 0;
+      for (; n <= end; ++n, e += 2)
+        if ((e[0] | size_t{e[1]} << 8) - lo >= span) return n;
     } else {
       for (; n <= end; ++n) {
         const size_t start = LineStart(n);

@@ -60,17 +60,20 @@ uint8_t DecodedCharSieve::RarestChar(std::string_view upperPattern,
   // How many phrases hold each character, counted in one pass over the
   // table rather than one for each character of the pattern: what
   // SourcesOf counts.
+  // A phrase counts once for a character it holds twice: each character
+  // remembers the last phrase that counted it.
   uint16_t in_phrases[256] = {};
+  uint8_t counted_by[256] = {};
+  static_assert(kFirstPhraseCode > 0);
   if (phrases != nullptr)
     for (int code = kFirstPhraseCode; code <= kLastPhraseCode; ++code) {
       const std::string_view phrase =
           phrases->Phrase(static_cast<uint8_t>(code));
-      for (size_t i = 0; i < phrase.size(); ++i) {
-        const uint8_t c = Folded(static_cast<uint8_t>(phrase[i]));
-        bool again = false;
-        for (size_t j = 0; j < i; ++j)
-          again = again || Folded(static_cast<uint8_t>(phrase[j])) == c;
-        if (!again) ++in_phrases[c];
+      for (const char p : phrase) {
+        const uint8_t c = Folded(static_cast<uint8_t>(p));
+        if (counted_by[c] == code) continue;
+        counted_by[c] = static_cast<uint8_t>(code);
+        ++in_phrases[c];
       }
     }
   uint8_t best = 0;

@@ -63,6 +63,11 @@ class VideoMemory {
   /// outside are dropped: a run that would leave the array ends at its edge.
   uint8_t Byte(long offset) const;
   void SetByte(long offset, uint8_t value);
+  /// `count` cells from the one at `offset` (a cell's offset, the run
+  /// inside the array) made code page 437 cells of `chars` in `attr`; with
+  /// `chars` null, all of `fill`. One pass for a run of text.
+  void SetCells(long offset, const uint8_t* chars, uint8_t fill, size_t count,
+                uint8_t attr);
 
   /// Offset of the cell at 1-based column and row (may lie outside).
   static long CellOffset(int col, int row) {
@@ -163,6 +168,28 @@ inline void VideoMemory::SetByte(long offset, uint8_t value) {
   if (bytes_[offset] == value) return;
   bytes_[offset] = value;
   ++generation_;
+}
+
+inline void VideoMemory::SetCells(long offset, const uint8_t* chars,
+                                  uint8_t fill, size_t count, uint8_t attr) {
+  if (!unicode_.empty()) {
+    for (size_t i = 0; i < count; ++i) {
+      const long cell = offset + static_cast<long>(i) * 2;
+      SetByte(cell, chars != nullptr ? chars[i] : fill);
+      SetByte(cell + 1, attr);
+    }
+    return;
+  }
+  // Locals only: the bytes written could otherwise be taken to alias them.
+  uint8_t* p = bytes_.data() + offset;
+  unsigned changed = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t ch = chars != nullptr ? chars[i] : fill;
+    changed |= static_cast<unsigned>(p[2 * i] ^ ch) | (p[2 * i + 1] ^ attr);
+    p[2 * i] = ch;
+    p[2 * i + 1] = attr;
+  }
+  if (changed != 0) ++generation_;
 }
 
 }  // namespace quire

@@ -95,19 +95,31 @@ void LineEditor::WriteField(int col, int row, int cells, const FieldText& text,
                             size_t from) {
   const uint8_t attr = text_.text_attr();
   int used = 0;
+  // Code page 437 characters go out a run at a time.
+  std::string run;
+  const auto flush = [&] {
+    if (run.empty()) return;
+    writer_.WriteAttrText(col + used - static_cast<int>(run.size()), row, attr,
+                          run);
+    run.clear();
+  };
   for (size_t i = from; i < text.size(); ++i) {
     const FieldChar& c = text[i];
     if (used + c.width() > cells) break;  // cut by the field's end: blanks
     if (c.ch.base == 0) {
-      writer_.WriteAttrText(col + used, row, attr, std::string(1, c.byte));
+      run.push_back(static_cast<char>(c.byte));
     } else {
+      flush();
       std::string utf8;
       AppendTextChar(c.ch, &utf8);
       writer_.WriteAttrUtf8(col + used, row, attr, utf8);
     }
     used += c.width();
   }
-  writer_.WriteAttrText(col + used, row, attr, Blanks(cells - used));
+  flush();
+  if (cells > used)
+    writer_.FillAttr(col + used, row, attr, ' ',
+                     static_cast<size_t>(cells - used));
 }
 
 KeyEvent LineEditor::LineEdit(int col, int row, int width,

@@ -45,11 +45,19 @@ void ScreenWriter::WriteAttrText(int col, int row, uint8_t attr,
                                  const std::string& text) {
   long offset = VideoMemory::CellOffset(col, row);
   Span span = CellsInside(video_, offset, std::min(text.size(), kMaxText));
-  for (size_t i = span.first; i < span.end; ++i) {
-    long cell = offset + static_cast<long>(i) * 2;
-    video_.SetByte(cell, static_cast<uint8_t>(text[i]));
-    video_.SetByte(cell + 1, attr);
-  }
+  if (span.end > span.first)
+    video_.SetCells(offset + static_cast<long>(span.first) * 2,
+                    reinterpret_cast<const uint8_t*>(text.data()) + span.first,
+                    0, span.end - span.first, attr);
+}
+
+void ScreenWriter::FillAttr(int col, int row, uint8_t attr, uint8_t ch,
+                            size_t count) {
+  long offset = VideoMemory::CellOffset(col, row);
+  Span span = CellsInside(video_, offset, std::min(count, kMaxText));
+  if (span.end > span.first)
+    video_.SetCells(offset + static_cast<long>(span.first) * 2, nullptr, ch,
+                    span.end - span.first, attr);
 }
 
 void ScreenWriter::WriteTextKeepAttr(int col, int row,

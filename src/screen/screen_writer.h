@@ -71,6 +71,8 @@ class ScreenWriter {
 
   /// Writes every character of `text` with attribute `attr`.
   void WriteAttrText(int col, int row, uint8_t attr, const std::string& text);
+  /// Writes `count` cells of `ch` with attribute `attr`.
+  void FillAttr(int col, int row, uint8_t attr, uint8_t ch, size_t count);
   /// Writes only the character bytes; the attributes on screen stay.
   void WriteTextKeepAttr(int col, int row, const std::string& text);
   /// Sets the attribute of `count` consecutive cells; characters stay.

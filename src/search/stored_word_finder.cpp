@@ -102,53 +102,59 @@ StoredWordFinder::StoredWordFinder(const LineDecoder& decoder,
       row[k] = to == kNoState ? accept_ : static_cast<uint8_t>(to);
     }
   }
-  // The moves on stored bytes: each byte's expansion read a character at a
-  // time. A byte that gives none of the words' characters takes every
-  // state back to the start, and one that gives nothing (a mark) leaves
-  // it; only the others are worked out state by state.
-  std::array<uint8_t, 256> worked;
-  size_t worked_count = 0;
+  // The moves on stored bytes. From the start each byte's expansion is
+  // read a character at a time. From any other state a byte goes where it
+  // goes from the start unless its first character leads elsewhere than
+  // it does from the start, carrying on a word begun: only those bytes are
+  // read again, state by state. A byte that gives nothing (a mark) leaves
+  // every state as it is.
   decoder.UpperTextExpansions(expansion_, length_);
-  for (int b = 0; b < 256; ++b) {
+  const auto read = [&](unsigned state, uint8_t b) {
     const auto* e = reinterpret_cast<const uint8_t*>(expansion_[b]);
-    unsigned word_chars = length_[b] == 0 ? 1 : 0;
-    for (size_t i = 0; i < length_[b]; ++i)
-      word_chars |= class_[e[i]];
-    if (word_chars != 0) worked[worked_count++] = static_cast<uint8_t>(b);
-  }
-  bytes_.assign(all * 256, 0);
-  std::fill(bytes_.begin() + static_cast<ptrdiff_t>(accept_ * 256u),
-            bytes_.end(), static_cast<uint16_t>(accept_ * 256u));
-  // A character no word holds takes every state but the accepting one to
-  // the start, so past an expansion's first such character the state no
-  // longer depends on where it began: that tail is read once a byte, and
-  // only the head before it state by state.
-  std::array<uint8_t, 256> head;
-  std::array<uint8_t, 256> tail;
-  for (size_t w = 0; w < worked_count; ++w) {
-    const uint8_t b = worked[w];
-    const auto* e = reinterpret_cast<const uint8_t*>(expansion_[b]);
-    size_t z = 0;
-    while (z < length_[b] && class_[e[z]] != 0)
-      ++z;
-    head[b] = static_cast<uint8_t>(z);
-    unsigned state = 0;
-    for (size_t i = z + 1; i < length_[b] && state != accept_; ++i)
+    for (size_t i = 0; i < length_[b] && state != accept_; ++i)
       state = chars_[state * width + class_[e[i]]];
-    tail[b] = static_cast<uint8_t>(z < length_[b] ? state : 0);
+    return state;
+  };
+  bytes_.assign(all * 256, 0);
+  uint16_t* from_start = bytes_.data();
+  // The bytes ordered by the class of their first character, marks apart.
+  std::vector<uint16_t> first_at(width + 1, 0);
+  std::array<uint8_t, 256> marks;
+  size_t mark_count = 0;
+  for (int b = 0; b < 256; ++b) {
+    if (length_[b] == 0) {
+      marks[mark_count++] = static_cast<uint8_t>(b);
+      continue;
+    }
+    ++first_at[class_[static_cast<uint8_t>(expansion_[b][0])] + 1];
+    from_start[b] =
+        static_cast<uint16_t>(read(0, static_cast<uint8_t>(b)) * 256u);
   }
-  for (size_t s = 0; s + 1 < all; ++s) {
+  for (size_t k = 0; k < width; ++k)
+    first_at[k + 1] = static_cast<uint16_t>(first_at[k + 1] + first_at[k]);
+  std::array<uint8_t, 256> by_first;
+  {
+    std::vector<uint16_t> fill(first_at.begin(), first_at.end() - 1);
+    for (int b = 0; b < 256; ++b)
+      if (length_[b] != 0)
+        by_first[fill[class_[static_cast<uint8_t>(expansion_[b][0])]]++] =
+            static_cast<uint8_t>(b);
+  }
+  for (size_t s = 1; s + 1 < all; ++s) {
     uint16_t* moves = &bytes_[s * 256];
-    for (size_t w = 0; w < worked_count; ++w) {
-      const uint8_t b = worked[w];
-      const auto* e = reinterpret_cast<const uint8_t*>(expansion_[b]);
-      unsigned state = static_cast<unsigned>(s);
-      for (size_t i = 0; i < head[b] && state != accept_; ++i)
-        state = chars_[state * width + class_[e[i]]];
-      if (state != accept_ && head[b] < length_[b]) state = tail[b];
-      moves[b] = static_cast<uint16_t>(state * 256u);
+    std::copy(from_start, from_start + 256, moves);
+    for (size_t m = 0; m < mark_count; ++m)
+      moves[marks[m]] = static_cast<uint16_t>(s * 256u);
+    // Class 0 takes every state but the accepting one to the start.
+    for (size_t k = 1; k < width; ++k) {
+      if (chars_[s * width + k] == chars_[k]) continue;
+      for (size_t i = first_at[k]; i < first_at[k + 1]; ++i)
+        moves[by_first[i]] = static_cast<uint16_t>(
+            read(static_cast<unsigned>(s), by_first[i]) * 256u);
     }
   }
+  std::fill(bytes_.begin() + static_cast<ptrdiff_t>(accept_ * 256u),
+            bytes_.end(), static_cast<uint16_t>(accept_ * 256u));
   blank_begins_word_ = chars_[class_[' ']] != 0;
   usable_ = true;
 }
