@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "bind/html_reader.h"
 
-#include <libxml/HTMLparser.h>
-#include <libxml/parserInternals.h>
-
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include "bind/html_library.h"
 
 namespace quire {
 
@@ -74,13 +75,21 @@ void OnText(void* context, const xmlChar* text, int length) {
 void ReadHtml(std::string_view html, HtmlSink* sink) {
   std::string filtered = FilterTags(html);
   if (filtered.empty()) return;
-  htmlParserCtxtPtr ctxt = htmlCreateMemoryParserCtxt(
+  std::string err;
+  const HtmlLibrary* lib = Html(&err);
+  if (lib == nullptr) {
+    // An installation without the parser: no book is written rather than
+    // one that lost the HTML's text (the book file is unnamed until done).
+    std::fprintf(stderr, "quire-bind: %s\n", err.c_str());
+    std::exit(1);
+  }
+  htmlParserCtxtPtr ctxt = lib->create_memory_parser_ctxt(
       filtered.data(),
       static_cast<int>(std::min<size_t>(filtered.size(), 1 << 30)));
   if (!ctxt) return;
   // The source is UTF-8 (checked before); HTML's own default would be
   // Latin-1.
-  xmlSwitchEncoding(ctxt, XML_CHAR_ENCODING_UTF8);
+  lib->switch_encoding(ctxt, XML_CHAR_ENCODING_UTF8);
   htmlSAXHandler sax;
   std::memset(&sax, 0, sizeof sax);
   sax.startElement = OnStart;
@@ -91,11 +100,11 @@ void ReadHtml(std::string_view html, HtmlSink* sink) {
   std::memcpy(ctxt->sax, &sax, sizeof sax);
   ctxt->userData = ctxt;
   ctxt->_private = sink;
-  htmlCtxtUseOptions(ctxt, HTML_PARSE_NOIMPLIED | HTML_PARSE_NOERROR |
-                               HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
-  htmlParseDocument(ctxt);
-  if (ctxt->myDoc) xmlFreeDoc(ctxt->myDoc);
-  htmlFreeParserCtxt(ctxt);
+  lib->ctxt_use_options(ctxt, HTML_PARSE_NOIMPLIED | HTML_PARSE_NOERROR |
+                                  HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+  lib->parse_document(ctxt);
+  if (ctxt->myDoc) lib->free_doc(ctxt->myDoc);
+  lib->free_parser_ctxt(ctxt);
 }
 
 std::string HtmlAttribute(const HtmlAttributes& attrs, std::string_view name) {
