@@ -277,11 +277,15 @@ TEST_P(CellWriterTest, TextOfOtherScriptsShowsWhole) {
   ScreenWriter text(video);
   const auto page = [&](int top) {
     for (int row = 1; row <= kRows; ++row) {
-      text.WriteAttrText(1, row, 0x07, std::string(80, ' '));
-      text.WriteAttrUtf8(1, row, row == 1 ? 0x70 : 0x07,
-                         "\u0421\u0442\u0440\u043E\u043A\u0430 " +
-                             std::to_string(top + row) +
-                             " \u0436\u0451\u043B\u0442\u044B\u0439 e\u0301");
+      // Lines of other lengths at every step, some ending in blanks of a
+      // colour, so that rows end over longer and shorter old text.
+      const uint8_t attr = row == 1 ? 0x70 : (top + row) % 5 == 0 ? 0x1F : 0x07;
+      text.WriteAttrText(1, row, attr, std::string(80, ' '));
+      std::string line =
+          "\u0421\u0442\u0440\u043E\u043A\u0430 " + std::to_string(top + row);
+      for (int i = (top * 3 + row) % 7; i > 0; --i)
+        line += " \u0436\u0451\u043B\u0442\u044B\u0439";
+      text.WriteAttrUtf8(1, row, attr, line + " e\u0301");
     }
     text.WriteAttrUtf8(79, 10, 0x07, "\u4E2D");
     text.WriteAttrUtf8(80, 11, 0x1F, "\u4E2D");

@@ -396,6 +396,20 @@ void CellWriter::WidenForHalves(const VideoMemory& video, int row, int* first,
     ++*last;
 }
 
+int CellWriter::NarrowShown(char32_t c) const {
+  // Most cells of a page in another script hold one narrow letter of a
+  // few dozen: what the terminal makes of each is asked once.
+  NarrowEntry& entry = narrow_[c % kNarrowEntries];
+  if (entry.code != c || !entry.known) {
+    entry.code = c;
+    entry.known = true;
+    entry.shown = CharWidth(c) != 1                                ? 0
+                  : utf8_ && wcwidth(static_cast<wchar_t>(c)) == 1 ? 1
+                                                                   : 2;
+  }
+  return entry.shown;
+}
+
 void CellWriter::DrawUnicodeRow(const VideoMemory& video, int row) {
   // The span from the first to the last cell that differs, widened by the
   // halves of wide characters, written whole.
@@ -408,17 +422,112 @@ void CellWriter::DrawUnicodeRow(const VideoMemory& video, int row) {
       --last;
     WidenForHalves(video, row, &first, &last);
   }
-  for (int col = first; col <= last; ++col) {
-    if (CornerLeft(row, col)) continue;
-    if (video.UnicodeAt(col + 1, row + 1).empty()) {
-      MoveTo(row, col);
-      WriteCell(video, row, col);
-    } else if (ShowUnicodeCell(video, col + 1, row + 1).width == 0) {
-      Keep(video, row, col);
-    } else {
-      MoveTo(row, col);
-      WriteUnicodeCell(video, row, col);
+  const size_t start = static_cast<size_t>(row) * kRowBytes;
+  const uint8_t* want = video.data() + start;
+  const UnicodeCell* unicode =
+      video.HoldsUnicode()
+          ? &video.UnicodeAtCell(static_cast<long>(row) * kColumns)
+          : nullptr;
+  UnicodeCell* have_unicode =
+      &have_unicode_[static_cast<size_t>(row) * kColumns];
+  const auto plain = [&](int col) {
+    return unicode == nullptr || unicode[col].empty();
+  };
+  // The blanks in one attribute that end the row, which one erase to the
+  // end of the row may give where they are more than it costs.
+  int erase_from = kColumns;
+  {
+    const uint8_t tail_attr = want[kRowBytes - 1];
+    const Look& tail_look = LookOf(tail_attr);
+    int tail = kColumns;
+    while (tail > 0 && want[2 * tail - 1] == tail_attr && plain(tail - 1) &&
+           (want[2 * tail - 2] == VideoMemory::kBlankChar || tail_look.blank))
+      --tail;
+    tail = std::max(tail, first);
+    if (tail <= last && Erasable(tail_attr)) {
+      int differing = 0;
+      for (int col = tail; col <= last; ++col)
+        differing += !row_known_[row] || !SameCell(video, row, col);
+      const int erase =
+          Size(caps_.el) + (pen_known_ && pen_ == tail_look.pen ? 0 : 4);
+      if (differing > erase) erase_from = tail;
     }
+  }
+  // Cells go out in runs of one rendition; a cell the quick way cannot
+  // show (wide, with marks, a half) is written on its own.
+  char run[4 * kColumns];
+  size_t n = 0;
+  int run_end = 0;
+  int run_attr = -1;
+  const auto flush = [&]() {
+    if (n == 0) return;
+    out_.append(run, n);
+    n = 0;
+    col_ = run_end;
+    if (col_ >= cols_) cursor_known_ = false;
+  };
+  const int end = std::min(last + 1, erase_from);
+  for (int col = first; col < end; ++col) {
+    if (CornerLeft(row, col)) continue;
+    const uint8_t attr = want[2 * col + 1];
+    const Look& look = LookOf(attr);
+    char bytes[4];
+    size_t length = 0;
+    bool line_drawing = false;
+    if (plain(col)) {
+      const Glyph& glyph = GlyphOf(look.blank ? 0x20 : want[2 * col]);
+      std::memcpy(bytes, glyph.bytes, 4);
+      length = glyph.length;
+      line_drawing = glyph.line_drawing;
+    } else {
+      const UnicodeCell& u = unicode[col];
+      const int shown = !u.right_half() && u.marks[0] == 0 && col < cols_
+                            ? NarrowShown(u.base)
+                            : 0;
+      if (shown == 0) {
+        flush();
+        run_attr = -1;
+        if (ShowUnicodeCell(video, col + 1, row + 1).width == 0) {
+          Keep(video, row, col);
+        } else {
+          MoveTo(row, col);
+          WriteUnicodeCell(video, row, col);
+        }
+        continue;
+      }
+      if (look.blank || shown == 2) {
+        bytes[0] = look.blank ? ' ' : '?';
+        length = 1;
+      } else {
+        length = EncodeUtf8(u.base, bytes);
+      }
+    }
+    if (n > 0 && (attr != run_attr || line_drawing != line_drawing_)) {
+      flush();
+      run_attr = -1;
+    }
+    if (n == 0) {
+      MoveTo(row, col);
+      SetPen(look.pen);
+      SetLineDrawing(line_drawing);
+      run_attr = attr;
+    }
+    std::memcpy(run + n, bytes, 4);
+    n += length;
+    run_end = col + 1;
+    have_[start + 2 * col] = want[2 * col];
+    have_[start + 2 * col + 1] = attr;
+    have_unicode[col] = unicode == nullptr ? UnicodeCell{} : unicode[col];
+  }
+  flush();
+  if (erase_from <= last) {
+    MoveTo(row, erase_from);
+    SetPen(LookOf(want[kRowBytes - 1]).pen);
+    out_.append(caps_.el);
+    std::memcpy(have_.data() + start + 2 * erase_from, want + 2 * erase_from,
+                kRowBytes - 2 * static_cast<size_t>(erase_from));
+    std::fill(have_unicode + erase_from, have_unicode + kColumns,
+              UnicodeCell{});
   }
   row_known_[row] = true;
 }

@@ -103,6 +103,10 @@ class CellWriter {
   bool CornerLeft(int row, int col) const;
   void DrawRow(const VideoMemory& video, int row);
   void DrawUnicodeRow(const VideoMemory& video, int row);
+  /// How a narrow character without marks goes out: 1 as itself, 2 as a
+  /// question mark (the terminal counts its columns otherwise, or cannot
+  /// show it); 0 for a character that is not narrow.
+  int NarrowShown(char32_t c) const;
   void WidenForHalves(const VideoMemory& video, int row, int* first,
                       int* last) const;
   void ClearScreen();
@@ -155,6 +159,13 @@ class CellWriter {
   mutable Look looks_[256];
   mutable bool look_made_[256] = {};
   mutable Glyph glyphs_[256];
+  struct NarrowEntry {
+    char32_t code = 0;
+    bool known = false;
+    uint8_t shown = 0;
+  };
+  static constexpr size_t kNarrowEntries = 128;
+  mutable NarrowEntry narrow_[kNarrowEntries];
 };
 
 }  // namespace quire

@@ -5,6 +5,7 @@
 #ifndef QUIRE_PLATFORM_CP437_H_
 #define QUIRE_PLATFORM_CP437_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,6 +45,9 @@ char Cp437AsciiFallback(uint8_t b);
 /// glyph of the control range is a blank, as a cell line shows it.
 uint8_t Cp437Printable(uint8_t b);
 
+/// Writes the UTF-8 form of code point `c` to `out` (room for four
+/// bytes); returns its length.
+size_t EncodeUtf8(char32_t c, char* out);
 /// Appends the UTF-8 form of code point `c` to `out`.
 void AppendUtf8(char32_t c, std::string* out);
 

@@ -277,7 +277,9 @@ std::optional<std::string_view> Cp437Replacement(char32_t c) {
 }
 
 bool IsEmoji(char32_t c) {
-  if (c > 0x10FFFF) return false;
+  // Nothing before U+00A9 (the copyright sign) is a picture, and nearly
+  // every character of a text is: no table look-up for those.
+  if (c < 0xA9 || c > 0x10FFFF) return false;
   switch (utf8proc_get_property(static_cast<utf8proc_int32_t>(c))->boundclass) {
     case UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC:
     case UTF8PROC_BOUNDCLASS_E_ZWG:

@@ -269,7 +269,8 @@ PhraseTable ChoosePhrases(const std::vector<std::string_view>& all_lines,
   size_t chosen_count = 0;
   std::vector<uint8_t> units;
   std::vector<uint32_t> starts_before;
-  std::vector<size_t> order(candidates.size());
+  std::vector<size_t> order;
+  order.reserve(candidates.size());
   while (chosen_count < static_cast<size_t>(kPhraseCount)) {
     std::vector<std::string> table;
     for (const auto& cls : chosen)
@@ -310,8 +311,10 @@ PhraseTable ChoosePhrases(const std::vector<std::string_view>& all_lines,
       base += n;
     }
 
-    for (size_t i = 0; i < order.size(); ++i)
-      order[i] = i;
+    // Only a candidate that saves something can be taken.
+    order.clear();
+    for (size_t i = 0; i < candidates.size(); ++i)
+      if (candidates[i].gain != 0) order.push_back(i);
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
       const Candidate& x = candidates[a];
       const Candidate& y = candidates[b];

@@ -6,6 +6,7 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string_view>
@@ -177,6 +178,11 @@ void Typography::Prepare(std::vector<SourceChar>* chars, int line, bool count) {
   // lacks.
   if (strict_) return;
   std::vector<SourceChar>& in = *chars;
+  // Most lines hold no emoji: they stay as they are, uncopied.
+  if (std::none_of(in.begin(), in.end(), [&](const SourceChar& c) {
+        return IsEmoji(c.code) && !Kept(c.code);
+      }))
+    return;
   std::vector<SourceChar> kept;
   kept.reserve(in.size());
   for (size_t i = 0; i < in.size();) {
