@@ -17,6 +17,7 @@
 #include "bind/plain_reader.h"
 #include "bind/source_diagnostics.h"
 #include "bind/source_reader.h"
+#include "book/header_strings.h"
 #include "book/line_decoder.h"
 #include "book/line_walker.h"
 #include "book/paper_forms.h"
@@ -235,6 +236,87 @@ TEST(BindUnicode, MarkdownWrapsWideTextWholeByItsColumns) {
   EXPECT_EQ(count(paragraph), 100u) << paragraph;
   EXPECT_EQ(count(code), 100u) << code;
   EXPECT_GT(lines.size(), 4u);  // both were wrapped
+}
+
+// The header string of `slot` as the book keeps it written, or "(none)".
+std::string Written(const BookImage& image, int slot) {
+  std::string_view s;
+  return HeaderStrings(image.headerStrings()).Find(slot, &s) ? std::string(s)
+                                                             : "(none)";
+}
+
+TEST(BindUnicode, HeaderStringsKeepTheirCharactersCountedInCharacters) {
+  using S = HeaderSlot;
+  const std::string chinese30 = [] {
+    std::string s;
+    for (int k = 0; k < 30; ++k)
+      s += "宽";
+    return s;
+  }();
+  const std::string markup = ".title " + chinese30 +
+                             "\n.banner Война и мир\n.info Ελληνικά\n"
+                             ".info plain\n.section Глава первая\nтекст\n"
+                             ".section Two\ntext\n";
+  std::unique_ptr<Bound> b = Bind(markup, {}, ReadMarkupSource);
+  ASSERT_NE(b->image, nullptr);
+  const BookImage& image = *b->image;
+  EXPECT_EQ(Written(image, S::kTitle), chinese30);
+  EXPECT_EQ(Written(image, S::kBanner), "Война и мир");
+  EXPECT_EQ(Written(image, S::kSection), "Глава первая");
+  EXPECT_EQ(Written(image, S::kSection + 1), "Two");
+  EXPECT_EQ(Written(image, S::kInfo), "Ελληνικά");
+  EXPECT_EQ(Written(image, S::kInfo + 1), "plain");
+  // The header's own fields keep a code page 437 form for other readers.
+  EXPECT_EQ(image.header().title().size(), 30u);
+  EXPECT_EQ(image.header().sectionTitle(2), "Two");
+
+  // The dump says them as written, and binds to the same strings.
+  std::vector<std::string> warnings;
+  const std::string dump = DumpBook(image, &warnings);
+  for (const char* line :
+       {".banner Война и мир\n", ".info Ελληνικά\n", ".section Глава первая\n"})
+    EXPECT_NE(dump.find(line), std::string::npos) << line << dump;
+  std::unique_ptr<Bound> again = Bind(dump, {}, ReadMarkupSource);
+  const TextView t1 = image.headerStrings(), t2 = again->image->headerStrings();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(t1.bytes), t1.size),
+            std::string(reinterpret_cast<const char*>(t2.bytes), t2.size));
+
+  // One character more than the field holds bytes is refused.
+  BookSource source;
+  SourceDiagnostics diag("u.txt");
+  EXPECT_FALSE(ReadMarkupSource("u.txt", ".title " + chinese30 + "宽\nтекст\n",
+                                {}, &source, &diag));
+  EXPECT_NE(diag.Text().find("title longer than 30 characters"),
+            std::string::npos)
+      << diag.Text();
+
+  // Markdown headings give the title, the banner and the sections.
+  std::unique_ptr<Bound> md = Bind(
+      "# Война и мир\n\nтекст\n\n## 第二章\n\nещё\n", {}, ReadMarkdownSource);
+  EXPECT_EQ(Written(*md->image, S::kTitle), "Война и мир");
+  EXPECT_EQ(Written(*md->image, S::kBanner), "Война и мир");
+  EXPECT_EQ(Written(*md->image, S::kSection + 1), "第二章");
+}
+
+TEST(BindUnicode, HeaderStringsOfCodePage437NeedNoTable) {
+  // A book of other scripts whose header strings code page 437 holds
+  // keeps them in the header alone, as every book did.
+  std::unique_ptr<Bound> b =
+      Bind(".title Plain \u201Ctitle\u201D\n.section One\nтекст\n", {},
+           ReadMarkupSource);
+  EXPECT_EQ(b->image->coding(), TextCoding::Utf8);
+  EXPECT_EQ(b->image->headerStrings().size, 0u);
+  EXPECT_EQ(b->book.wide.substr(8, 4), std::string("\x80\x02\0\0", 4));
+
+  // A table cut short finds what it still holds, and nothing past it.
+  const std::string table = BuildHeaderStrings({"один", "два"});
+  const HeaderStrings cut(
+      TextView{reinterpret_cast<const uint8_t*>(table.data()), 2 + 8 + 2 + 3});
+  std::string_view s;
+  EXPECT_TRUE(cut.Find(HeaderSlot::kTitle, &s));
+  EXPECT_EQ(s, "один");
+  EXPECT_FALSE(cut.Find(HeaderSlot::kBanner, &s));
+  EXPECT_FALSE(cut.Find(HeaderSlot::kSlots, &s));
 }
 
 }  // namespace

@@ -137,6 +137,9 @@ class BookImage {
   /// The table of paper forms (paper_forms.h) of a book that keeps
   /// characters beyond code page 437; empty for any other.
   TextView paperForms() const { return paper_forms_; }
+  /// The header strings as written (header_strings.h) of a book that
+  /// keeps characters beyond code page 437 in them; empty for any other.
+  TextView headerStrings() const { return header_strings_; }
 
  protected:
   BookImage(BookLayout layout, ManuscriptHeader& header)
@@ -166,6 +169,7 @@ class BookImage {
   const PhraseTable* phrases_ = &kFixedPhraseTable;
   uint64_t stored_text_hash_ = 0;
   TextView paper_forms_;
+  TextView header_strings_;
 };
 
 }  // namespace quire

@@ -51,13 +51,16 @@ std::string BuildWideBlock(std::string_view text,
                            const std::vector<LineNumber>& sectionStarts,
                            const std::vector<bool>& continues,
                            TextCoding coding, const PhraseTable* phrases,
-                           std::string_view paperForms) {
+                           std::string_view paperForms,
+                           std::string_view headerStrings) {
   auto put = [](std::string* block, size_t at, uint64_t value, size_t bytes) {
     for (size_t k = 0; k < bytes; ++k)
       (*block)[at + k] = static_cast<char>(value >> (8 * k));
   };
   const size_t count = starts.size();
-  const size_t table_at = W::kHeaderSize;
+  const size_t header_size =
+      headerStrings.empty() ? W::kHeaderSize : W::kHeaderSizeWithStrings;
+  const size_t table_at = header_size;
   const size_t index_at =
       table_at + (phrases != nullptr ? PhraseTable::kSize : 0);
   const size_t breaks_at = index_at + W::kIndexEntrySize * count;
@@ -65,7 +68,7 @@ std::string BuildWideBlock(std::string_view text,
   std::string block(text_at, '\0');
   block.reserve(text_at + text.size());
   block.replace(0, sizeof W::kSignature - 1, W::kSignature);
-  put(&block, W::kHeaderSizeField, W::kHeaderSize, 4);
+  put(&block, W::kHeaderSizeField, header_size, 4);
   put(&block, W::kCodingField, static_cast<uint8_t>(coding), 1);
   put(&block, W::kLineCountField, count, 4);
   if (phrases != nullptr) {
@@ -93,13 +96,17 @@ std::string BuildWideBlock(std::string_view text,
           static_cast<char>(block[breaks_at + n / 8] | 1 << (n % 8));
   }
   block.append(text);
-  if (!paperForms.empty()) {
-    put(&block, W::kPaperFormsField, block.size(), 8);
+  // A table after the text: its offset in `field`, its size first.
+  auto append_table = [&](size_t field, std::string_view table) {
+    if (table.empty()) return;
+    put(&block, field, block.size(), 8);
     block.append(W::kPaperFormsSizeBytes, '\0');
-    put(&block, block.size() - W::kPaperFormsSizeBytes, paperForms.size(),
+    put(&block, block.size() - W::kPaperFormsSizeBytes, table.size(),
         W::kPaperFormsSizeBytes);
-    block.append(paperForms);
-  }
+    block.append(table);
+  };
+  append_table(W::kPaperFormsField, paperForms);
+  append_table(W::kHeaderStringsField, headerStrings);
   return block;
 }
 
@@ -163,16 +170,20 @@ WideOpen WideImage::Open(const uint8_t* block, size_t size) {
       SoftBreakBits{block + breaks_at, static_cast<LineNumber>(break_lines)};
   stored_text_hash_ = field(W::kTextHashField, 8);
 
-  // The paper forms: their offset, then their size in their first bytes.
-  const uint64_t forms_at =
-      std::min<uint64_t>(field(W::kPaperFormsField, 8), size);
-  if (forms_at != 0 && size - forms_at >= W::kPaperFormsSizeBytes) {
-    const uint64_t forms_size = std::min<uint64_t>(
-        field(forms_at, W::kPaperFormsSizeBytes),
-        size - forms_at - W::kPaperFormsSizeBytes);
-    paper_forms_ = TextView{block + forms_at + W::kPaperFormsSizeBytes,
-                            static_cast<size_t>(forms_size)};
-  }
+  // The tables after the text: their offset, then their size in their
+  // first bytes.
+  auto table = [&](size_t offset_field) {
+    const uint64_t at = std::min<uint64_t>(field(offset_field, 8), size);
+    if (at == 0 || size - at < W::kPaperFormsSizeBytes) return TextView{};
+    const uint64_t bytes =
+        std::min<uint64_t>(field(at, W::kPaperFormsSizeBytes),
+                           size - at - W::kPaperFormsSizeBytes);
+    return TextView{block + at + W::kPaperFormsSizeBytes,
+                    static_cast<size_t>(bytes)};
+  };
+  paper_forms_ = table(W::kPaperFormsField);
+  if (field(W::kHeaderSizeField, 4) >= W::kHeaderSizeWithStrings)
+    header_strings_ = table(W::kHeaderStringsField);
   return WideOpen::Opened;
 }
 

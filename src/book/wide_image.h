@@ -34,6 +34,10 @@
 //            (0: none stored)
 //   632   8  paper forms (paper_forms.h): their offset, 0 for none; there
 //            8 bytes give their size, and the table follows
+//   640   8  header strings (header_strings.h), only in a header of at
+//            least 648 bytes: their offset, 0 for none; there 8 bytes
+//            give their size, and the table follows. A book without them
+//            has the 640-byte header.
 // The text holds the stored lines exactly as the classic text block does,
 // each ended by 0Dh.
 //
@@ -78,6 +82,8 @@ struct WideLayout {
   static constexpr size_t kTextHashField = 624;
   static constexpr size_t kPaperFormsField = 632;
   static constexpr size_t kPaperFormsSizeBytes = 8;
+  static constexpr size_t kHeaderStringsField = 640;
+  static constexpr size_t kHeaderSizeWithStrings = 648;
   static constexpr size_t kIndexEntrySize = 4;
 
   /// The limits of the layout.
@@ -101,7 +107,8 @@ void SetWideBlockPlace(ManuscriptHeader* header, uint64_t offset,
 /// first lines of its sections, `continues[n - 1]` whether line n
 /// continues the line before (shorter: the rest do not); `phrases` the
 /// table the text is coded with (null: the fixed table); `paperForms` the
-/// table of paper_forms.h (empty: none). Nothing is checked: the caller
+/// table of paper_forms.h (empty: none), `headerStrings` that of
+/// header_strings.h (empty: none, and the shorter header). Nothing is checked: the caller
 /// keeps the layout's limits.
 std::string BuildWideBlock(std::string_view text,
                            const std::vector<uint32_t>& starts,
@@ -109,7 +116,8 @@ std::string BuildWideBlock(std::string_view text,
                            const std::vector<bool>& continues,
                            TextCoding coding = TextCoding::Cp437,
                            const PhraseTable* phrases = nullptr,
-                           std::string_view paperForms = {});
+                           std::string_view paperForms = {},
+                           std::string_view headerStrings = {});
 
 /// How WideImage::Open ended.
 enum class WideOpen : uint8_t {

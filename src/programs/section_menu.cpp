@@ -67,7 +67,7 @@ SectionMenu::SectionMenu(const ScreenServices& screen, PageDisplay& page,
       view_(view),
       book_(book),
       pick_list_(screen.writer, screen.windows, screen.keyboard, screen.bars,
-                 book.header(), title_width) {}
+                 book.header(), title_width, book.headerStrings()) {}
 
 PickOutcome SectionMenu::OpenSectionMenu() {
   screen_.colours.BrightBackgroundsOn(screen_.colours.AdapterKind());

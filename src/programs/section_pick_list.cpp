@@ -136,13 +136,15 @@ std::string ShadeStrip(int side, uint8_t menu_style) {
 
 SectionPickList::SectionPickList(ScreenWriter& writer, Windows& windows,
                                  Keyboard& keyboard, Bars& bars,
-                                 ManuscriptHeader& header, uint8_t& title_width)
+                                 ManuscriptHeader& header, uint8_t& title_width,
+                                 TextView written)
     : writer_(writer),
       windows_(windows),
       keyboard_(keyboard),
       bars_(bars),
       header_(header),
-      title_width_(title_width) {}
+      title_width_(title_width),
+      written_(written) {}
 
 void SectionPickList::Arrange(int screen_rows) {
   layout_ = ComputePickLayout(count_, title_width_, screen_rows);
@@ -165,8 +167,15 @@ void SectionPickList::Arrange(int screen_rows) {
 }
 
 void SectionPickList::DrawSectionItem(int i, uint8_t attr) {
-  writer_.WriteAttrText(layout_.ItemColumn(i), layout_.ItemRow(i), attr,
-                        header_.sectionTitle(i));
+  const std::string title = header_.sectionTitle(i);
+  if (std::string_view utf8;
+      written_.Find(HeaderSlot::kSection + i - 1, &utf8)) {
+    // In the columns of the padded (or cut) title in the header.
+    writer_.WriteUtf8Within(layout_.ItemColumn(i), layout_.ItemRow(i), attr,
+                            utf8, static_cast<int>(title.size()), true);
+    return;
+  }
+  writer_.WriteAttrText(layout_.ItemColumn(i), layout_.ItemRow(i), attr, title);
 }
 
 void SectionPickList::DrawBanner(const MenuColours& colours) {
@@ -182,8 +191,14 @@ void SectionPickList::DrawBanner(const MenuColours& colours) {
   writer_.WriteAttrText(1, 1, attr, row_text(kUpperHalfBlock));
   for (int r = 2; r <= lines + 1; ++r) {
     writer_.WriteAttrText(1, r, attr, row_text(' '));
-    writer_.WriteCentred(1, VideoMemory::kColumns, r, kBannerTextFore,
-                         colours.back, header_.bannerLine(r - 1));
+    if (std::string_view utf8;
+        written_.Find(HeaderSlot::kBanner + r - 2, &utf8))
+      writer_.WriteCentredUtf8(
+          1, VideoMemory::kColumns, r,
+          ScreenWriter::ComposeAttr(kBannerTextFore, colours.back), utf8);
+    else
+      writer_.WriteCentred(1, VideoMemory::kColumns, r, kBannerTextFore,
+                           colours.back, header_.bannerLine(r - 1));
   }
   writer_.WriteAttrText(1, lines + 2, attr, row_text(kLowerHalfBlock));
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <utility>
 
+#include "book/header_strings.h"
+
 namespace quire {
 
 class Bars;
@@ -85,8 +87,11 @@ class SectionPickList {
   /// common length of the section titles; a three-column list that meets
   /// a longer title than it can show lowers it to 22 for the rest of the
   /// run (and cuts the titles in `header` to match).
+  /// `written` holds the banner and section titles as written
+  /// (header_strings.h), drawn in place of their code page 437 forms.
   SectionPickList(ScreenWriter& writer, Windows& windows, Keyboard& keyboard,
-                  Bars& bars, ManuscriptHeader& header, uint8_t& title_width);
+                  Bars& bars, ManuscriptHeader& header, uint8_t& title_width,
+                  TextView written = {});
 
   /// Draws the list over the whole screen of `screen_rows` rows (already
   /// blank in the menu colours), with `*current_section` highlighted, and
@@ -121,6 +126,7 @@ class SectionPickList {
   Bars& bars_;
   ManuscriptHeader& header_;
   uint8_t& title_width_;
+  HeaderStrings written_;
   PickLayout layout_;
   int count_ = 0;
   std::function<int()> resize_hook_;

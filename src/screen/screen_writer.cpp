@@ -177,6 +177,30 @@ void ScreenWriter::WriteCentred(int left, int right, int row, int fore,
   WriteColoured(col, row, fore, back, cut);
 }
 
+int ScreenWriter::WriteUtf8Within(int col, int row, uint8_t attr,
+                                  std::string_view text, int width, bool pad) {
+  int used = 0;
+  bool cut = false;
+  size_t pos = 0;
+  TextChar ch;
+  while (used < width && NextTextChar(text, &pos, &ch)) {
+    cut = ch.width > 1 && used + 1 == width;
+    if (cut) break;  // the wide character's visible half: a blank
+    used += WriteAttrChar(col + used, row, attr, ch);
+  }
+  const int blanks = pad || cut ? width - used : 0;
+  if (blanks > 0) WriteAttrText(col + used, row, attr, RepeatChar(blanks, ' '));
+  return used + blanks;
+}
+
+void ScreenWriter::WriteCentredUtf8(int left, int right, int row, uint8_t attr,
+                                    std::string_view text) {
+  const int span = right - left + 1;
+  const int length = TextColumns(text);
+  const int col = length >= span ? left : left + (span - length) / 2;
+  WriteUtf8Within(col, row, attr, text, span);
+}
+
 void ScreenWriter::BlankRect(int x1, int y1, int x2, int y2, int fore,
                              int back) {
   uint8_t attr = ComposeAttr(fore, back);

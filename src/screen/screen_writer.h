@@ -88,6 +88,16 @@ class ScreenWriter {
   /// (col, row) as WriteAttrUtf8 writes each of its characters. Returns the
   /// cells it took: 2 for a wide one, else 1.
   int WriteAttrChar(int col, int row, uint8_t attr, const TextChar& ch);
+  /// Writes UTF-8 `text` from (col, row) as WriteAttrUtf8 does, in at
+  /// most `width` columns: a wide character that the last column would
+  /// cut shows its visible half as a blank; with `pad`, blanks fill the
+  /// columns the text leaves. Returns the columns written.
+  int WriteUtf8Within(int col, int row, uint8_t attr, std::string_view text,
+                      int width, bool pad = false);
+  /// WriteCentred for UTF-8 `text`, centred by the columns it takes and
+  /// cut to the span.
+  void WriteCentredUtf8(int left, int right, int row, uint8_t attr,
+                        std::string_view text);
   /// Writes one cell as ReadCell gave it.
   void WriteCell(int col, int row, const Cell& cell);
 

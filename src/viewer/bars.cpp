@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "book/book_image.h"
+#include "book/header_strings.h"
 #include "platform/video_memory.h"
 #include "screen/screen_writer.h"
 #include "screen/text_console.h"
@@ -90,6 +91,10 @@ Bars::Bars(ScreenWriter& writer, Windows& windows, TextConsole& text,
 
 void Bars::DrawBars() {
   writer_.WriteAttrText(1, 1, colours_.BarAttr(), TopBarText(image_));
+  if (std::string_view title;
+      HeaderStrings(image_.headerStrings()).Find(HeaderSlot::kTitle, &title))
+    writer_.WriteUtf8Within(1, 1, colours_.BarAttr(), title, kTitleFieldEnd,
+                            true);
   WriteCentredAttr(1, kBarWidth, colours_.ScreenRows(), colours_.BarAttr(),
                    BottomBarText(image_, secure_));
   DrawPosition();
@@ -127,7 +132,20 @@ void Bars::DrawPosition() {
   // The section of the first line in view.
   std::string field(1, kSectionSign);
   field += '-';
-  field += image_.header().sectionTitle(i);
+  const std::string title = image_.header().sectionTitle(i);
+  if (std::string_view utf8; HeaderStrings(image_.headerStrings())
+                                 .Find(HeaderSlot::kSection + i - 1, &utf8)) {
+    // As written, in the columns its code page 437 form takes (the menu
+    // pads and cuts that form).
+    const int span = kSectionFieldRight - kSectionFieldLeft + 1;
+    const int width = std::min<int>(2 + title.size(), span);
+    const int col = kSectionFieldLeft + (span - width) / 2;
+    writer_.WriteAttrText(col, 1, colours_.BarAttr(), field);
+    writer_.WriteUtf8Within(col + 2, 1, colours_.BarAttr(), utf8, width - 2,
+                            true);
+    return;
+  }
+  field += title;
   WriteCentredAttr(kSectionFieldLeft, kSectionFieldRight, 1,
                    colours_.BarAttr(), field);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "book/book_image.h"
+#include "book/header_strings.h"
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
 #include "screen/text_console.h"
@@ -39,9 +40,14 @@ void InfoBox::ShowInfoBox() {
   text_.set_text_attr(ScreenWriter::ComposeAttr(fore, back));
   const int count = std::min<int>(image_.header().infoLineCount(),
                                   ManuscriptHeader::kMaxInfoLines);
+  const HeaderStrings written(image_.headerStrings());
   for (int k = 1; k <= count; ++k) {
-    writer_.WriteCentred(kTextLeft, kTextRight, kFirstInfoRow + k - 1, fore,
-                         back, image_.header().infoLine(k));
+    if (std::string_view utf8; written.Find(HeaderSlot::kInfo + k - 1, &utf8))
+      writer_.WriteCentredUtf8(kTextLeft, kTextRight, kFirstInfoRow + k - 1,
+                               ScreenWriter::ComposeAttr(fore, back), utf8);
+    else
+      writer_.WriteCentred(kTextLeft, kTextRight, kFirstInfoRow + k - 1, fore,
+                           back, image_.header().infoLine(k));
   }
   keyboard_.ReadKeyEvent();
   windows_.CloseBox();

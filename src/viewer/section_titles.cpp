@@ -4,13 +4,16 @@
 #include <algorithm>
 #include <string>
 
+#include "book/header_strings.h"
 #include "book/manuscript_image.h"
+#include "platform/unicode_text.h"
 
 namespace quire {
 
-uint8_t PrepareSectionTitles(ManuscriptHeader& header) {
+uint8_t PrepareSectionTitles(ManuscriptHeader& header, TextView written) {
   int count =
       std::min<int>(header.sectionCount(), ManuscriptHeader::kMaxSections);
+  const HeaderStrings kept(written);
   size_t width = 0;
   for (int i = 1; i <= count; ++i) {
     std::string title = header.sectionTitle(i);
@@ -18,6 +21,12 @@ uint8_t PrepareSectionTitles(ManuscriptHeader& header) {
     title.resize(end == std::string::npos ? 0 : end + 1);
     header.setSectionTitle(i, title);
     width = std::max(width, title.size());
+    if (std::string_view utf8; kept.Find(HeaderSlot::kSection + i - 1, &utf8)) {
+      utf8 = utf8.substr(0, utf8.find_last_not_of(' ') + 1);
+      width = std::max<size_t>(
+          width, std::min<size_t>(TextColumns(utf8),
+                                  ManuscriptHeader::kSectionTitleMax));
+    }
   }
   for (int i = 1; i <= count; ++i) {
     std::string title = header.sectionTitle(i);

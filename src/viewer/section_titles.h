@@ -7,14 +7,17 @@
 #include <cstdint>
 #include <string>
 
+#include "book/manuscript_image.h"
+
 namespace quire {
 
-struct ManuscriptHeader;
-
 /// Strips the trailing blanks of every section title, then pads each with
-/// blanks to the longest (in the header in memory). Returns that length,
-/// TitleWidth (0 without sections).
-uint8_t PrepareSectionTitles(ManuscriptHeader& header);
+/// blanks to the longest (in the header in memory); a title kept as
+/// written in `written` (header_strings.h) counts the columns it takes,
+/// up to the field's 40. Returns that length, TitleWidth (0 without
+/// sections). Those kept titles are drawn in as many columns as the
+/// padded (or later cut) title in the header takes.
+uint8_t PrepareSectionTitles(ManuscriptHeader& header, TextView written = {});
 
 /// The first section (from 1) whose title starts with `name`, letters
 /// a-z compared in either case, blanks around `name` ignored; 0 when none

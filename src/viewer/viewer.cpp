@@ -128,7 +128,7 @@ bool Viewer::StartViewer() {
   view_.MoveTo(1);
   view_.currentSection = 1;
   page_.PrepareMargin();
-  title_width_ = PrepareSectionTitles(image_.header());
+  title_width_ = PrepareSectionTitles(image_.header(), image_.headerStrings());
   TakeKeptPlace();
   // With two or more sections the section menu opens first and draws the
   // bars and the page when it closes.

@@ -128,6 +128,27 @@ e2e_row_is 4 "$wide"
 e2e_keys q
 e2e_stop
 
+# The title, the banner, the section titles and the info lines as
+# written: in the menu, the top bar and the info box.
+printf '%s\n' '.title Война и мир' '.banner Книга 第一' \
+  '.info Сведения: 中文说明' '.section Глава 第一章' 'текст первой главы' \
+  '.section Вторая глава' 'ещё текст' >"$E2E_TMP/header.txt"
+e2e_bind "$E2E_TMP/header.txt" "$E2E_TMP/header"
+e2e_start 80 25 "$E2E_TMP/header"
+e2e_wait_for "Книга 第一" || e2e_fail "no banner as written"
+e2e_screen | grep -q "│ *Глава 第一章 *│" || e2e_fail "no section title as written"
+e2e_keys Down Enter
+e2e_wait_for "ещё текст" || e2e_fail "the second section did not open"
+got=$(e2e_row 1)
+case "$got" in
+  "Война и мир "*"§-Вторая глава "*"<I>nfo, <M>enu") ;;
+  *) e2e_fail "top bar: '$got'" ;;
+esac
+e2e_keys i
+e2e_wait_for "Сведения: 中文说明" || e2e_fail "no info line as written"
+e2e_keys Escape q
+e2e_stop
+
 # T writes the book's characters in UTF-8, each line ended by CR LF.
 e2e_start 80 25 "$E2E_TMP/book"
 e2e_wait_for "Русский" || e2e_fail "the book did not start again"

@@ -7,6 +7,7 @@
 
 #include "bind/book_file.h"
 #include "bind/cp437_text.h"
+#include "bind/header_utf8.h"
 #include "bind/paper_form_table.h"
 #include "bind/phrase_chooser.h"
 #include "book/classic_image.h"
@@ -219,7 +220,7 @@ void FillWide(const BookSource& source, const std::vector<BookLine>& lines,
     continues.push_back(line.continues);
   *wide = BuildWideBlock(text, starts, sections, continues,
                          source.utf8 ? TextCoding::Utf8 : TextCoding::Cp437,
-                         phrases, paperForms);
+                         phrases, paperForms, HeaderStringsOf(source, h));
   SetWideBlockPlace(&h, 0, wide->size());
 }
 

@@ -10,6 +10,7 @@
 #include "bind/cp437_text.h"
 #include "bind/phrase_coder.h"
 #include "book/header_limits.h"
+#include "book/header_strings.h"
 #include "book/line_decoder.h"
 #include "book/line_walker.h"
 #include "platform/unicode_text.h"
@@ -250,11 +251,19 @@ std::string DumpBook(const BookImage& image,
   Cp437Text cp437;
   PhraseCoder coder = PhraseCoder::ForViewerTable();
   const ManuscriptHeader& h = image.header();
+  // A header string as written where the book keeps one, else its bytes.
+  const HeaderStrings written(image.headerStrings());
   std::string out;
+  auto put_header = [&](int slot, const std::string& bytes) {
+    if (std::string_view utf8; written.Find(slot, &utf8))
+      out += utf8;
+    else
+      PutText(cp437, bytes, &out);
+  };
   {
     Oddities odd(warnings);
     out += ".title ";
-    PutText(cp437, h.title(), &out);
+    put_header(HeaderSlot::kTitle, h.title());
     out += '\n';
     // Values no source can say, written as the viewer takes them.
     int margin = h.leftMargin();
@@ -301,12 +310,12 @@ std::string DumpBook(const BookImage& image,
           "codes it (the lines stay the same)");
     for (int k = 1; k <= h.bannerLineCount(); ++k) {
       out += ".banner ";
-      PutText(cp437, h.bannerLine(k), &out);
+      put_header(HeaderSlot::kBanner + k - 1, h.bannerLine(k));
       out += '\n';
     }
     for (int k = 1; k <= h.infoLineCount(); ++k) {
       out += ".info ";
-      PutText(cp437, h.infoLine(k), &out);
+      put_header(HeaderSlot::kInfo + k - 1, h.infoLine(k));
       out += '\n';
     }
 
@@ -333,7 +342,8 @@ std::string DumpBook(const BookImage& image,
                   "a section starts out of order; it is dumped at the "
                   "next line");
         out += ".section ";
-        PutText(cp437, h.sectionTitle(section), &out);
+        put_header(HeaderSlot::kSection + section - 1,
+                   h.sectionTitle(section));
         out += '\n';
         ++section;
       }

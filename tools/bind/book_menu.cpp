@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "bind/header_utf8.h"
 #include "bind/source_settings.h"
 #include "book/manuscript_image.h"
 
@@ -33,8 +34,10 @@ void FitSections(BookSource* book) {
   if (book->sections.size() == 1) book->sections.clear();
   const size_t n = book->sections.size();
   if (n >= kTwoColumnsFrom && n <= kTwoColumnsTo)
-    for (BookSection& s : book->sections)
+    for (BookSection& s : book->sections) {
       s.title = Cut(s.title, kTwoColumnTitle);
+      s.titleUtf8 = CutToCharacters(s.titleUtf8, kTwoColumnTitle);
+    }
 }
 
 void DefaultInformation(BookSource* book) {
@@ -42,6 +45,8 @@ void DefaultInformation(BookSource* book) {
   std::string file = book->file.substr(book->file.find_last_of('/') + 1);
   if (file.empty()) file = "standard input";
   const size_t max = H::kInfoLineMax;
+  // The book's title says itself as written; the rest is the binder's.
+  book->infoUtf8 = {CutToCharacters(book->titleUtf8, max)};
   book->info = {
       Cut(book->title, max),
       "",

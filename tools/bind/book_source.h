@@ -52,6 +52,7 @@ struct BookLine {
 
 struct BookSection {
   std::string title;
+  std::string titleUtf8;  // a UTF-8 book's title as written (see below)
   int firstLine = 0;  // 1-based line of the book
   int sourceLine = 0;
 };
@@ -72,6 +73,12 @@ struct BookSource {
   /// for what is not ASCII (unicode_chars.h), and it is stored in UTF-8.
   bool utf8 = false;
   UnicodeChars unicode;
+  /// A UTF-8 book's header strings as written, beside their code page 437
+  /// forms above, each cut to as many characters as its field holds bytes.
+  /// An empty one (and any of another book) is said by its form.
+  std::string titleUtf8;
+  std::vector<std::string> bannerUtf8;
+  std::vector<std::string> infoUtf8;
 };
 
 }  // namespace quire

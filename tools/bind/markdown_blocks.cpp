@@ -313,7 +313,7 @@ void BlockRenderer::HeadingLines(int level, const std::string& styled,
     any = true;
     widest = std::max(widest, StyledWidth(line));
   }
-  headings_.push_back({level, title, first, sourceLine});
+  headings_.push_back({level, title, first, sourceLine, {}});
   if (widest > 0 && level == layout_.ruleLevels[0])
     Emit(std::string(widest, kDoubleRule), sourceLine);
   else if (widest > 0 && level == layout_.ruleLevels[1])

@@ -30,6 +30,7 @@ struct RenderedHeading {
   std::string title;  // code page 437, no emphasis
   size_t line = 0;    // 0-based index of its first line
   int sourceLine = 0;
+  std::string titleUtf8;  // a book that keeps its characters: as written
 };
 
 struct BlockLayout {

@@ -10,6 +10,7 @@
 
 #include "bind/character_line.h"
 #include "bind/cp437_text.h"
+#include "bind/header_utf8.h"
 #include "bind/html_blocks.h"
 #include "bind/markdown_blocks.h"
 #include "bind/source_columns.h"
@@ -70,13 +71,27 @@ class SharedCharacters : public BookCharacters {
     });
   }
 
+  /// `styled` in UTF-8, each kept character as written; empty for a book
+  /// that keeps none.
+  std::string Utf8Of(std::string_view styled) const {
+    if (keep_ == nullptr) return {};
+    return ReplaceKept(
+        styled,
+        [&](int column) {
+          const std::string* kept = keep_->Find(0, column);
+          return kept ? *kept : std::string();
+        },
+        [](std::string_view bytes) { return Cp437ToUtf8(bytes); });
+  }
+
   std::string Convert(std::string_view utf8, int line, int column,
                       bool count) override {
     std::vector<SourceChar> chars;
     int bad;
     std::string out;
     if (!DecodeUtf8(utf8, &chars, &bad)) return out;  // checked before
-    if (keep_ != nullptr && count) return Kept(chars);
+    // A title too keeps its characters: the header keeps them as written.
+    if (keep_ != nullptr) return Kept(chars);
     // Messages count the source's characters: "&amp;" is five of them.
     // Text without a column of its own (1) goes on from the text before
     // it on its line.
@@ -276,6 +291,7 @@ void MakeSections(const std::vector<RenderedHeading>& headings,
     if (book->sections.size() == kSections) break;
     BookSection section;
     section.title = h.title.substr(0, H::kSectionTitleMax);
+    section.titleUtf8 = CutToCharacters(h.titleUtf8, H::kSectionTitleMax);
     section.firstLine = static_cast<int>(h.line) + 1;
     section.sourceLine = h.sourceLine;
     book->sections.push_back(std::move(section));
@@ -304,6 +320,7 @@ void AddOpeningSection(BookSource* book) {
   }
   BookSection opening;
   opening.title = book->title.substr(0, H::kSectionTitleMax);
+  opening.titleUtf8 = CutToCharacters(book->titleUtf8, H::kSectionTitleMax);
   opening.firstLine = 1;
   opening.sourceLine = book->lines.front().sourceLine;
   book->sections.insert(book->sections.begin(), std::move(opening));
@@ -383,20 +400,24 @@ bool ReadMarkdownSource(const std::string& file, std::string_view text,
   // The headings' titles are header text, in code page 437 (an HTML
   // heading's title is the text its line shows).
   std::vector<RenderedHeading> headings = renderer.headings();
-  for (RenderedHeading& h : headings)
+  for (RenderedHeading& h : headings) {
+    h.titleUtf8 = characters.Utf8Of(h.title);
     h.title = characters.Cp437Of(h.title);
+  }
   // The title: the first level-1 heading, else the first heading.
   for (bool anyLevel : {false, true})
     for (const RenderedHeading& h : headings) {
       if (book->titleSet) break;
       if ((anyLevel || h.level == 1) && !h.title.empty()) {
         book->title = h.title.substr(0, H::kTitleMax);
+        book->titleUtf8 = CutToCharacters(h.titleUtf8, H::kTitleMax);
         book->titleSet = true;
       }
     }
   if (!book->titleSet) book->title = DefaultTitle(file);
   book->titleSet = true;
   book->banner = {book->title};
+  book->bannerUtf8 = {book->titleUtf8};
   MakeSections(headings, levels, options.sectionLevel, book, diag);
   AddOpeningSection(book);
 

@@ -6,6 +6,7 @@
 #include "bind/character_line.h"
 #include "bind/colour_line.h"
 #include "bind/cp437_text.h"
+#include "bind/header_utf8.h"
 #include "bind/source_reader.h"
 #include "bind/source_settings.h"
 #include "bind/typography.h"
@@ -87,9 +88,11 @@ class MarkupReader {
   bool Directive(const std::vector<SourceChar>& chars);
   bool TextLine(const std::vector<SourceChar>& chars, size_t from);
   void AddLine(BookLine line);
-  // Converts chars[from..] to a header string of at most `max` bytes.
+  // Converts chars[from..] to a header string of at most `max` bytes and,
+  // in a book that keeps its characters, to `*utf8` as written.
   bool HeaderText(const std::vector<SourceChar>& chars, size_t from, size_t max,
-                  const char* what, std::string* out);
+                  const char* what, std::string* out,
+                  std::string* utf8 = nullptr);
   bool Number(const std::vector<SourceChar>& chars, size_t from,
               const char* name, int max, uint8_t* out);
   // Where the markup first gives a character a meaning plain text would
@@ -306,21 +309,38 @@ void MarkupReader::NoteMarkupMeaning(int column, bool programLine) {
 }
 
 bool MarkupReader::HeaderText(const std::vector<SourceChar>& chars, size_t from,
-                              size_t max, const char* what, std::string* out) {
+                              size_t max, const char* what, std::string* out,
+                              std::string* utf8) {
   out->clear();
+  // A book that keeps its characters keeps them here too, `max` counting
+  // characters; the header's own field holds as much of their code page
+  // 437 form as fits.
+  const bool keep = book_->utf8 && utf8 != nullptr;
+  if (keep) utf8->clear();
   for (size_t i = from; i < chars.size(); ++i) {
     // A carriage return here is a line end of a source that uses no line
     // feeds: taken as a character it would swallow the lines after it.
     if (chars[i].code == '\r')
       return Fail(chars[i].column, "a carriage return inside a line");
     std::string bytes;
-    // Header strings are code page 437 in every book.
-    if (!typography_.AppendCp437(chars[i], line_, &bytes)) return false;
-    if (out->size() + bytes.size() > max)
+    if (keep) {
+      // Kept as written, so nothing is replaced: the form is for readers
+      // of the header alone.
+      AppendUtf8(chars[i].code, utf8);
+      if (uint8_t b; typography_.cp437().ToByte(chars[i].code, &b))
+        bytes.push_back(static_cast<char>(b));
+      else
+        bytes = typography_.PlainForm(chars[i].code);
+    } else if (!typography_.AppendCp437(chars[i], line_, &bytes)) {
+      // Header strings are code page 437 in every other book.
+      return false;
+    }
+    if (keep ? CharacterCount(*utf8) > max : out->size() + bytes.size() > max)
       return Fail(chars[i].column, std::string(what) + " longer than " +
                                        std::to_string(max) + " characters");
     *out += bytes;
   }
+  if (out->size() > max) out->resize(max);
   return true;
 }
 
@@ -374,7 +394,8 @@ bool MarkupReader::Directive(const std::vector<SourceChar>& chars) {
 
   if (name == "title") {
     book_->titleSet = true;
-    return HeaderText(chars, arg, H::kTitleMax, "title", &book_->title);
+    return HeaderText(chars, arg, H::kTitleMax, "title", &book_->title,
+                      &book_->titleUtf8);
   }
   if (name == "margin")
     return Number(chars, arg, "margin", kMaxLeftMargin, &book_->margin);
@@ -387,19 +408,24 @@ bool MarkupReader::Directive(const std::vector<SourceChar>& chars) {
       return Fail(1, "more than " + std::to_string(H::kMaxBannerLines) +
                          " banner lines");
     book_->banner.emplace_back();
+    book_->bannerUtf8.resize(book_->banner.size());
     return HeaderText(chars, arg, H::kBannerLineMax, "banner line",
-                      &book_->banner.back());
+                      &book_->banner.back(), &book_->bannerUtf8.back());
   }
   if (name == "info") {
     // The source's info lines replace those of the command line.
-    if (!infoRead_) book_->info.clear();
+    if (!infoRead_) {
+      book_->info.clear();
+      book_->infoUtf8.clear();
+    }
     infoRead_ = true;
     if (book_->info.size() == H::kMaxInfoLines)
       return Fail(
           1, "more than " + std::to_string(H::kMaxInfoLines) + " info lines");
     book_->info.emplace_back();
+    book_->infoUtf8.resize(book_->info.size());
     return HeaderText(chars, arg, H::kInfoLineMax, "info line",
-                      &book_->info.back());
+                      &book_->info.back(), &book_->infoUtf8.back());
   }
   if (name == "output") {
     std::string value;
@@ -432,7 +458,8 @@ bool MarkupReader::Directive(const std::vector<SourceChar>& chars) {
     book_->sections.back().sourceLine = line_;
     pendingSection_ = book_->sections.size() - 1;
     return HeaderText(chars, arg, H::kSectionTitleMax, "section title",
-                      &book_->sections.back().title);
+                      &book_->sections.back().title,
+                      &book_->sections.back().titleUtf8);
   }
   return Fail(1, "unknown directive \"." + name +
                      "\" (a text line starting with a dot is written with "

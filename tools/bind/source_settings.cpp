@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "bind/source_settings.h"
 
+#include "bind/header_utf8.h"
 #include "bind/typography.h"
 #include "book/manuscript_image.h"
 
@@ -42,12 +43,15 @@ void ApplySourceSettings(const SourceOptions& options, BookSource* book) {
   if (options.output >= 0) book->output = static_cast<uint8_t>(options.output);
   if (options.titleGiven) {
     book->title = HeaderText(options.title, H::kTitleMax);
+    book->titleUtf8 = CutToCharacters(options.title, H::kTitleMax);
     book->titleSet = true;
   }
   for (size_t k = 0;
        k < options.info.size() && k < static_cast<size_t>(H::kMaxInfoLines);
-       ++k)
+       ++k) {
     book->info.push_back(HeaderText(options.info[k], H::kInfoLineMax));
+    book->infoUtf8.push_back(CutToCharacters(options.info[k], H::kInfoLineMax));
+  }
 }
 
 }  // namespace quire

@@ -135,13 +135,16 @@ void PutKept(int column, int width, std::string* out) {
   if (width == 2) out->push_back(static_cast<char>(kUnicodeRightHalf));
 }
 
-std::string ReplaceKept(std::string_view text,
-                        const std::function<std::string(int)>& form) {
+std::string ReplaceKept(
+    std::string_view text, const std::function<std::string(int)>& form,
+    const std::function<std::string(std::string_view)>& other) {
   std::string out;
   for (size_t i = 0; i < text.size();) {
     Item item = ItemAt(text, i);
     if (item.kept != 0)
       out += form(item.kept);
+    else if (other)
+      out += other(text.substr(i, item.size));
     else
       out.append(text.substr(i, item.size));
     i += item.size;

@@ -38,9 +38,11 @@ void PutHardBreak(std::string* out);
 void PutKept(int column, int width, std::string* out);
 
 /// `text` with each kept character replaced by `form(column)`, where
-/// `column` is the one it was put with.
-std::string ReplaceKept(std::string_view text,
-                        const std::function<std::string(int)>& form);
+/// `column` is the one it was put with; with `other`, every other item
+/// replaced by other(its bytes).
+std::string ReplaceKept(
+    std::string_view text, const std::function<std::string(int)>& form,
+    const std::function<std::string(std::string_view)>& other = nullptr);
 
 /// The columns `text` takes: one per character, two for a wide one.
 size_t StyledWidth(std::string_view text);
