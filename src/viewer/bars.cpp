@@ -132,32 +132,26 @@ void Bars::DrawPosition() {
   // The section of the first line in view.
   std::string field(1, kSectionSign);
   field += '-';
-  const std::string title = image_.header().sectionTitle(i);
+  field += image_.header().sectionTitle(i);
+  const int col = WriteCentredAttr(kSectionFieldLeft, kSectionFieldRight, 1,
+                                   colours_.BarAttr(), field);
+  // A title kept as written goes over its form, in the columns the form
+  // took (the menu pads and cuts the form).
   if (std::string_view utf8; HeaderStrings(image_.headerStrings())
-                                 .Find(HeaderSlot::kSection + i - 1, &utf8)) {
-    // As written, in the columns its code page 437 form takes (the menu
-    // pads and cuts that form).
-    const int span = kSectionFieldRight - kSectionFieldLeft + 1;
-    const int width = std::min<int>(2 + title.size(), span);
-    const int col = kSectionFieldLeft + (span - width) / 2;
-    writer_.WriteAttrText(col, 1, colours_.BarAttr(), field);
-    writer_.WriteUtf8Within(col + 2, 1, colours_.BarAttr(), utf8, width - 2,
-                            true);
-    return;
-  }
-  field += title;
-  WriteCentredAttr(kSectionFieldLeft, kSectionFieldRight, 1,
-                   colours_.BarAttr(), field);
+                                 .Find(HeaderSlot::kSection + i - 1, &utf8))
+    writer_.WriteUtf8Within(col + 2, 1, colours_.BarAttr(), utf8,
+                            std::min(field.size(), kMaxText) - 2, true);
 }
 
-void Bars::WriteCentredAttr(int left, int right, int row, uint8_t attr,
-                            const std::string& text) {
+int Bars::WriteCentredAttr(int left, int right, int row, uint8_t attr,
+                           const std::string& text) {
   const std::string& shown =
       text.size() > kMaxText ? text.substr(0, kMaxText) : text;
   const int width = right - left + 1;
   const int n = static_cast<int>(shown.size());
   const int col = n >= width ? left : left + (width - n) / 2;
   writer_.WriteAttrText(col, row, attr, shown);
+  return col;
 }
 
 void Bars::WriteAtCursor(const std::string& text) {

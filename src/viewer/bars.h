@@ -56,7 +56,8 @@ class Bars {
   /// Writes `text` (at most 255 characters) centred between columns
   /// `left` and `right` of `row`; a text as wide as the span or wider
   /// starts at `left` and may run on. Nothing around it is touched.
-  void WriteCentredAttr(int left, int right, int row, uint8_t attr,
+  /// Returns the column it starts at.
+  int WriteCentredAttr(int left, int right, int row, uint8_t attr,
                         const std::string& text);
   /// Writes `text` at the cursor in the current text attribute and moves
   /// the cursor just past it on the same row.
