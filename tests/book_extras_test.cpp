@@ -123,12 +123,12 @@ TEST(BookExtras, EveryReaderUsesTheBooksOwnTable) {
   table.slots[1][3] = '#';                 // code 128: "Qb#bbb"
   for (BookLayout layout : {BookLayout::Classic, BookLayout::Wide}) {
     SCOPED_TRACE(layout == BookLayout::Classic ? "classic" : "wide");
-    BookSpec spec;
-    spec.phrase_coded = 1;
-    spec.layout = layout;
-    spec.phrases = &table;
-    spec.lines = {"x\x7f|\x80y", "\xfe.", "plain"};
-    auto held = HoldBook(spec);
+    BookSpec book_spec;
+    book_spec.phrase_coded = 1;
+    book_spec.layout = layout;
+    book_spec.phrases = &table;
+    book_spec.lines = {"x\x7f|\x80y", "\xfe.", "plain"};
+    auto held = HoldBook(book_spec);
     const BookImage& book = *held->image;
     EXPECT_EQ(&book.phrases() == &table, layout == BookLayout::Classic);
     const LineDecoder decoder(book);

@@ -82,13 +82,13 @@ std::vector<Line> Lines() {
 }
 
 std::unique_ptr<HeldBook> Book(bool coded) {
-  BookSpec spec;
-  spec.phrase_coded = coded ? 1 : 0;
+  BookSpec book_spec;
+  book_spec.phrase_coded = coded ? 1 : 0;
   for (const Line& line : Lines()) {
-    spec.lines.push_back(line.stored);
-    spec.continues.push_back(line.continues);
+    book_spec.lines.push_back(line.stored);
+    book_spec.continues.push_back(line.continues);
   }
-  return HoldBook(spec);
+  return HoldBook(book_spec);
 }
 
 // Where the search finds `word` in line n's searchable text: at its
