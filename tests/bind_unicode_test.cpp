@@ -66,6 +66,21 @@ int Columns(const BookImage& image, LineNumber n) {
   return walk.used();
 }
 
+// Dumps `image` and checks that the dump binds, without a warning, to the
+// same stored text; returns the dump.
+std::string DumpBindsTheSameText(const BookImage& image, const char* name) {
+  std::vector<std::string> warnings;
+  const std::string dump = DumpBook(image, &warnings);
+  EXPECT_TRUE(warnings.empty()) << name << ": " << warnings[0];
+  std::unique_ptr<Bound> again = Bind(dump, {}, ReadMarkupSource);
+  if (again->image == nullptr) return dump;
+  const TextView t1 = image.text(), t2 = again->image->text();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(t1.bytes), t1.size),
+            std::string(reinterpret_cast<const char*>(t2.bytes), t2.size))
+      << name << ": " << dump;
+  return dump;
+}
+
 const struct Script {
   const char* name;
   const char* text;
@@ -91,17 +106,9 @@ TEST(BindUnicode, EveryScriptIsKeptAndDumpsBackAsWritten) {
         << s.name;
 
     // The dump is markup that binds to the same stored text.
-    std::vector<std::string> warnings;
-    const std::string dump = DumpBook(*b->image, &warnings);
+    const std::string dump = DumpBindsTheSameText(*b->image, s.name);
     EXPECT_NE(dump.find(std::string("\n") + s.text + "\n"), std::string::npos)
         << s.name << ": " << dump;
-    EXPECT_TRUE(warnings.empty()) << s.name << ": " << warnings[0];
-    std::unique_ptr<Bound> again = Bind(dump, {}, ReadMarkupSource);
-    ASSERT_NE(again->image, nullptr) << s.name;
-    const TextView t1 = b->image->text(), t2 = again->image->text();
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(t1.bytes), t1.size),
-              std::string(reinterpret_cast<const char*>(t2.bytes), t2.size))
-        << s.name;
   }
 }
 
@@ -162,6 +169,63 @@ TEST(BindUnicode, PrintsWhatTheCp437BookHolds) {
     if (std::string(s.name) == "emoji") expected.insert(0, " ");
     EXPECT_EQ(paper, expected) << s.name;
   }
+}
+
+TEST(BindUnicode, CellLinesKeepEveryScript) {
+  // A line a text line would misread ("~", a program tag) and a coloured
+  // line are cell lines: they keep their characters as text lines do, in
+  // the columns the viewer gives them, and print as --cp437 replaces them.
+  SourceOptions cp437;
+  cp437.cp437 = true;
+  for (const Script& s : kScripts) {
+    const std::string t = s.text;
+    const std::vector<std::string> shown = {"~ " + t, "[X] " + t, t + " red"};
+    const std::string source =
+        shown[0] + "\n" + shown[1] + "\n\x1b[31m" + t + "\x1b[0m red\n";
+    std::unique_ptr<Bound> b = Bind(source);
+    ASSERT_NE(b->image, nullptr) << s.name;
+    EXPECT_EQ(b->image->coding(), TextCoding::Utf8) << s.name;
+    EXPECT_EQ(Lines(*b->image), shown) << s.name;
+    LineDecoder decoder(*b->image, CharWidth);
+    std::unique_ptr<Bound> replaced = Bind(source, cp437);
+    for (LineNumber n = 1; n <= 3; ++n) {
+      EXPECT_EQ(decoder.KindAt(decoder.LineStart(n)), LineKind::CellLine)
+          << s.name << " line " << n;
+      EXPECT_EQ(Columns(*b->image, n), TextColumns(shown[n - 1]))
+          << s.name << " line " << n;
+      std::string paper = Lines(*b->image)[n - 1];
+      ToPaperCp437(&paper, PaperForms(b->image->paperForms()));
+      std::string expected = Lines(*replaced->image)[n - 1];
+      if (std::string(s.name) == "emoji") {
+        // As in a text line: the blank --cp437 takes with the emoji stays.
+        const size_t at = n == 3 ? 0 : n == 1 ? 2 : 4;
+        expected.insert(at, " ");
+      }
+      EXPECT_EQ(paper, expected) << s.name << " line " << n;
+    }
+
+    DumpBindsTheSameText(*b->image, s.name);
+  }
+}
+
+TEST(BindUnicode, LongCellRunsOfOtherScriptsAreWholeToTheCut) {
+  // 200 rules and 100 wide characters: runs longer than one run holds,
+  // and a line whose text the decoder cuts at a whole character.
+  std::string rule, wide;
+  for (int k = 0; k < 200; ++k)
+    rule += "\u2500";
+  for (int k = 0; k < 100; ++k)
+    wide += "\u8a9e";
+  SourceOptions keep;
+  keep.wrap = 0;
+  std::unique_ptr<Bound> b = Bind("~" + rule + "\n~" + wide + "\n", keep);
+  ASSERT_NE(b->image, nullptr);
+  EXPECT_EQ(Columns(*b->image, 1), 201);
+  EXPECT_EQ(Columns(*b->image, 2), 201);
+  const std::vector<std::string> lines = Lines(*b->image);
+  // 84 characters of three bytes each fit in the 255 of a line's text.
+  EXPECT_EQ(lines[0], "~" + rule.substr(0, 84 * 3));
+  EXPECT_EQ(lines[1], "~" + wide.substr(0, 84 * 3));
 }
 
 // True when `lines` hold `text` whole on one of them.

@@ -303,7 +303,7 @@ bool Printing::PrintRange() {
     decoder_.GetLineText(line, /*keepMarks=*/true, &text);
     if (ScreenOnlyLine(decoder_, line, text)) continue;
     const bool cells = IsCellLine(decoder_, line);
-    if (!cells && image_.coding() == TextCoding::Utf8)
+    if (image_.coding() == TextCoding::Utf8)
       replaced_on_paper_ |=
           !ToPaperCp437(&text, PaperForms(image_.paperForms()));
     // The margin goes out before the line, never into it: the line keeps
