@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "book/paper_forms.h"
 #include "output/printing.h"
 #include "platform/unicode_text.h"
+#include "viewer/section_titles.h"
 
 namespace quire {
 namespace {
@@ -36,10 +38,11 @@ struct Bound {
 
 // Binds `text` with `read`; fails the test on any error.
 std::unique_ptr<Bound> Bind(const std::string& text, SourceOptions options = {},
-                            decltype(&ReadPlainSource) read = ReadPlainSource) {
+                            decltype(&ReadPlainSource) read = ReadPlainSource,
+                            const std::string& file = "u.txt") {
   auto b = std::make_unique<Bound>();
-  SourceDiagnostics diag("u.txt");
-  EXPECT_TRUE(read("u.txt", text, options, &b->source, &diag)) << diag.Text();
+  SourceDiagnostics diag(file);
+  EXPECT_TRUE(read(file, text, options, &b->source, &diag)) << diag.Text();
   b->messages = diag.Text();
   std::string err;
   EXPECT_TRUE(BindBook(b->source, &b->book, &err)) << err;
@@ -381,6 +384,73 @@ TEST(BindUnicode, HeaderStringsOfCodePage437NeedNoTable) {
   EXPECT_EQ(s, "один");
   EXPECT_FALSE(cut.Find(HeaderSlot::kBanner, &s));
   EXPECT_FALSE(cut.Find(HeaderSlot::kSlots, &s));
+}
+
+TEST(BindUnicode, TextOfCodePage437KeepsAHeaderOfOtherScripts) {
+  // A title given on the command line, or taken from the file's name, that
+  // code page 437 lacks makes a book that keeps it; the text is the same.
+  SourceOptions titled;
+  titled.titleGiven = true;
+  titled.title = "Ωμέγα";
+  std::unique_ptr<Bound> given = Bind("Plain text.\n", titled);
+  std::unique_ptr<Bound> named =
+      Bind("Plain text.\n", {}, ReadPlainSource, "dir/война и мир.txt");
+  for (const Bound* b : {given.get(), named.get()}) {
+    EXPECT_EQ(b->image->coding(), TextCoding::Utf8);
+    EXPECT_EQ(Lines(*b->image), std::vector<std::string>{"Plain text."});
+  }
+  EXPECT_EQ(Written(*given->image, HeaderSlot::kTitle), "Ωμέγα");
+  EXPECT_EQ(Written(*named->image, HeaderSlot::kTitle), "война и мир");
+  EXPECT_EQ(Written(*named->image, HeaderSlot::kInfo + 2),
+            "Bound from война и мир.txt by quire-bind.");
+
+  // A name and a title code page 437 holds keep the classic book, byte for
+  // byte the one bound without them.
+  SourceOptions plain;
+  plain.titleGiven = true;
+  plain.title = "u";
+  std::unique_ptr<Bound> classic =
+      Bind("Plain text.\n", {}, ReadPlainSource, "Über.txt");
+  std::unique_ptr<Bound> same = Bind("Plain text.\n", plain);
+  std::unique_ptr<Bound> untitled = Bind("Plain text.\n");
+  EXPECT_EQ(classic->image->layout(), BookLayout::Classic);
+  EXPECT_EQ(classic->image->header().title(),
+            "\x9A"
+            "ber");
+  EXPECT_EQ(same->image->layout(), BookLayout::Classic);
+  EXPECT_EQ(0, std::memcmp(same->book.blocks.get(), untitled->book.blocks.get(),
+                           sizeof(ManuscriptImage)));
+
+  // --cp437 replaces the title too.
+  titled.cp437 = true;
+  EXPECT_EQ(Bind("Plain text.\n", titled)->image->coding(), TextCoding::Cp437);
+}
+
+TEST(BindUnicode, TheViewerFindsSectionsByTitlesAsWritten) {
+  std::unique_ptr<Bound> b = Bind(
+      ".title Война и мир\n.section Глава первая\nтекст\n"
+      ".section Ελληνικά\nещё\n",
+      {}, ReadMarkupSource);
+  const BookImage& image = *b->image;
+  EXPECT_EQ(HeaderTextUtf8(image, HeaderSlot::kTitle, image.header().title()),
+            "Война и мир");
+  // Typed in either case, blanks around it ignored.
+  const struct {
+    const char* name;
+    int section;
+  } cases[] = {{"  глава ", 1}, {"ГЛАВА ПЕРВАЯ", 1}, {"ελλ", 2},
+               {"ΕΛΛΗΝΙΚΆ", 2}, {"Глава вторая", 0}, {"   ", 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(FindSectionByTitle(image, c.name), c.section) << c.name;
+
+  // A classic book's titles are code page 437: typed in UTF-8, they match.
+  std::unique_ptr<Bound> classic = Bind(
+      ".section Über alles\ntext\n.section Zwei\nx\n", {}, ReadMarkupSource);
+  EXPECT_EQ(classic->image->layout(), BookLayout::Classic);
+  EXPECT_EQ(FindSectionByTitle(*classic->image, "über"), 1);
+  EXPECT_EQ(HeaderTextUtf8(*classic->image, HeaderSlot::kSection,
+                           classic->image->header().sectionTitle(1) + "  "),
+            "Über alles");
 }
 
 }  // namespace
