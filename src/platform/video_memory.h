@@ -24,13 +24,15 @@ namespace quire {
 
 /// The character of a cell that code page 437 does not hold: a code point,
 /// the combining marks that join it, or kRightHalf. `base` 0: the cell's
-/// character byte is its character.
+/// character byte is its character. A plain type, without initialisers, so
+/// that rows of cells are cleared and compared as memory: UnicodeCell{} is
+/// the empty cell, and a cell is declared with `{}`.
 struct UnicodeCell {
   /// `base` of the cell right of a wide character (no code point).
   static constexpr char32_t kRightHalf = 0x110000;
 
-  char32_t base = 0;
-  char32_t marks[kMaxMarks] = {};
+  char32_t base;
+  char32_t marks[kMaxMarks];
 
   bool empty() const { return base == 0; }
   bool right_half() const { return base == kRightHalf; }
@@ -68,6 +70,11 @@ class VideoMemory {
   /// `chars` null, all of `fill`. One pass for a run of text.
   void SetCells(long offset, const uint8_t* chars, uint8_t fill, size_t count,
                 uint8_t attr);
+  /// The 80 cells of `row` (1-based; nothing outside the memory) made
+  /// `cells`, character and attribute bytes as the array holds them, with
+  /// the characters `unicode` (80, as SetUnicode takes them; null: all code
+  /// page 437 cells). One copy for a whole row.
+  void SetRow(int row, const uint8_t* cells, const UnicodeCell* unicode);
 
   /// Offset of the cell at 1-based column and row (may lie outside).
   static long CellOffset(int col, int row) {
@@ -97,6 +104,13 @@ class VideoMemory {
   static long CellIndex(int col, int row) { return CellOffset(col, row) / 2; }
   const UnicodeCell& UnicodeAtCell(long cell) const;
   void SetUnicodeAtCell(long cell, const UnicodeCell& ch, uint8_t byte);
+  /// The characters of the 80 cells of `row` (1-based) as UnicodeAtCell
+  /// gives them; null outside the memory and while HoldsUnicode is false.
+  const UnicodeCell* UnicodeRow(int row) const {
+    return row < 1 || row > rows_ || unicode_.empty()
+               ? nullptr
+               : unicode_.data() + static_cast<size_t>(row - 1) * kColumns;
+  }
   /// True once a cell beyond code page 437 was written: until then the
   /// bytes say everything.
   bool HoldsUnicode() const { return !unicode_.empty(); }
@@ -138,6 +152,10 @@ class VideoMemory {
  private:
   static const UnicodeCell kNoUnicode;
 
+  // Makes `count` cells from cell index `cell` on code page 437 cells;
+  // true when one of them was not.
+  bool ClearUnicode(long cell, size_t count);
+
   int rows_;
   std::vector<uint8_t> bytes_;
   // One entry per cell once a cell beyond code page 437 was written; empty
@@ -172,14 +190,6 @@ inline void VideoMemory::SetByte(long offset, uint8_t value) {
 
 inline void VideoMemory::SetCells(long offset, const uint8_t* chars,
                                   uint8_t fill, size_t count, uint8_t attr) {
-  if (!unicode_.empty()) {
-    for (size_t i = 0; i < count; ++i) {
-      const long cell = offset + static_cast<long>(i) * 2;
-      SetByte(cell, chars != nullptr ? chars[i] : fill);
-      SetByte(cell + 1, attr);
-    }
-    return;
-  }
   // Locals only: the bytes written could otherwise be taken to alias them.
   uint8_t* p = bytes_.data() + offset;
   unsigned changed = 0;
@@ -189,6 +199,7 @@ inline void VideoMemory::SetCells(long offset, const uint8_t* chars,
     p[2 * i] = ch;
     p[2 * i + 1] = attr;
   }
+  if (!unicode_.empty()) changed |= ClearUnicode(offset / 2, count);
   if (changed != 0) ++generation_;
 }
 
