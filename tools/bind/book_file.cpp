@@ -336,7 +336,7 @@ bool PutBookIntoViewer(const BoundBook& book, const std::string& name,
     if (kind == PlaceKind::Extras)
       extras = BuildExtrasTrailer(
           book.softBreaks, book.phrases ? &*book.phrases : nullptr,
-          StoredTextHash(blocks->text.bytes, PackedText::kSize));
+          StoredTextHash(book.blocks->text.bytes, PackedText::kSize));
     else if (kind == PlaceKind::SoftBreaks)
       extras = book.softBreaks;
   }
