@@ -45,7 +45,7 @@ TEST(TerminalCellTest, ColourAttributes) {
       {0x70, ColourDepth::kEight, true, Look(0, 7)},
       {0x80, ColourDepth::kEight, false, Look(0, 0)},  // not a colour bit
       {0x4F, ColourDepth::kEight, true, Look(7, 1, true)},
-      {0xF7, ColourDepth::kEight, true, Look(7, 6)},        // grey on white
+      {0xF7, ColourDepth::kEight, true, Look(7, 6)},  // grey on white
       {0x19, ColourDepth::kEight, true, Look(6, 4)},  // light blue on blue
       {0x6E, ColourDepth::kEight, true, Look(7, 3)},  // yellow on brown
       {0x6F, ColourDepth::kEight, true, Look(7, 3, true)},
@@ -278,7 +278,7 @@ namespace {
 TEST(TerminalCellTest, ShownUnicodeCells) {
   VideoMemory video(3);
   const auto put = [&](int col, char32_t c) {
-    UnicodeCell u;
+    UnicodeCell u{};
     u.base = c;
     video.SetUnicode(col, 1, u, '?');
   };

@@ -2,6 +2,7 @@
 #include "platform/video_memory.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace quire {
 
@@ -30,7 +31,7 @@ void VideoMemory::Resize(int rows) {
   ++generation_;
 }
 
-const UnicodeCell VideoMemory::kNoUnicode;
+const UnicodeCell VideoMemory::kNoUnicode{};
 
 const UnicodeCell& VideoMemory::UnicodeAtCell(long cell) const {
   if (cell < 0 || cell >= static_cast<long>(unicode_.size())) return kNoUnicode;
@@ -46,6 +47,26 @@ void VideoMemory::SetUnicodeAtCell(long cell, const UnicodeCell& ch,
   if (unicode_[cell] == ch) return;
   unicode_[cell] = ch;
   ++generation_;
+}
+
+void VideoMemory::SetRow(int row, const uint8_t* cells,
+                         const UnicodeCell* unicode) {
+  if (row < 1 || row > rows_) return;
+  const size_t first = static_cast<size_t>(row - 1) * kColumns;
+  uint8_t* bytes = bytes_.data() + first * 2;
+  bool changed = std::memcmp(bytes, cells, kRowBytes) != 0;
+  if (changed) std::memcpy(bytes, cells, kRowBytes);
+  if (unicode != nullptr || !unicode_.empty()) {
+    static const UnicodeCell kNone[kColumns] = {};
+    if (unicode == nullptr) unicode = kNone;
+    if (unicode_.empty()) unicode_.resize(bytes_.size() / 2);
+    UnicodeCell* have = unicode_.data() + first;
+    if (std::memcmp(have, unicode, sizeof kNone) != 0) {
+      std::memcpy(have, unicode, sizeof kNone);
+      changed = true;
+    }
+  }
+  if (changed) ++generation_;
 }
 
 void VideoMemory::CopyCell(int from_col, int from_row, int to_col, int to_row) {

@@ -24,13 +24,15 @@ namespace quire {
 
 /// The character of a cell that code page 437 does not hold: a code point,
 /// the combining marks that join it, or kRightHalf. `base` 0: the cell's
-/// character byte is its character.
+/// character byte is its character. A plain type, without initialisers, so
+/// that rows of cells are cleared and compared as memory: UnicodeCell{} is
+/// the empty cell, and a cell is declared with `{}`.
 struct UnicodeCell {
   /// `base` of the cell right of a wide character (no code point).
   static constexpr char32_t kRightHalf = 0x110000;
 
-  char32_t base = 0;
-  char32_t marks[kMaxMarks] = {};
+  char32_t base;
+  char32_t marks[kMaxMarks];
 
   bool empty() const { return base == 0; }
   bool right_half() const { return base == kRightHalf; }
@@ -68,6 +70,11 @@ class VideoMemory {
   /// `chars` null, all of `fill`. One pass for a run of text.
   void SetCells(long offset, const uint8_t* chars, uint8_t fill, size_t count,
                 uint8_t attr);
+  /// The 80 cells of `row` (1-based; nothing outside the memory) made
+  /// `cells`, character and attribute bytes as the array holds them, with
+  /// the characters `unicode` (80, as SetUnicode takes them; null: all code
+  /// page 437 cells). One copy for a whole row.
+  void SetRow(int row, const uint8_t* cells, const UnicodeCell* unicode);
 
   /// Offset of the cell at 1-based column and row (may lie outside).
   static long CellOffset(int col, int row) {

@@ -96,35 +96,33 @@ int ScreenWriter::WriteAttrChar(int col, int row, uint8_t attr,
   return PutChar(VideoMemory::CellIndex(col, row), 2, attr, ch);
 }
 
+int CellOfChar(const TextChar& ch, UnicodeCell* cell, uint8_t* byte) {
+  const bool cp437 = Cp437ByteFor(ch.base, byte);
+  if (ch.mark_count == 0 && cp437) return 1;
+  if (ch.width < 1) {
+    *byte = '?';
+    return 1;
+  }
+  if (!cp437) *byte = '?';
+  cell->base = ch.base;
+  for (size_t i = 0; i < ch.mark_count; ++i)
+    cell->marks[i] = ch.marks[i];
+  return ch.width == 2 ? 2 : 1;
+}
+
 int ScreenWriter::PutChar(long cell, size_t room, uint8_t attr,
                           const TextChar& ch) {
-  long at = cell;
-  const auto put = [&](const UnicodeCell& u, uint8_t byte) {
-    if (static_cast<size_t>(at - cell) < room) {
-      video_.SetUnicodeAtCell(at, u, byte);
-      video_.SetByte(at * 2 + 1, attr);
-    }
-    ++at;
-  };
+  UnicodeCell u{};
   uint8_t byte = 0;
-  const bool cp437 = Cp437ByteFor(ch.base, &byte);
-  if (ch.mark_count == 0 && cp437) {
-    put(UnicodeCell{}, byte);
-  } else if (ch.width < 1) {
-    put(UnicodeCell{}, '?');
-  } else {
-    UnicodeCell u;
-    u.base = ch.base;
-    for (size_t i = 0; i < ch.mark_count; ++i)
-      u.marks[i] = ch.marks[i];
-    put(u, cp437 ? byte : '?');
-    if (ch.width == 2) {
-      UnicodeCell right;
-      right.base = UnicodeCell::kRightHalf;
-      put(right, ' ');
-    }
+  const int cells = CellOfChar(ch, &u, &byte);
+  for (int i = 0; i < cells && static_cast<size_t>(i) < room; ++i) {
+    video_.SetUnicodeAtCell(cell + i, u, byte);
+    video_.SetByte((cell + i) * 2 + 1, attr);
+    // A wide character's second cell.
+    u = UnicodeCell{UnicodeCell::kRightHalf, {}};
+    byte = ' ';
   }
-  return static_cast<int>(at - cell);
+  return cells;
 }
 
 void ScreenWriter::WriteCell(int col, int row, const Cell& cell) {

@@ -35,7 +35,7 @@ struct ScreenCell {
 
   uint8_t ch = 0;
   uint8_t attr = 0;
-  UnicodeCell unicode;
+  UnicodeCell unicode{};
 
   bool operator==(const ScreenCell&) const = default;
 };
@@ -50,6 +50,13 @@ constexpr uint16_t kDouble = 2;        // double line
 constexpr uint16_t kDoubleSides = 3;   // single horizontal, double vertical
 constexpr uint16_t kDoubleTopBot = 4;  // double horizontal, single vertical
 }  // namespace frame
+
+/// The first cell that `ch` takes as the screen writer writes it: its code
+/// page 437 byte, or its stand-in and `*cell` the character itself where
+/// code page 437 lacks it ("?" alone for one no terminal shows). A wide
+/// character's second cell is a kRightHalf over a blank. Returns the cells
+/// it takes: 2 for a wide one, else 1.
+int CellOfChar(const TextChar& ch, UnicodeCell* cell, uint8_t* byte);
 
 class ScreenWriter {
  public:
@@ -100,6 +107,12 @@ class ScreenWriter {
                         std::string_view text);
   /// Writes one cell as ReadCell gave it.
   void WriteCell(int col, int row, const Cell& cell);
+  /// Writes the 80 cells of `row` at once, as VideoMemory::SetRow takes
+  /// them: bytes in the memory's own layout, and the characters beyond
+  /// code page 437 (null: none).
+  void WriteRow(int row, const uint8_t* cells, const UnicodeCell* unicode) {
+    video_.SetRow(row, cells, unicode);
+  }
 
   // Composite operations. Fore and back are colour numbers 0..15 (taken as
   // bytes); rectangles are inclusive.

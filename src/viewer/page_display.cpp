@@ -24,31 +24,31 @@ constexpr int kColumns = 80;
 constexpr uint8_t kLeftMark = 0xAE;   // "«"
 constexpr uint8_t kRightMark = 0xAF;  // "»"
 
-/// One screen row being painted. Columns outside 1..80 are dropped, so no
-/// step of the walk can write into the next row or the bottom bar. A row
-/// of a UTF-8 book may hold characters beyond code page 437 (Glyph): such
-/// a row is written as UTF-8, every other one byte by byte as before.
+/// One screen row being painted, in the video memory's own layout, so that
+/// it goes to the screen in one copy. Columns outside 1..80 are dropped, so
+/// no step of the walk can write into the next row or the bottom bar. A row
+/// of a UTF-8 book may hold characters beyond code page 437 (Glyph); the
+/// characters of such a row are kept beside its bytes from the first one on.
 class RowCells {
  public:
-  explicit RowCells(uint8_t attr) { cells_.fill(Cell{' ', attr, kByte, {}}); }
-  void Put(int col, uint8_t ch, uint8_t attr) {
-    if (col >= 1 && col <= kColumns)
-      cells_[col - 1] = Cell{ch, attr, kByte, {}};
-  }
+  explicit RowCells(uint8_t attr) { Repeat(1, kColumns, ' ', attr); }
+  void Put(int col, uint8_t ch, uint8_t attr) { Repeat(col, 1, ch, attr); }
   void Repeat(int col, int count, uint8_t ch, uint8_t attr) {
     const int first = std::max(col, 1);
     const int last = std::min(col + count - 1, kColumns);
-    for (int c = first; c <= last; ++c)
-      cells_[c - 1] = Cell{ch, attr, kByte, {}};
+    for (int c = first - 1; c < last; ++c) {
+      if (glyphs_) Unglyph(c);
+      bytes_[2 * c] = ch;
+      bytes_[2 * c + 1] = attr;
+    }
   }
   void Text(int col, std::string_view text, uint8_t attr) {
     for (size_t i = 0; i < text.size(); ++i)
       Put(col + static_cast<int>(i), static_cast<uint8_t>(text[i]), attr);
   }
   /// A character of `width` columns whose first code point is `code`,
-  /// stored as the UTF-8 `utf8` with the marks that join it (which must
-  /// outlive Flush). Where the right edge cuts a wide one, its visible
-  /// half is a blank.
+  /// stored as the UTF-8 `utf8` with the marks that join it. Where the
+  /// right edge cuts a wide one, its visible half is a blank.
   void Glyph(int col, char32_t code, std::string_view utf8, int width,
              uint8_t attr) {
     if (col < 1 || col > kColumns) return;
@@ -56,81 +56,56 @@ class RowCells {
       Put(col, ' ', attr);
       return;
     }
-    cells_[col - 1] =
-        Cell{' ', attr, width == 2 ? kWideLead : kLead, utf8, code};
-    if (width == 2) cells_[col] = Cell{' ', attr, kRightHalf, {}, 0};
+    TextChar ch;
+    // Most characters come without marks: their stored bytes are the code
+    // point's own, and nothing needs reading again.
+    size_t pos = 0;
+    if (utf8.size() == Utf8Length(code)) {
+      ch.base = code;
+      ch.width = CharWidth(code);
+    } else if (!NextTextChar(utf8, &pos, &ch)) {
+      ch.base = U' ';
+    }
+    UnicodeCell u{};
+    uint8_t byte = 0;
+    const int cells = CellOfChar(ch, &u, &byte);
+    Put(col, byte, attr);
+    if (u.empty()) return;
+    if (!glyphs_) unicode_.fill(UnicodeCell{});
     glyphs_ = true;
+    unicode_[col - 1] = u;
+    if (cells == 2) {
+      Put(col + 1, ' ', attr);
+      unicode_[col].base = UnicodeCell::kRightHalf;
+    }
   }
-  /// Writes the row: one write per stretch of equal attribute of code
-  /// page 437 bytes, or, when the row holds a Glyph, each cell as the
-  /// character it holds.
   void Flush(ScreenWriter& writer, int row) const {
-    if (glyphs_) {
-      for (int c = 0; c < kColumns; ++c) {
-        TextChar ch;
-        if (CharOf(c, &ch))
-          writer.WriteAttrChar(c + 1, row, cells_[c].attr, ch);
-      }
-      return;
-    }
-    int start = 0;
-    std::string run;
-    for (int c = 0; c <= kColumns; ++c) {
-      if (c == kColumns || cells_[c].attr != cells_[start].attr) {
-        writer.WriteAttrText(start + 1, row, cells_[start].attr, run);
-        run.clear();
-        start = c;
-      }
-      if (c == kColumns) break;
-      run.push_back(static_cast<char>(cells_[c].ch));
-    }
+    writer.WriteRow(row, bytes_.data(), glyphs_ ? unicode_.data() : nullptr);
   }
 
  private:
-  enum Kind : uint8_t { kByte, kLead, kWideLead, kRightHalf };
-  struct Cell {
-    uint8_t ch;
-    uint8_t attr;
-    Kind kind = kByte;
-    std::string_view utf8;
-    char32_t code = 0;
-  };
-
-  // The character cell `c` shows, as NextTextChar would read it from the
-  // row's text; false for a right half, which its lead writes.
-  bool CharOf(int c, TextChar* ch) const {
-    const Cell& cell = cells_[c];
-    // A half whose other half was written over (an edge mark) is blank.
-    const bool whole = cell.kind == kWideLead
-                           ? c + 1 < kColumns &&
-                                 cells_[c + 1].kind == kRightHalf &&
-                                 cells_[c + 1].attr == cell.attr
-                           : cell.kind != kRightHalf ||
-                                 (c > 0 && cells_[c - 1].kind == kWideLead &&
-                                  cells_[c - 1].attr == cell.attr);
-    if (whole && cell.kind == kRightHalf) return false;
-    if (!whole || cell.kind == kByte) {
-      ch->base = whole ? Cp437Glyph(cell.ch) : U' ';
-      ch->width = 1;
-      return true;
-    }
-    // Most characters come without marks: their stored bytes are the code
-    // point's own, and nothing needs reading again.
-    if (cell.utf8.size() == Utf8Length(cell.code)) {
-      ch->base = cell.code;
-      ch->width = CharWidth(cell.code);
-      return true;
-    }
-    size_t pos = 0;
-    if (!NextTextChar(cell.utf8, &pos, ch)) ch->base = U' ';
-    return true;
+  // Cell `c` (0-based) is written over: it holds no character beyond code
+  // page 437 any more, and the other half of a wide character it held
+  // shows as a blank.
+  void Unglyph(int c) {
+    if (unicode_[c].right_half())
+      Blank(c - 1);
+    else if (c + 1 < kColumns && unicode_[c + 1].right_half())
+      Blank(c + 1);
+    unicode_[c] = UnicodeCell{};
+  }
+  void Blank(int c) {
+    unicode_[c] = UnicodeCell{};
+    bytes_[2 * c] = ' ';
   }
 
   static size_t Utf8Length(char32_t c) {
     return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
   }
 
-  std::array<Cell, kColumns> cells_;
+  std::array<uint8_t, 2 * kColumns> bytes_;
+  // Left as it is until the row's first character beyond code page 437.
+  std::array<UnicodeCell, kColumns> unicode_;
   bool glyphs_ = false;
 };
 

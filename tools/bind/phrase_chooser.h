@@ -17,7 +17,9 @@ namespace quire {
 
 /// At most this many bytes of a text are read to choose its phrases: a
 /// larger text is sampled, in runs of whole lines spread evenly over it.
-inline constexpr size_t kPhraseSampleBytes = size_t{128} << 10;
+/// The groups that pay are frequent ones, which a sample of this size
+/// ranks nearly as the whole text would; each byte more costs binding time.
+inline constexpr size_t kPhraseSampleBytes = size_t{16} << 10;
 
 /// Which characters a phrase may hold.
 enum class PhraseBytes : uint8_t {

@@ -75,7 +75,11 @@ void PhraseCoder::Parse(std::string_view text, const std::vector<bool>* plain,
       if (const uint8_t g = group_of_[s[i] << 8 | s[i + 1]]; g != 0) {
         // The bytes after the pair, as the entries hold theirs.
         uint32_t rest = 0;
-        std::memcpy(&rest, s + i + 2, std::min<size_t>(room - 2, 4));
+        if (room - 2 >= 4)
+          std::memcpy(&rest, s + i + 2, 4);
+        else
+          for (size_t k = 0; k < room - 2; ++k)
+            rest |= uint32_t{s[i + 2 + k]} << (8 * k);
         // Longest first, strictly better only: ties go to the longer
         // phrase, and to any phrase over a plain byte.
         for (const Entry& e : groups_[g - 1]) {
