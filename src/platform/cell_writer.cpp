@@ -2,6 +2,7 @@
 #include "platform/cell_writer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <cwchar>
@@ -23,14 +24,6 @@ int Size(std::string_view s) {
 void Repeat(std::string_view s, int n, std::string* out) {
   for (int i = 0; i < n; ++i)
     out->append(s);
-}
-
-// Whether `s` is one ECMA-48 select graphic rendition with numbers: ESC [
-// digits and semicolons m. Two of them make one with their numbers joined.
-bool JoinableSgr(std::string_view s) {
-  if (s.size() < 4 || s[0] != '\033' || s[1] != '[' || s.back() != 'm')
-    return false;
-  return s.find_first_not_of("0123456789;", 2) == s.size() - 1;
 }
 
 // The colour number setf/setb take: the PC's order, blue and red swapped
@@ -101,27 +94,20 @@ int CellWriter::PenCost(const Pen& from, const Pen& to) const {
   if ((from.bold && !to.bold) || (from.underline && !to.underline) ||
       (from.reverse && !to.reverse))
     return kNever;
-  int cost = 0, joined = 0;
-  const auto add = [&](int bytes, bool joinable) {
-    cost += bytes;
-    joined += joinable;
-  };
-  if (to.bold && !from.bold) add(Size(caps_.bold), JoinableSgr(caps_.bold));
-  if (to.underline && !from.underline)
-    add(Size(caps_.smul), JoinableSgr(caps_.smul));
-  if (to.reverse && !from.reverse) add(Size(caps_.rev), JoinableSgr(caps_.rev));
+  int cost = 0;
+  if (to.bold && !from.bold) cost += Size(caps_.bold);
+  if (to.underline && !from.underline) cost += Size(caps_.smul);
+  if (to.reverse && !from.reverse) cost += Size(caps_.rev);
   const ParamCap& fg = caps_.setaf ? caps_.setaf : caps_.setf;
   const ParamCap& bg = caps_.setab ? caps_.setab : caps_.setb;
   Pen colours = from;
   if ((to.fg < 0 && from.fg >= 0) || (to.bg < 0 && from.bg >= 0)) {
-    add(Size(caps_.op), JoinableSgr(caps_.op));
+    cost += Size(caps_.op);
     colours.fg = colours.bg = -1;
   }
-  if (to.fg != colours.fg) add(fg.Cost(to.fg), fg.sgr);
-  if (to.bg != colours.bg) add(bg.Cost(to.bg), bg.sgr);
-  // Each rendition joined to the one before saves its ESC [ and an m for
-  // a semicolon.
-  return cost - 2 * std::max(joined - 1, 0);
+  if (to.fg != colours.fg) cost += fg.Cost(to.fg);
+  if (to.bg != colours.bg) cost += bg.Cost(to.bg);
+  return cost;
 }
 
 void CellWriter::ResetPen() {
@@ -143,42 +129,35 @@ void CellWriter::SetPen(const Pen& to) {
   if (from_here >= kNever ||
       Size(caps_.sgr0_only) + PenCost(Pen{}, to) < from_here)
     ResetPen();
-  // Renditions that are each one ECMA-48 SGR go out as one, their
-  // numbers joined: ESC [ 30 m ESC [ 47 m becomes ESC [ 30 ; 47 m.
-  size_t joinable_end = std::string::npos;
-  const auto add = [&](std::string_view sgr) {
-    if (joinable_end == out_.size() && JoinableSgr(sgr)) {
-      out_.back() = ';';
-      out_.append(sgr.substr(2));
-    } else {
-      out_.append(sgr);
-    }
-    joinable_end = JoinableSgr(sgr) ? out_.size() : std::string::npos;
-  };
-  if (to.bold && !pen_.bold) add(caps_.bold);
-  if (to.underline && !pen_.underline) add(caps_.smul);
-  if (to.reverse && !pen_.reverse) add(caps_.rev);
+  if (to.bold && !pen_.bold) out_.append(caps_.bold);
+  if (to.underline && !pen_.underline) out_.append(caps_.smul);
+  if (to.reverse && !pen_.reverse) out_.append(caps_.rev);
   if ((to.fg < 0 && pen_.fg >= 0) || (to.bg < 0 && pen_.bg >= 0)) {
-    add(caps_.op);
+    out_.append(caps_.op);
     pen_.fg = pen_.bg = -1;
   }
   // The foreground first, then the background, as the terminal's own
   // order of colour pairs goes.
-  std::string colour;
+  size_t joint = 0;
   if (to.fg != pen_.fg) {
     if (caps_.setaf)
-      TerminalCaps::Append(caps_.setaf, to.fg, &colour);
+      TerminalCaps::Append(caps_.setaf, to.fg, &out_);
     else
-      TerminalCaps::Append(caps_.setf, PcOrder(to.fg), &colour);
-    add(colour);
+      TerminalCaps::Append(caps_.setf, PcOrder(to.fg), &out_);
+    joint = out_.size();
   }
   if (to.bg != pen_.bg) {
-    colour.clear();
     if (caps_.setab)
-      TerminalCaps::Append(caps_.setab, to.bg, &colour);
+      TerminalCaps::Append(caps_.setab, to.bg, &out_);
     else
-      TerminalCaps::Append(caps_.setb, PcOrder(to.bg), &colour);
-    add(colour);
+      TerminalCaps::Append(caps_.setb, PcOrder(to.bg), &out_);
+    // Both as one rendition: ESC [ 30 m ESC [ 47 m is ESC [ 30 ; 47 m.
+    if (joint != 0 && std::isdigit(out_[joint - 2]) &&
+        out_.compare(joint - 1, 3, "m\033[") == 0 &&
+        std::isdigit(out_[joint + 2])) {
+      out_[joint - 1] = ';';
+      out_.erase(joint, 2);
+    }
   }
   pen_ = to;
   pen_known_ = true;
@@ -575,11 +554,9 @@ void CellWriter::ClearScreen() {
   const bool cleared = !caps_.clear.empty();
   if (cleared) {
     // With the cursor home, erasing to the end of the screen clears it.
-    if (cursor_known_ && row_ == 0 && col_ == 0 && !caps_.ed.empty() &&
-        caps_.ed.size() < caps_.clear.size())
-      out_.append(caps_.ed);
-    else
-      out_.append(caps_.clear);
+    out_.append(cursor_known_ && row_ == 0 && col_ == 0 && !caps_.ed.empty()
+                    ? caps_.ed
+                    : caps_.clear);
     row_ = col_ = 0;
     cursor_known_ = true;
   }
@@ -609,28 +586,27 @@ void CellWriter::Draw(const VideoMemory& video) {
   drawn_rows_ = rows;
   if (video.HoldsUnicode() && have_unicode_.empty())
     have_unicode_.assign(static_cast<size_t>(lines_) * kColumns, {});
-  int first = 0;  // the row the rows are drawn from, round to the one above
-  if (!valid_) {
+  int top = 0, bottom = -1, shift = 0;
+  bool scroll = false, cleared = !valid_;
+  if (cleared) {
     ClearScreen();
     valid_ = true;
-    // The rows in the clear's own rendition first; the rest from the row
-    // the cursor is left on, so that the bars share one rendition change
-    // and the cursor goes round the screen once.
-    for (int row = 0; row < rows; ++row)
-      if (InPenOnly(video, row)) DrawRow(video, row);
-    first = std::min(row_, rows - 1);
   } else {
-    int top = 0, bottom = -1, shift = 0;
-    const bool scroll = PlanScroll(video, rows, &top, &bottom, &shift);
-    // Rows outside the block whose changes are all in the rendition left
-    // in force by the last update (a bar) go first, before anything else
-    // changes it.
-    if (pen_known_ && !(pen_ == Pen{}))
-      for (int row = 0; row < rows; ++row)
-        if ((row < top || row > bottom) && InPenOnly(video, row))
-          DrawRow(video, row);
-    if (scroll) Scroll(top, bottom, shift);
+    scroll = PlanScroll(video, rows, &top, &bottom, &shift);
   }
+  // Rows outside the block whose changes are all in the rendition in
+  // force go first, before anything else changes it: after a clear the
+  // text in the normal rendition, else a bar left in force by the last
+  // update.
+  if (cleared || (pen_known_ && !(pen_ == Pen{})))
+    for (int row = 0; row < rows; ++row)
+      if ((row < top || row > bottom) && InPenOnly(video, row))
+        DrawRow(video, row);
+  if (scroll) Scroll(top, bottom, shift);
+  // The rest from the row the cursor is left on, round to the one above:
+  // after a clear, the bars share one rendition change and the cursor
+  // goes round the screen once.
+  const int first = cleared ? std::min(row_, rows - 1) : 0;
   for (int i = 0; i < rows; ++i) {
     const int row = (first + i) % rows;
     if (RowHasUnicode(video, row))
@@ -861,15 +837,15 @@ void CellWriter::SetRegion(int top, int bottom) {
     return;
   }
   if (region_known_ && region_top_ == top && region_bottom_ == bottom) return;
-  if (top == 0 && bottom == lines_ - 1 && !caps_.csr_whole.empty())
-    out_.append(caps_.csr_whole);
+  if (caps_.csr_dec && top == 0 && bottom == lines_ - 1)
+    out_.append("\033[r");  // the margins' defaults: the whole screen
   else
     TerminalCaps::Append(caps_.csr, top, bottom, &out_);
   region_top_ = top;
   region_bottom_ = bottom;
   region_known_ = true;
   // Elsewhere the terminal may have put the cursor anywhere.
-  cursor_known_ = caps_.csr_homes;
+  cursor_known_ = caps_.csr_dec;
   row_ = col_ = 0;
 }
 

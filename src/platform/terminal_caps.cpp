@@ -37,8 +37,6 @@ const char* Given(const char* raw) {
                                                                     : raw;
 }
 
-FixedCap Stored(std::string_view text, TerminalCaps* caps, FixedCap otherwise);
-
 // `raw` as it is, or with its padding done in `caps->padded`.
 FixedCap Fixed(const char* raw, TerminalCaps* caps) {
   FixedCap cap;
@@ -49,18 +47,13 @@ FixedCap Fixed(const char* raw, TerminalCaps* caps) {
   if (std::strstr(raw, "$<") == nullptr) return cap;
   std::string done;
   AppendPadded(raw, &done);
-  return Stored(done, caps, cap);
-}
-
-// `text` kept in `caps->padded`, or `otherwise` where it is full.
-FixedCap Stored(std::string_view text, TerminalCaps* caps, FixedCap otherwise) {
   char* room = caps->padded + caps->padded_used;
-  if (text.size() + 1 > sizeof caps->padded - caps->padded_used)
-    return otherwise;
-  std::memcpy(room, text.data(), text.size());
-  room[text.size()] = '\0';
-  caps->padded_used += text.size() + 1;
-  return FixedCap{room, text.size()};
+  if (done.size() + 1 > sizeof caps->padded - caps->padded_used) return cap;
+  std::memcpy(room, done.c_str(), done.size() + 1);
+  caps->padded_used += done.size() + 1;
+  cap.text = room;
+  cap.length = done.size();
+  return cap;
 }
 
 int Digits(int n) {
@@ -102,10 +95,6 @@ ParamCap Param(const char* raw, int numbers) {
   if (cap.text == nullptr) return cap;
   cap.base = PlainBase(cap.text, numbers, &cap.offset);
   cap.plain = cap.base >= 0;
-  const size_t length = std::strlen(cap.text);
-  cap.sgr = std::strncmp(cap.text, "\033[", 2) == 0 &&
-            cap.text[length - 1] == 'm' &&
-            std::strchr(cap.text + 1, '\033') == nullptr;
   if (cap.plain) return cap;
   // Otherwise weighed once with numbers of one digit each.
   cap.offset = std::strstr(cap.text, "%i") != nullptr ? 1 : 0;
@@ -241,19 +230,14 @@ bool TerminalCaps::Load(const char* term, int fd) {
   sgr0_only = sgr0;
   const std::string_view reset = sgr0, end_set = rmacs;
   if (!end_set.empty() && reset.size() > end_set.size()) {
-    if (reset.substr(0, end_set.size()) == end_set)
-      sgr0_only = Stored(reset.substr(end_set.size()), this, sgr0);
-    else if (reset.substr(reset.size() - end_set.size()) == end_set)
-      sgr0_only =
-          Stored(reset.substr(0, reset.size() - end_set.size()), this, sgr0);
+    if (reset.starts_with(end_set)) sgr0_only.text += end_set.size();
+    if (reset.starts_with(end_set) || reset.ends_with(end_set))
+      sgr0_only.length -= end_set.size();
   }
   // The margins of a DEC terminal default to the whole screen, and
   // setting them takes the cursor home.
-  if (csr.text != nullptr &&
-      std::strcmp(csr.text, "\033[%i%p1%d;%p2%dr") == 0) {
-    csr_whole = FixedCap{"\033[r", 3};
-    csr_homes = true;
-  }
+  csr_dec =
+      csr.text != nullptr && std::strcmp(csr.text, "\033[%i%p1%d;%p2%dr") == 0;
   cursor_style_reset = RawCap("Se");
   am = auto_right_margin > 0;
   xenl = eat_newline_glitch > 0;

@@ -35,8 +35,6 @@ struct ParamCap {
   /// It only writes its numbers in decimal among plain bytes, so `base`
   /// is exact and it is written without the terminal library.
   bool plain = false;
-  /// Its result is one ECMA-48 rendition, ESC [ numbers m.
-  bool sgr = false;
 
   explicit operator bool() const { return text != nullptr; }
   /// About how many bytes the string with `a` (and `b`) takes.
@@ -54,14 +52,11 @@ struct TerminalCaps {
       dl1, rmam, smam;
   ParamCap cup, hpa, vpa, cuf, cub, cuu, cud, csr, indn, rin, il, dl, setaf,
       setab, setf, setb, cursor_style;
-  /// sgr0 without the end of the line-drawing set it may hold (as rmacs
-  /// at its start or end): for a terminal known to show its normal set.
+  /// sgr0 without the end of the line-drawing set it may hold (rmacs at
+  /// its start or end), for a terminal in its normal set. Its text runs
+  /// on beyond its length.
   FixedCap sgr0_only;
-  /// Where csr is the DEC margins' own form, ESC [ top ; bottom r: the
-  /// whole screen as the region without numbers (ESC [ r), and that
-  /// setting the margins puts the cursor home. Empty and false otherwise.
-  FixedCap csr_whole;
-  bool csr_homes = false;
+  bool csr_dec = false;
   /// The cursor style back to the terminal's own (raw), or nullptr.
   const char* cursor_style_reset = nullptr;
 
