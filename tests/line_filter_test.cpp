@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,8 @@ TEST(LineFilterTest, NeverTurnsAwayALineThatHoldsAWord) {
                        << forward);
           LineFilter filter(decoder, words, reach, forward);
           LineFilter ahead(decoder, words, reach, forward);
+          // Asked three lines at a time, judging to the end at once.
+          LineFilter grouped(decoder, words, reach, forward);
           int turned_away = 0;
           for (LineNumber n = 1; n <= count; ++n) {
             bool holds = false;
@@ -154,6 +157,10 @@ TEST(LineFilterTest, NeverTurnsAwayALineThatHoldsAWord) {
             while (first <= count && !filter.MayMatch(first))
               ++first;
             EXPECT_EQ(next, first) << "from line " << n;
+            const LineNumber to = std::min<LineNumber>(n + 2, count);
+            EXPECT_EQ(grouped.NextMayMatch(n, to, count),
+                      std::min<LineNumber>(first, to + 1))
+                << "from line " << n;
           }
           EXPECT_GT(turned_away, 0);
         }

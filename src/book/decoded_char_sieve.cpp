@@ -56,24 +56,43 @@ size_t DecodedCharSieve::SourcesOf(uint8_t c, const PhraseTable* phrases,
 }
 
 uint8_t DecodedCharSieve::RarestChar(std::string_view upperPattern,
-                                     const PhraseTable* phrases) {
-  // How many phrases hold each character, counted in one pass over the
-  // table rather than one for each character of the pattern: what
-  // SourcesOf counts.
-  // A phrase counts once for a character it holds twice: each character
-  // remembers the last phrase that counted it.
-  uint16_t in_phrases[256] = {};
-  uint8_t counted_by[256] = {};
+                                     const PhraseTable* phrases,
+                                     uint8_t sources[kMaxSources],
+                                     size_t* count) {
+  // For each character of the pattern, how many phrases hold it and the
+  // first of them, counted in one pass over the table rather than one for
+  // each character: what SourcesOf gives. tally_of[c] is 1 + the tally of
+  // c, 0 for a character the pattern lacks; a phrase counts once for a
+  // character it holds twice, as each tally remembers the last phrase that
+  // counted it.
+  struct Tally {
+    uint16_t in_phrases;
+    uint8_t last;
+    uint8_t codes[kMaxSources];
+  };
+  uint8_t tally_of[256] = {};
+  Tally tallies[256];
+  size_t tallied = 0;
+  for (const char ch : upperPattern) {
+    const uint8_t folded = Folded(static_cast<uint8_t>(ch));
+    // Blanks and control characters have too many sources: SourcesOf.
+    if (folded <= ' ' || tally_of[folded] != 0) continue;
+    tallies[tallied] = Tally{0, 0, {}};
+    tally_of[folded] = static_cast<uint8_t>(++tallied);
+  }
   static_assert(kFirstPhraseCode > 0);
-  if (phrases != nullptr)
+  if (phrases != nullptr && tallied != 0)
     for (int code = kFirstPhraseCode; code <= kLastPhraseCode; ++code) {
       const std::string_view phrase =
           phrases->Phrase(static_cast<uint8_t>(code));
       for (const char p : phrase) {
-        const uint8_t c = Folded(static_cast<uint8_t>(p));
-        if (counted_by[c] == code) continue;
-        counted_by[c] = static_cast<uint8_t>(code);
-        ++in_phrases[c];
+        const uint8_t at = tally_of[Folded(static_cast<uint8_t>(p))];
+        if (at == 0) continue;
+        Tally& t = tallies[at - 1];
+        if (t.last == code) continue;
+        t.last = static_cast<uint8_t>(code);
+        if (t.in_phrases < kMaxSources) t.codes[t.in_phrases] = t.last;
+        ++t.in_phrases;
       }
     }
   uint8_t best = 0;
@@ -81,23 +100,44 @@ uint8_t DecodedCharSieve::RarestChar(std::string_view upperPattern,
   for (char ch : upperPattern) {
     const auto c = static_cast<uint8_t>(ch);
     const uint8_t folded = Folded(c);
-    if (folded <= ' ') continue;  // blanks and control characters: SourcesOf
-    const size_t count =
-        1 + (folded >= 'A' && folded <= 'Z' ? 1 : 0) + in_phrases[folded];
-    if (count > kMaxSources) continue;
-    if (count < best_count ||
-        (count == best_count && Rarity(folded) > Rarity(Folded(best)))) {
+    if (folded <= ' ') continue;
+    const bool letter = folded >= 'A' && folded <= 'Z';
+    const size_t n =
+        1 + (letter ? 1 : 0) + tallies[tally_of[folded] - 1].in_phrases;
+    if (n > kMaxSources) continue;
+    if (n < best_count ||
+        (n == best_count && Rarity(folded) > Rarity(Folded(best)))) {
       best = c;
-      best_count = count;
+      best_count = n;
     }
+  }
+  if (best != 0 && sources != nullptr) {
+    // The character itself, its lower-case letter, then its phrases.
+    const uint8_t folded = Folded(best);
+    size_t n = 0;
+    sources[n++] = folded;
+    if (folded >= 'A' && folded <= 'Z')
+      sources[n++] = static_cast<uint8_t>(folded + 32);
+    const Tally& t = tallies[tally_of[folded] - 1];
+    for (size_t i = 0; i < t.in_phrases; ++i)
+      sources[n++] = t.codes[i];
+    *count = n;
   }
   return best;
 }
 
+DecodedCharSieve DecodedCharSieve::ForRarestChar(
+    TextView text, const PhraseTable* phrases, std::string_view upperPattern) {
+  DecodedCharSieve sieve(text);
+  size_t count = 0;
+  if (RarestChar(upperPattern, phrases, sieve.sources_, &count) != 0)
+    sieve.count_ = count;
+  return sieve;
+}
+
 DecodedCharSieve::DecodedCharSieve(TextView text, const PhraseTable* phrases,
                                    uint8_t c)
-    : text_(text) {
-  std::fill(std::begin(from_), std::end(from_), SIZE_MAX);
+    : DecodedCharSieve(text) {
   if (c == 0) return;
   const size_t count = SourcesOf(c, phrases, sources_);
   if (count <= kMaxSources) count_ = count;

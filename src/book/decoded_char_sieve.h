@@ -39,8 +39,19 @@ class DecodedCharSieve {
 
   /// The character of `upperPattern` with the fewest sources, the rarer
   /// letter in English on a tie; 0 when none has kMaxSources or fewer.
+  /// With `sources`, its sources go there (as SourcesOf gives them) and
+  /// their number to `*count`.
   static uint8_t RarestChar(std::string_view upperPattern,
-                            const PhraseTable* phrases);
+                            const PhraseTable* phrases,
+                            uint8_t sources[kMaxSources] = nullptr,
+                            size_t* count = nullptr);
+
+  /// A sieve for the RarestChar of `upperPattern` over `text`, the
+  /// character and its sources found in one pass over the phrase table;
+  /// one that lets every line through (Sieves false) when there is none.
+  static DecodedCharSieve ForRarestChar(TextView text,
+                                        const PhraseTable* phrases,
+                                        std::string_view upperPattern);
 
   /// A sieve for `c` over `text`. With c 0, or a c of too many sources,
   /// it lets every line through.
@@ -73,6 +84,11 @@ class DecodedCharSieve {
   }
 
  private:
+  // A sieve that lets every line through, sources to come.
+  explicit DecodedCharSieve(TextView text) : text_(text) {
+    for (size_t& from : from_)
+      from = SIZE_MAX;
+  }
   // Finds the nearest source at or after `pos` and where its line begins.
   void LookFrom(size_t pos);
 

@@ -17,12 +17,12 @@ LineFilter::LineFilter(const LineDecoder& decoder,
   const PhraseTable* phrases = decoder.phraseTable();
   if (forward) {
     for (const std::string& word : upperWords) {
-      const uint8_t c = DecodedCharSieve::RarestChar(word, phrases);
-      if (c == 0) {
+      sieves_.push_back(DecodedCharSieve::ForRarestChar(
+          decoder.SelectTextBlock(1), phrases, word));
+      if (!sieves_.back().Sieves()) {
         sieves_.clear();  // a word no sieve can look for
         break;
       }
-      sieves_.emplace_back(decoder.SelectTextBlock(1), phrases, c);
     }
     skips_.assign(sieves_.size(), Skip{});
   }
@@ -40,7 +40,22 @@ bool LineFilter::MayMatch(LineNumber n) {
   return reach_ == Reach::kStart ? finder_->MayStartOn(n) : finder_->MayHold(n);
 }
 
-LineNumber LineFilter::NextMayMatch(LineNumber from, LineNumber to) {
+LineNumber LineFilter::NextMayMatch(LineNumber from, LineNumber to,
+                                    LineNumber ahead) {
+  // The kept answer holds for any `from` between the first line judged
+  // and the first that may match; past the lines judged only when one of
+  // them may match.
+  const bool kept = from >= judged_from_ && from <= next_ &&
+                    (next_ <= judged_to_ || to <= judged_to_);
+  if (!kept) {
+    judged_from_ = from;
+    judged_to_ = std::max(to, ahead);
+    next_ = FirstMayMatch(from, judged_to_);
+  }
+  return next_ <= to ? next_ : to + 1;
+}
+
+LineNumber LineFilter::FirstMayMatch(LineNumber from, LineNumber to) {
   if (sieves_.empty()) {
     if (!finder_) return from;
     return reach_ == Reach::kStart ? finder_->NextMayStart(from, to)

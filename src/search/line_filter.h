@@ -39,10 +39,16 @@ class LineFilter {
   /// False only when line `n` cannot match.
   bool MayMatch(LineNumber n);
   /// The first line from `from` to `to` that may match; `to` + 1 when
-  /// none may. Cheaper than asking MayMatch line by line.
-  LineNumber NextMayMatch(LineNumber from, LineNumber to);
+  /// none may. Cheaper than asking MayMatch line by line. With `ahead`
+  /// past `to`, the lines up to `ahead` are judged now as well and the
+  /// answer kept for the next calls, which ask about the lines after:
+  /// a scan that asks a few lines at a time (to look at the keyboard in
+  /// between) pays for one long run of judging, not for many short ones.
+  LineNumber NextMayMatch(LineNumber from, LineNumber to, LineNumber ahead = 0);
 
  private:
+  // The first line from `from` to `to` that may match, judged now.
+  LineNumber FirstMayMatch(LineNumber from, LineNumber to);
   // True when line n or a line it joins on may hold the sieve's character.
   bool MayHoldJoined(DecodedCharSieve& sieve, LineNumber n) const;
 
@@ -57,6 +63,11 @@ class LineFilter {
   };
   std::vector<Skip> skips_;
   std::unique_ptr<StoredWordFinder> finder_;
+  // The lines judged_from_ to judged_to_ were judged: next_ is the first
+  // of them that may match, or judged_to_ + 1. None before the first call.
+  LineNumber judged_from_ = 1;
+  LineNumber judged_to_ = 0;
+  LineNumber next_ = 0;
 };
 
 }  // namespace quire

@@ -252,7 +252,9 @@ PatternSearch::ScanEnd PatternSearch::Scan(int from, bool backward,
     if (stopped_before(n, true)) return ScanEnd::Cancelled;
     for (int k = n; k <= group_end;) {
       const auto m = static_cast<int>(filter.NextMayMatch(
-          static_cast<LineNumber>(k), static_cast<LineNumber>(group_end)));
+          static_cast<LineNumber>(k), static_cast<LineNumber>(group_end),
+          static_cast<LineNumber>(
+              std::min(end, group_end + kJudgedAheadLines))));
       if (m > group_end) break;
       if (stopped_before(m, true)) return ScanEnd::Cancelled;
       if (ends_on(m)) return outcome;

@@ -23,6 +23,11 @@ constexpr int kSearchPollMs = 40;
 /// line `n`: the groups a scan judges at once, each begun by a look at the
 /// keyboard when it is due (every kSearchPollLines-th line begins one).
 int GroupEnd(int n);
+/// How far past its group a forward scan has the filter judge lines at
+/// once (LineFilter::NextMayMatch's `ahead`): judging a line without
+/// decoding it takes well under a microsecond, so a run this long keeps
+/// no Esc waiting, and the groups after it cost next to nothing.
+constexpr int kJudgedAheadLines = 1024;
 
 class ScanPoll {
  public:

@@ -109,40 +109,49 @@ StoredWordFinder::StoredWordFinder(const LineDecoder& decoder,
   // read again, state by state. A byte that gives nothing (a mark) leaves
   // every state as it is.
   decoder.UpperTextExpansions(expansion_, length_);
+  // The accepting state's row is all accepting: a byte read there needs
+  // no test of whether a word was read already.
+  const uint8_t* moves_by_class = chars_.data();
   const auto read = [&](unsigned state, uint8_t b) {
     const auto* e = reinterpret_cast<const uint8_t*>(expansion_[b]);
-    for (size_t i = 0; i < length_[b] && state != accept_; ++i)
-      state = chars_[state * width + class_[e[i]]];
+    const unsigned n = length_[b];
+    for (unsigned i = 0; i < n; ++i)
+      state = moves_by_class[state * width + class_[e[i]]];
     return state;
   };
-  bytes_.assign(all * 256, 0);
-  uint16_t* from_start = bytes_.data();
-  // The bytes ordered by the class of their first character, marks apart.
-  std::vector<uint16_t> first_at(width + 1, 0);
+  // Every row is written below: none needs clearing first.
+  bytes_ = std::make_unique_for_overwrite<uint16_t[]>(all * 256);
+  uint16_t* from_start = bytes_.get();
+  // The bytes ordered by the class of their first character, marks apart,
+  // counted while the row of the start is read.
+  std::array<uint16_t, 256> first_at{};
+  std::array<uint8_t, 256> first_class;
   std::array<uint8_t, 256> marks;
   size_t mark_count = 0;
-  for (int b = 0; b < 256; ++b) {
+  for (unsigned b = 0; b < 256; ++b) {
+    const auto byte = static_cast<uint8_t>(b);
     if (length_[b] == 0) {
-      marks[mark_count++] = static_cast<uint8_t>(b);
+      marks[mark_count++] = byte;
+      from_start[b] = 0;
       continue;
     }
-    ++first_at[class_[static_cast<uint8_t>(expansion_[b][0])] + 1];
-    from_start[b] =
-        static_cast<uint16_t>(read(0, static_cast<uint8_t>(b)) * 256u);
+    const uint8_t k = class_[static_cast<uint8_t>(expansion_[b][0])];
+    first_class[b] = k;
+    ++first_at[k + 1u];
+    from_start[b] = static_cast<uint16_t>(read(0, byte) * 256u);
   }
   for (size_t k = 0; k < width; ++k)
     first_at[k + 1] = static_cast<uint16_t>(first_at[k + 1] + first_at[k]);
   std::array<uint8_t, 256> by_first;
   {
-    std::vector<uint16_t> fill(first_at.begin(), first_at.end() - 1);
-    for (int b = 0; b < 256; ++b)
+    std::array<uint16_t, 256> fill = first_at;
+    for (unsigned b = 0; b < 256; ++b)
       if (length_[b] != 0)
-        by_first[fill[class_[static_cast<uint8_t>(expansion_[b][0])]]++] =
-            static_cast<uint8_t>(b);
+        by_first[fill[first_class[b]]++] = static_cast<uint8_t>(b);
   }
   for (size_t s = 1; s + 1 < all; ++s) {
     uint16_t* moves = &bytes_[s * 256];
-    std::copy(from_start, from_start + 256, moves);
+    std::memcpy(moves, from_start, 256 * sizeof *moves);
     for (size_t m = 0; m < mark_count; ++m)
       moves[marks[m]] = static_cast<uint16_t>(s * 256u);
     // Class 0 takes every state but the accepting one to the start.
@@ -153,8 +162,8 @@ StoredWordFinder::StoredWordFinder(const LineDecoder& decoder,
             read(static_cast<unsigned>(s), by_first[i]) * 256u);
     }
   }
-  std::fill(bytes_.begin() + static_cast<ptrdiff_t>(accept_ * 256u),
-            bytes_.end(), static_cast<uint16_t>(accept_ * 256u));
+  std::fill_n(&bytes_[accept_ * 256u], 256,
+              static_cast<uint16_t>(accept_ * 256u));
   blank_begins_word_ = chars_[class_[' ']] != 0;
   usable_ = true;
 }
@@ -162,7 +171,7 @@ StoredWordFinder::StoredWordFinder(const LineDecoder& decoder,
 unsigned StoredWordFinder::ReadOn(unsigned row, const uint8_t* from,
                                   const uint8_t* to) const {
   // Four steps a round, each a load and an add.
-  const uint16_t* moves = bytes_.data();
+  const uint16_t* moves = bytes_.get();
   const uint8_t* p = from;
   for (; to - p >= 4; p += 4) {
     row = moves[row + p[0]];
@@ -177,7 +186,7 @@ unsigned StoredWordFinder::ReadOn(unsigned row, const uint8_t* from,
 
 uint8_t StoredWordFinder::Read(const uint8_t* from, const uint8_t* to,
                                Reach reach) const {
-  const uint16_t* moves = bytes_.data();
+  const uint16_t* moves = bytes_.get();
   if (reach == Reach::kWhole) {
     // A character past the cut may give a word that the searchable text
     // lacks: a line let through for nothing, never one turned away.
@@ -258,7 +267,7 @@ bool StoredWordFinder::AnyAccepts(const uint8_t* const from[kStreams],
                                   const uint8_t* const to[kStreams]) const {
   // The streams are read side by side: each step of one waits for the
   // table look-up of its last, so four at once keep the processor busy.
-  const uint16_t* moves = bytes_.data();
+  const uint16_t* moves = bytes_.get();
   size_t common = SIZE_MAX;
   for (size_t i = 0; i < kStreams; ++i)
     common = std::min(common, static_cast<size_t>(to[i] - from[i]));

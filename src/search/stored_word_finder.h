@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,7 @@ class StoredWordFinder {
   // bytes_[s * 256 + b] the same after the stored byte b's expansion,
   // times 256: the row of the next step, without a multiplication.
   std::vector<uint8_t> chars_;
-  std::vector<uint16_t> bytes_;
+  std::unique_ptr<uint16_t[]> bytes_;
   uint8_t length_[256] = {};  // characters each stored byte gives
   char expansion_[256][8] = {};
   // The last answers of MayStartOn by line, so a scan that asks about the

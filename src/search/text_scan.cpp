@@ -53,7 +53,9 @@ TextSearch::ScanEnd TextSearch::Scan(int from, bool repeat,
     }
     for (int k = n; k <= group_end;) {
       const auto m = static_cast<int>(filter.NextMayMatch(
-          static_cast<LineNumber>(k), static_cast<LineNumber>(group_end)));
+          static_cast<LineNumber>(k), static_cast<LineNumber>(group_end),
+          static_cast<LineNumber>(
+              std::min(last, group_end + kJudgedAheadLines))));
       if (m > group_end) break;
       if (stopped_before(m)) {
         *hit_line = kCancelledLine;
