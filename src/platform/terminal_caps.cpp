@@ -228,11 +228,14 @@ bool TerminalCaps::Load(const char* term, int fd) {
     this->*entry.cap = Param(entry.raw, entry.numbers);
   // What sgr0 does beside ending the line-drawing set.
   sgr0_only = sgr0;
-  const std::string_view reset = sgr0, end_set = rmacs;
-  if (!end_set.empty() && reset.size() > end_set.size()) {
-    if (reset.starts_with(end_set)) sgr0_only.text += end_set.size();
-    if (reset.starts_with(end_set) || reset.ends_with(end_set))
-      sgr0_only.length -= end_set.size();
+  const size_t n = rmacs.length;
+  if (n != 0 && sgr0.length > n) {
+    if (std::memcmp(sgr0.text, rmacs.text, n) == 0) {
+      sgr0_only.text += n;
+      sgr0_only.length -= n;
+    } else if (std::memcmp(sgr0.text + sgr0.length - n, rmacs.text, n) == 0) {
+      sgr0_only.length -= n;
+    }
   }
   // The margins of a DEC terminal default to the whole screen, and
   // setting them takes the cursor home.
