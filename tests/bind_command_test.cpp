@@ -229,6 +229,17 @@ TEST(BindCommand, InputsThatNeverEndOrComeLate) {
   EXPECT_EQ(c.Run({"--dump=/dev/zero"}), 1);
   EXPECT_EQ(c.err.str(), "quire-bind: " + big);
   EXPECT_EQ(c.Run({"--check", "/dev/null"}), 0) << c.err.str();
+  // A file that says it is empty (the kernel's) is read to its end all
+  // the same, and one read to a limit it just meets is whole.
+  std::string kernels, why;
+  ASSERT_TRUE(ReadWholeFile("/proc/self/status", &kernels, &why)) << why;
+  EXPECT_TRUE(kernels.starts_with("Name:")) << kernels;
+  EXPECT_TRUE(kernels.ends_with("\n")) << kernels;
+  std::string exact;
+  ASSERT_TRUE(ReadWholeFile(src, &exact, &why, 5)) << why;
+  EXPECT_EQ(exact, "text\n");
+  EXPECT_FALSE(ReadWholeFile(src, &exact, &why, 4));
+  EXPECT_TRUE(exact.empty());
 
   // A FIFO is read until its writer is done.
   const std::string fifo = dir / "fifo";

@@ -256,6 +256,46 @@ TEST(QuireBindTest, PlainTextBindsWithDefaults) {
                                 1);
 }
 
+// A plain line of printable ASCII is read without being taken apart into
+// characters: it must come out as the line of the same bytes with one
+// column each, or as characters where a text line would misread it, just
+// as a line that is taken apart does.
+TEST(QuireBindTest, PlainAsciiLinesAreLinesOfTheirBytes) {
+  const struct {
+    std::string line;
+    bool characters;
+  } cases[] = {
+      {"plain words and \\ [brackets] <b>", false},
+      {"a page-break mark ~ inside", true},
+      {"-C- looks like the screen-only marker", true},
+      {"[X] looks like a program line", true},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& tail : {std::string(), std::string("\t.")}) {
+      BookSource book;
+      std::string err;
+      ASSERT_TRUE(Read(c.line + tail + "\n", &book, &err, ReadPlainSource))
+          << err;
+      ASSERT_EQ(book.lines.size(), 1u) << c.line;
+      const BookLine& line = book.lines[0];
+      EXPECT_EQ(line.isCells, c.characters) << c.line;
+      EXPECT_TRUE(line.verbatim) << c.line;
+      std::string bytes = line.text;
+      for (const BookCell& cell : line.cells)
+        bytes.push_back(static_cast<char>(cell.character));
+      // A tab is taken apart; it goes to the next multiple of eight.
+      const std::string expanded =
+          tail.empty() ? c.line
+                       : c.line + std::string(8 - c.line.size() % 8, ' ') + ".";
+      EXPECT_EQ(bytes, expanded);
+      ASSERT_EQ(line.columns.size(), expanded.size());
+      for (size_t k = 0; k < c.line.size(); ++k)
+        EXPECT_EQ(line.columns[k], static_cast<int>(k + 1)) << c.line;
+    }
+  }
+}
+
 // Lines the binder stores must come back through the decoder as written,
 // and the bytes the page display looks for must stay plain.
 TEST(QuireBindTest, StoredLinesDecodeAsWritten) {

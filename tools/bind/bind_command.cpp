@@ -167,8 +167,11 @@ int Bind(const BindRequest& r, std::ostream& out, std::ostream& err) {
   // own gets a book coded with the fixed table.
   std::string exe;
   size_t offset = 0;
-  if (!check && (!ReadWholeFile(r.viewer, &exe, &why) ||
-                 !FindBookBlocks(exe, r.viewer, &offset, &why)))
+  // Room to append a classic book's extras without copying the viewer.
+  constexpr size_t kExtrasRoom = size_t{64} << 10;
+  if (!check &&
+      (!ReadWholeFile(r.viewer, &exe, &why, kMaxInputBytes, kExtrasRoom) ||
+       !FindBookBlocks(exe, r.viewer, &offset, &why)))
     return Fail(err, why);
   const PhraseChoice choice = check || ViewerReadsPhraseTables(exe, offset)
                                   ? PhraseChoice::OwnTable

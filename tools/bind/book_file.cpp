@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,6 +72,26 @@ void RemoveTempAndEnd(int sig) {
   raise(sig);
 }
 
+// Replaces the six X that end `pattern` with random letters and digits;
+// false with errno when there are none to replace or no random bytes.
+bool FillTemplate(std::string* pattern) {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  constexpr size_t kXs = 6;
+  if (pattern->size() < kXs ||
+      pattern->compare(pattern->size() - kXs, kXs, "XXXXXX") != 0) {
+    errno = EINVAL;
+    return false;
+  }
+  uint8_t random[kXs];
+  if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(kXs))
+    return false;
+  for (size_t k = 0; k < kXs; ++k)
+    (*pattern)[pattern->size() - kXs + k] =
+        kLetters[random[k] % (sizeof kLetters - 1)];
+  return true;
+}
+
 // While it lives, an ending signal removes the temporary name first, and a
 // file size limit reached makes the write fail instead of ending the
 // process. A signal the caller ignores (nohup) stays ignored.
@@ -116,18 +137,16 @@ class TempFileGuard {
     const std::string model = *pattern;
     for (int attempt = 0; attempt < 100; ++attempt) {
       Block block;
-      // mkstemp finds a free name; it is freed again for the link, which
-      // fails with EEXIST should anything take it meanwhile.
+      // A name made as mkstemp makes one; the link fails with EEXIST
+      // where it is taken, and another is tried.
       *pattern = model;
-      int probe = mkstemp(pattern->data());
-      if (probe < 0) return false;
-      close(probe);
-      unlink(pattern->c_str());
+      if (!FillTemplate(pattern)) return false;
       // Through the descriptor itself where the process may (it takes the
       // right to search any folder), else through /proc.
       if (linkat(fd, "", AT_FDCWD, pattern->c_str(), AT_EMPTY_PATH) == 0 ||
-          linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, pattern->c_str(),
-                 AT_SYMLINK_FOLLOW) == 0) {
+          (errno != EEXIST &&
+           linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, pattern->c_str(),
+                  AT_SYMLINK_FOLLOW) == 0)) {
         Arm(*pattern);
         return true;
       }
@@ -289,21 +308,27 @@ bool PutBookIntoViewer(const BoundBook& book, const std::string& name,
     return false;
   }
 
-  // A book given as the viewer: what it appended to the viewer goes.
-  auto blocks = std::make_unique<ManuscriptImage>();
-  std::memcpy(static_cast<void*>(blocks.get()), exe->data() + offset,
-              ManuscriptImage::kSize);
+  // A book given as the viewer: what it appended to the viewer goes. Only
+  // the header says where that starts; the blocks are copied once, from
+  // the book straight into place.
+  auto header = std::make_unique_for_overwrite<ManuscriptHeader>();
+  std::memcpy(static_cast<void*>(header.get()), exe->data() + offset,
+              ManuscriptHeader::kSize);
   uint64_t end = exe->size();
-  if (NamesWideLayout(blocks->header)) end = WideBlockOffset(blocks->header);
+  if (NamesWideLayout(*header)) end = WideBlockOffset(*header);
   if (bytes != 0) end = std::min(end, at);
   if (end >= place_at + ExtrasPlace::kSize && end < exe->size())
     exe->resize(end);
 
-  std::memcpy(static_cast<void*>(blocks.get()), book.blocks.get(),
+  std::memcpy(exe->data() + offset, static_cast<const void*>(book.blocks.get()),
               ManuscriptImage::kSize);
-  if (book.layout == BookLayout::Wide)
-    SetWideBlockPlace(&blocks->header, exe->size(), book.wide.size());
-  std::memcpy(exe->data() + offset, blocks.get(), ManuscriptImage::kSize);
+  if (book.layout == BookLayout::Wide) {
+    std::memcpy(static_cast<void*>(header.get()), &book.blocks->header,
+                ManuscriptHeader::kSize);
+    SetWideBlockPlace(header.get(), exe->size(), book.wide.size());
+    std::memcpy(exe->data() + offset, static_cast<const void*>(header.get()),
+                ManuscriptHeader::kSize);
+  }
   // A classic book's extras, in the form the viewer's place names.
   std::string extras;
   if (book.layout == BookLayout::Classic) {
@@ -322,7 +347,7 @@ bool PutBookIntoViewer(const BoundBook& book, const std::string& name,
 }
 
 bool ReadWholeFile(const std::string& path, std::string* out, std::string* err,
-                   size_t limit) {
+                   size_t limit, size_t spare) {
   const bool stdinput = path == "-";
   const std::string name = stdinput ? "stdin" : path;
   // A FIFO waits here for its writer, and is then read to its end.
@@ -333,20 +358,31 @@ bool ReadWholeFile(const std::string& path, std::string* out, std::string* err,
   }
   out->clear();
   // A regular file says how large it is, so one too large is refused
-  // before a byte is read; a pipe or a device may never end, and is read
-  // up to a smaller bound.
+  // before a byte is read, and the rest is read straight into place; a
+  // pipe or a device may never end, and is read up to a smaller bound.
   bool failed = false, tooLarge = false;
+  size_t expected = 0;
   struct stat st;
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     tooLarge = static_cast<uint64_t>(st.st_size) > limit;
-    if (!tooLarge) out->reserve(static_cast<size_t>(st.st_size));
+    if (!tooLarge) {
+      expected = static_cast<size_t>(st.st_size);
+      out->reserve(expected + spare);
+    }
   } else {
     limit = std::min(limit, kMaxStreamBytes);
   }
-  char buf[65536];
   int saved = 0;
+  // The bytes the size promised (a file may shrink meanwhile: then fewer)
+  // straight into place, then whatever a growing file or a stream holds
+  // beyond them through a buffer.
+  out->resize(expected);
+  size_t done = 0;
+  char buf[65536];
   while (!tooLarge) {
-    ssize_t n = read(fd, buf, sizeof buf);
+    const bool inPlace = done < expected;
+    const ssize_t n = inPlace ? read(fd, out->data() + done, expected - done)
+                              : read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       failed = true;
@@ -354,12 +390,17 @@ bool ReadWholeFile(const std::string& path, std::string* out, std::string* err,
       break;
     }
     if (n == 0) break;
-    if (out->size() + static_cast<size_t>(n) > limit) {
-      tooLarge = true;
-      break;
+    if (!inPlace) {
+      if (done + static_cast<size_t>(n) > limit) {
+        tooLarge = true;
+        break;
+      }
+      out->resize(done);
+      out->append(buf, static_cast<size_t>(n));
     }
-    out->append(buf, static_cast<size_t>(n));
+    done += static_cast<size_t>(n);
   }
+  out->resize(done);
   if (!stdinput) close(fd);
   if (tooLarge) {
     out->clear();

@@ -64,9 +64,10 @@ bool PutBookIntoViewer(const BoundBook& book, const std::string& name,
 
 /// Reads all of `path` ("-": standard input), refusing more than `limit`
 /// bytes (kMaxStreamBytes from a pipe or a device), so that a device
-/// without end (/dev/zero) ends with a message.
+/// without end (/dev/zero) ends with a message. `spare` bytes more are
+/// reserved in `*out` for what the caller will append.
 bool ReadWholeFile(const std::string& path, std::string* out, std::string* err,
-                   size_t limit = kMaxInputBytes);
+                   size_t limit = kMaxInputBytes, size_t spare = 0);
 
 /// Writes `bytes` to `path` as an executable: into a file without a name
 /// in the same directory (O_TMPFILE), named once it is whole and renamed

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "bind/plain_reader.h"
 
+#include <numeric>
+#include <string_view>
 #include <vector>
 
 #include "bind/character_line.h"
@@ -86,6 +88,30 @@ bool PlainLine(std::vector<SourceChar> chars, int number,
   return true;
 }
 
+// True when every byte of `raw` is a printable ASCII character: each is
+// then one character of one column that no step of reading changes.
+bool IsPrintableAscii(std::string_view raw) {
+  for (char c : raw)
+    if (static_cast<uint8_t>(c) < 0x20 || static_cast<uint8_t>(c) >= 0x7F)
+      return false;
+  return true;
+}
+
+// A line of printable ASCII as PlainLine would make it, without taking it
+// apart into characters first.
+void AsciiLine(std::string_view raw, int number, BookLine* line) {
+  std::vector<int> columns(raw.size());
+  std::iota(columns.begin(), columns.end(), 1);
+  if (MisreadAsText(raw)) {
+    *line = CharacterLine(raw, std::move(columns), number);
+  } else {
+    line->sourceLine = number;
+    line->text = raw;
+    line->columns = std::move(columns);
+  }
+  line->verbatim = true;
+}
+
 }  // namespace
 
 bool ReadPlainSource(const std::string& file, std::string_view text,
@@ -103,8 +129,13 @@ bool ReadPlainSource(const std::string& file, std::string_view text,
   // The first line with a backspace man's emphasis does not explain.
   int strayLines = 0, strayLine = 0, strayColumn = 0;
   ForEachSourceLine(text, [&](int number, std::string_view raw) {
-    std::vector<SourceChar> chars;
     BookLine line;
+    if (IsPrintableAscii(raw)) {
+      AsciiLine(raw, number, &line);
+      book->lines.push_back(std::move(line));
+      return;
+    }
+    std::vector<SourceChar> chars;
     if (!DecodeSourceLine(number, raw, &chars, diag)) return;
     typography.Prepare(&chars, number);
     int stray = 0;

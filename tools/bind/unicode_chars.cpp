@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "bind/unicode_chars.h"
 
+#include <algorithm>
+
 #include "bind/compose_accents.h"
 #include "bind/cp437_replacement.h"
 #include "platform/cp437.h"
@@ -17,8 +19,12 @@ bool NeedsUnicode(std::string_view text, const Cp437Text& cp437) {
   while (!text.empty()) {
     const size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
+    // ASCII is in the code page: only a line with other bytes is decoded.
+    const bool ascii = std::all_of(line.begin(), line.end(), [](char c) {
+      return static_cast<uint8_t>(c) < 0x80;
+    });
     int bad = 0;
-    if (DecodeUtf8(line, &chars, &bad)) {
+    if (!ascii && DecodeUtf8(line, &chars, &bad)) {
       ComposeAccents(&chars);
       for (const SourceChar& c : chars) {
         uint8_t b;
