@@ -383,5 +383,36 @@ TEST_F(ScreenWriterTest, Utf8TextInCells) {
   EXPECT_EQ(v.size(), 25u * 160);
 }
 
+// A row painted whole, as the page display paints: bytes and characters
+// in one copy, the generation moved only by a change, nothing outside.
+TEST_F(ScreenWriterTest, WriteRowSetsOneWholeRow) {
+  VideoMemory& v = console_.video();
+  uint8_t cells[160];
+  for (int i = 0; i < 160; i += 2) {
+    cells[i] = 'r';
+    cells[i + 1] = 0x1E;
+  }
+  UnicodeCell unicode[80] = {};
+  unicode[0].base = 0x0416;
+  writer_.WriteRow(5, cells, unicode);
+  EXPECT_EQ(Changed().size(), 80u);
+  EXPECT_EQ(console_.TextAt(80, 4, 3), ".rr");
+  EXPECT_EQ(Attr(80, 5), 0x1E);
+  EXPECT_EQ(v.UnicodeAt(1, 5).base, 0x0416u);
+
+  uint64_t g = v.generation();
+  writer_.WriteRow(5, cells, unicode);
+  EXPECT_EQ(v.generation(), g);
+  // Without characters the row is all code page 437 cells.
+  writer_.WriteRow(5, cells, nullptr);
+  EXPECT_GT(v.generation(), g);
+  EXPECT_TRUE(v.UnicodeAt(1, 5).empty());
+
+  writer_.WriteRow(0, cells, unicode);
+  writer_.WriteRow(26, cells, unicode);
+  EXPECT_EQ(Changed().size(), 80u);
+  EXPECT_TRUE(v.UnicodeAt(1, 1).empty());
+}
+
 }  // namespace
 }  // namespace quire

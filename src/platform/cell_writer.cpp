@@ -199,20 +199,12 @@ const CellWriter::Glyph& CellWriter::MakeGlyph(uint8_t b) const {
 
 // --- Cells ------------------------------------------------------------------
 
-bool CellWriter::SameCell(const VideoMemory& video, int row, int col) const {
-  const size_t at = static_cast<size_t>(row) * kRowBytes + 2 * col;
-  const uint8_t* want = video.data() + at;
-  if (want[0] != have_[at] || want[1] != have_[at + 1]) return false;
-  return !Unicode() ||
-         video.UnicodeAt(col + 1, row + 1) ==
-             have_unicode_[static_cast<size_t>(row) * kColumns + col];
-}
-
 bool CellWriter::RowHasUnicode(const VideoMemory& video, int row) const {
   if (!Unicode()) return false;
   const UnicodeCell* have = &have_unicode_[static_cast<size_t>(row) * kColumns];
+  const UnicodeCell* want = video.UnicodeRow(row + 1);
   for (int col = 0; col < kColumns; ++col)
-    if (!have[col].empty() || !video.UnicodeAt(col + 1, row + 1).empty())
+    if (!have[col].empty() || (want != nullptr && !want[col].empty()))
       return true;
   return false;
 }
@@ -413,23 +405,28 @@ int CellWriter::NarrowShown(char32_t c) const {
 void CellWriter::DrawUnicodeRow(const VideoMemory& video, int row) {
   // The span from the first to the last cell that differs, widened by the
   // halves of wide characters, written whole.
+  const size_t start = static_cast<size_t>(row) * kRowBytes;
+  const uint8_t* want = video.data() + start;
+  const uint8_t* have = have_.data() + start;
+  const UnicodeCell* unicode = video.UnicodeRow(row + 1);
+  UnicodeCell* have_unicode =
+      &have_unicode_[static_cast<size_t>(row) * kColumns];
+  // Whether the terminal shows cell `col` as the memory holds it.
+  const auto same = [&](int col) {
+    return want[2 * col] == have[2 * col] &&
+           want[2 * col + 1] == have[2 * col + 1] &&
+           (unicode == nullptr ? have_unicode[col].empty()
+                               : unicode[col] == have_unicode[col]);
+  };
   int first = 0, last = kColumns - 1;
   if (row_known_[row]) {
-    while (first <= last && SameCell(video, row, first))
+    while (first <= last && same(first))
       ++first;
     if (first > last) return;
-    while (SameCell(video, row, last))
+    while (same(last))
       --last;
     WidenForHalves(video, row, &first, &last);
   }
-  const size_t start = static_cast<size_t>(row) * kRowBytes;
-  const uint8_t* want = video.data() + start;
-  const UnicodeCell* unicode =
-      video.HoldsUnicode()
-          ? &video.UnicodeAtCell(static_cast<long>(row) * kColumns)
-          : nullptr;
-  UnicodeCell* have_unicode =
-      &have_unicode_[static_cast<size_t>(row) * kColumns];
   const auto plain = [&](int col) {
     return unicode == nullptr || unicode[col].empty();
   };
@@ -447,7 +444,7 @@ void CellWriter::DrawUnicodeRow(const VideoMemory& video, int row) {
     if (tail <= last && Erasable(tail_attr)) {
       int differing = 0;
       for (int col = tail; col <= last; ++col)
-        differing += !row_known_[row] || !SameCell(video, row, col);
+        differing += !row_known_[row] || !same(col);
       const int erase =
           Size(caps_.el) + (pen_known_ && pen_ == tail_look.pen ? 0 : 4);
       if (differing > erase) erase_from = tail;
@@ -567,12 +564,15 @@ void CellWriter::Draw(const VideoMemory& video) {
   }
   if (rows != drawn_rows_) valid_ = false;
   drawn_rows_ = rows;
-  if (video.HoldsUnicode() && have_unicode_.empty())
-    have_unicode_.assign(static_cast<size_t>(lines_) * kColumns, {});
+  const bool was_valid = valid_;
   if (!valid_) {
     ClearScreen();
     valid_ = true;
-  } else {
+  }
+  // Made after a clear, which would only blank it again.
+  if (video.HoldsUnicode() && have_unicode_.empty())
+    have_unicode_.assign(static_cast<size_t>(lines_) * kColumns, {});
+  if (was_valid) {
     int top = 0, bottom = -1, shift = 0;
     const bool scroll = PlanScroll(video, rows, &top, &bottom, &shift);
     // Rows outside the block whose changes are all in the rendition left

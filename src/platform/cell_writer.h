@@ -94,7 +94,6 @@ class CellWriter {
 
   // Cells: what the terminal shows (`have`) against the video memory.
   bool Unicode() const { return !have_unicode_.empty(); }
-  bool SameCell(const VideoMemory& video, int row, int col) const;
   bool RowHasUnicode(const VideoMemory& video, int row) const;
   bool Erasable(uint8_t attr) const;
   void Keep(const VideoMemory& video, int row, int col);

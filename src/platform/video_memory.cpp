@@ -49,6 +49,16 @@ void VideoMemory::SetUnicodeAtCell(long cell, const UnicodeCell& ch,
   ++generation_;
 }
 
+bool VideoMemory::ClearUnicode(long cell, size_t count) {
+  bool cleared = false;
+  for (UnicodeCell* u = unicode_.data() + cell; count-- > 0; ++u)
+    if (!u->empty()) {
+      *u = UnicodeCell{};
+      cleared = true;
+    }
+  return cleared;
+}
+
 void VideoMemory::SetRow(int row, const uint8_t* cells,
                          const UnicodeCell* unicode) {
   if (row < 1 || row > rows_) return;

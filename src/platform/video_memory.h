@@ -104,6 +104,13 @@ class VideoMemory {
   static long CellIndex(int col, int row) { return CellOffset(col, row) / 2; }
   const UnicodeCell& UnicodeAtCell(long cell) const;
   void SetUnicodeAtCell(long cell, const UnicodeCell& ch, uint8_t byte);
+  /// The characters of the 80 cells of `row` (1-based) as UnicodeAtCell
+  /// gives them; null outside the memory and while HoldsUnicode is false.
+  const UnicodeCell* UnicodeRow(int row) const {
+    return row < 1 || row > rows_ || unicode_.empty()
+               ? nullptr
+               : unicode_.data() + static_cast<size_t>(row - 1) * kColumns;
+  }
   /// True once a cell beyond code page 437 was written: until then the
   /// bytes say everything.
   bool HoldsUnicode() const { return !unicode_.empty(); }
@@ -145,6 +152,10 @@ class VideoMemory {
  private:
   static const UnicodeCell kNoUnicode;
 
+  // Makes `count` cells from cell index `cell` on code page 437 cells;
+  // true when one of them was not.
+  bool ClearUnicode(long cell, size_t count);
+
   int rows_;
   std::vector<uint8_t> bytes_;
   // One entry per cell once a cell beyond code page 437 was written; empty
@@ -179,14 +190,6 @@ inline void VideoMemory::SetByte(long offset, uint8_t value) {
 
 inline void VideoMemory::SetCells(long offset, const uint8_t* chars,
                                   uint8_t fill, size_t count, uint8_t attr) {
-  if (!unicode_.empty()) {
-    for (size_t i = 0; i < count; ++i) {
-      const long cell = offset + static_cast<long>(i) * 2;
-      SetByte(cell, chars != nullptr ? chars[i] : fill);
-      SetByte(cell + 1, attr);
-    }
-    return;
-  }
   // Locals only: the bytes written could otherwise be taken to alias them.
   uint8_t* p = bytes_.data() + offset;
   unsigned changed = 0;
@@ -196,6 +199,7 @@ inline void VideoMemory::SetCells(long offset, const uint8_t* chars,
     p[2 * i] = ch;
     p[2 * i + 1] = attr;
   }
+  if (!unicode_.empty()) changed |= ClearUnicode(offset / 2, count);
   if (changed != 0) ++generation_;
 }
 

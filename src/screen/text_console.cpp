@@ -45,11 +45,10 @@ void TextConsole::CopyRow(int from_row, int to_row) {
 }
 
 void TextConsole::BlankRow(int row) {
-  for (int col = left_; col <= right_; ++col) {
-    long cell = VideoMemory::CellOffset(col, row);
-    video_.SetByte(cell, VideoMemory::kBlankChar);
-    video_.SetByte(cell + 1, text_attr_);
-  }
+  if (row < 1 || row > video_.rows()) return;
+  video_.SetCells(VideoMemory::CellOffset(left_, row), nullptr,
+                  VideoMemory::kBlankChar,
+                  static_cast<size_t>(right_ - left_ + 1), text_attr_);
 }
 
 void TextConsole::InsertLine() {
