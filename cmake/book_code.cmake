@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
 # Every book is a copy of the viewer, so every byte of the viewer's code is
 # paid for in every book a reader is sent. Its code is built small:
-#  - for size (-Os), but for the book's image and line decoder, which run
-#    for every line a search or an output reads and stay at the build's
-#    optimisation level;
+#  - for size (-Oz where the compiler has it, else -Os), but for the
+#    book's image and line decoder and the text search's steps for every
+#    line, which run for every line a search or an output reads and stay at
+#    the build's optimisation level (-O2);
 #  - without exceptions: no code of the viewer throws or catches (a
 #    failure is a return value), so a failure in the C++ runtime, such as
 #    running out of memory, can only end the viewer; it does so through the
@@ -44,7 +45,9 @@ include(CheckIPOSupported)
 check_ipo_supported(RESULT book_lto LANGUAGES CXX)
 if(book_lto AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(lto_compile -flto=auto -ffat-lto-objects)
-  set(lto_link -flto=auto)
+  # The whole viewer as one unit at link time, not cut into parts
+  # optimised apart: 0.9 KB less code, as one part sees every caller.
+  set(lto_link -flto=auto -flto-partition=one)
 endif()
 
 foreach(lib IN LISTS QUIRE_HOT_LIBRARIES QUIRE_COLD_LIBRARIES)
@@ -53,22 +56,56 @@ foreach(lib IN LISTS QUIRE_HOT_LIBRARIES QUIRE_COLD_LIBRARIES)
     target_compile_options(${lib} PRIVATE ${book_options} ${lto_compile})
   endif()
 endforeach()
-foreach(lib IN LISTS QUIRE_COLD_LIBRARIES)
-  get_target_property(type ${lib} TYPE)
-  if(type STREQUAL "STATIC_LIBRARY")
-    target_compile_options(${lib} PRIVATE -Os)
-  endif()
-endforeach()
+# The code that runs once, or once a key (start-up, the page, the bars, the
+# dialogues, printing, programs, the terminal), is built smallest: -Oz, and
+# a function is inlined only where that makes the code smaller, or at its
+# one call (the inliner's limits at 0; measured on the GPL-3 book: -Oz
+# 2.3 KB less code than -Os, the limits 4 KB more, and neither more
+# instructions for the first screen). The standard library's inline
+# templates (strings, vectors, functions) are most of what they keep out of
+# line.
+include(CheckCXXCompilerFlag)
+check_cxx_compiler_flag(-Oz QUIRE_HAS_OZ)
+if(QUIRE_HAS_OZ)
+  set(cold_options -Oz)
+else()
+  set(cold_options -Os)
+endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND cold_options -finline-limit=0)
+endif()
 # The text search's steps for every line (the scan, the matcher, the joined
 # line, the filter of lines by their stored bytes and the keyboard poll) are
 # as hot as the decoder: built as it is.
-# Source options come after the library's, so this -O2 is the one that
-# counts.
 set(search_dir ${PROJECT_SOURCE_DIR}/src/search)
-set_source_files_properties(${search_dir}/find_pos.cpp
-  ${search_dir}/searchable_line.cpp ${search_dir}/line_filter.cpp
-  ${search_dir}/stored_word_finder.cpp ${search_dir}/scan_poll.cpp ${search_dir}/text_scan.cpp
-  DIRECTORY ${search_dir} PROPERTIES COMPILE_OPTIONS -O2)
+set(hot_sources ${search_dir}/find_pos.cpp ${search_dir}/searchable_line.cpp
+    ${search_dir}/line_filter.cpp ${search_dir}/stored_word_finder.cpp
+    ${search_dir}/scan_poll.cpp ${search_dir}/text_scan.cpp)
+# Every other source of the cold libraries gets the cold options as its
+# own, after any it has, so they are the ones that count. quire-bind links
+# the code page library too, and binding is in a hurry: it stays at -Os.
+foreach(lib IN LISTS QUIRE_COLD_LIBRARIES)
+  get_target_property(type ${lib} TYPE)
+  if(NOT type STREQUAL "STATIC_LIBRARY")
+    continue()
+  endif()
+  target_compile_options(${lib} PRIVATE -Os)
+  if(lib STREQUAL "quire_cp437")
+    continue()
+  endif()
+  get_target_property(sources ${lib} SOURCES)
+  get_target_property(dir ${lib} SOURCE_DIR)
+  foreach(source IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir})
+    if(source IN_LIST hot_sources)
+      set(options -O2)
+    else()
+      set(options ${cold_options})
+    endif()
+    set_property(SOURCE ${source} DIRECTORY ${dir} APPEND PROPERTY COMPILE_OPTIONS
+                 ${options})
+  endforeach()
+endforeach()
 
 # Relative relocations packed (a position-independent book holds one for
 # every pointer in its data) where the linker and the C library have them.
@@ -78,7 +115,8 @@ if(book_relr)
   set(relr -Wl,-z,pack-relative-relocs)
 endif()
 
-target_compile_options(quire_unbound PRIVATE -Os ${book_options} ${lto_compile})
+target_compile_options(quire_unbound PRIVATE -Os ${cold_options} ${book_options}
+                       ${lto_compile})
 target_link_options(quire_unbound PRIVATE -Os ${book_options} ${lto_link} ${relr})
 # The link map says which pieces of the C++ runtime every book carries
 # (bench/book_bytes.sh).
