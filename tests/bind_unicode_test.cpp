@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "book/paper_forms.h"
 #include "output/printing.h"
 #include "platform/unicode_text.h"
+#include "viewer/section_titles.h"
 
 namespace quire {
 namespace {
@@ -36,10 +38,11 @@ struct Bound {
 
 // Binds `text` with `read`; fails the test on any error.
 std::unique_ptr<Bound> Bind(const std::string& text, SourceOptions options = {},
-                            decltype(&ReadPlainSource) read = ReadPlainSource) {
+                            decltype(&ReadPlainSource) read = ReadPlainSource,
+                            const std::string& file = "u.txt") {
   auto b = std::make_unique<Bound>();
-  SourceDiagnostics diag("u.txt");
-  EXPECT_TRUE(read("u.txt", text, options, &b->source, &diag)) << diag.Text();
+  SourceDiagnostics diag(file);
+  EXPECT_TRUE(read(file, text, options, &b->source, &diag)) << diag.Text();
   b->messages = diag.Text();
   std::string err;
   EXPECT_TRUE(BindBook(b->source, &b->book, &err)) << err;
@@ -64,6 +67,21 @@ int Columns(const BookImage& image, LineNumber n) {
   for (LineItem item; walk.Next(&item);) {
   }
   return walk.used();
+}
+
+// Dumps `image` and checks that the dump binds, without a warning, to the
+// same stored text; returns the dump.
+std::string DumpBindsTheSameText(const BookImage& image, const char* name) {
+  std::vector<std::string> warnings;
+  const std::string dump = DumpBook(image, &warnings);
+  EXPECT_TRUE(warnings.empty()) << name << ": " << warnings[0];
+  std::unique_ptr<Bound> again = Bind(dump, {}, ReadMarkupSource);
+  if (again->image == nullptr) return dump;
+  const TextView t1 = image.text(), t2 = again->image->text();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(t1.bytes), t1.size),
+            std::string(reinterpret_cast<const char*>(t2.bytes), t2.size))
+      << name << ": " << dump;
+  return dump;
 }
 
 const struct Script {
@@ -91,17 +109,9 @@ TEST(BindUnicode, EveryScriptIsKeptAndDumpsBackAsWritten) {
         << s.name;
 
     // The dump is markup that binds to the same stored text.
-    std::vector<std::string> warnings;
-    const std::string dump = DumpBook(*b->image, &warnings);
+    const std::string dump = DumpBindsTheSameText(*b->image, s.name);
     EXPECT_NE(dump.find(std::string("\n") + s.text + "\n"), std::string::npos)
         << s.name << ": " << dump;
-    EXPECT_TRUE(warnings.empty()) << s.name << ": " << warnings[0];
-    std::unique_ptr<Bound> again = Bind(dump, {}, ReadMarkupSource);
-    ASSERT_NE(again->image, nullptr) << s.name;
-    const TextView t1 = b->image->text(), t2 = again->image->text();
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(t1.bytes), t1.size),
-              std::string(reinterpret_cast<const char*>(t2.bytes), t2.size))
-        << s.name;
   }
 }
 
@@ -162,6 +172,63 @@ TEST(BindUnicode, PrintsWhatTheCp437BookHolds) {
     if (std::string(s.name) == "emoji") expected.insert(0, " ");
     EXPECT_EQ(paper, expected) << s.name;
   }
+}
+
+TEST(BindUnicode, CellLinesKeepEveryScript) {
+  // A line a text line would misread ("~", a program tag) and a coloured
+  // line are cell lines: they keep their characters as text lines do, in
+  // the columns the viewer gives them, and print as --cp437 replaces them.
+  SourceOptions cp437;
+  cp437.cp437 = true;
+  for (const Script& s : kScripts) {
+    const std::string t = s.text;
+    const std::vector<std::string> shown = {"~ " + t, "[X] " + t, t + " red"};
+    const std::string source =
+        shown[0] + "\n" + shown[1] + "\n\x1b[31m" + t + "\x1b[0m red\n";
+    std::unique_ptr<Bound> b = Bind(source);
+    ASSERT_NE(b->image, nullptr) << s.name;
+    EXPECT_EQ(b->image->coding(), TextCoding::Utf8) << s.name;
+    EXPECT_EQ(Lines(*b->image), shown) << s.name;
+    LineDecoder decoder(*b->image, CharWidth);
+    std::unique_ptr<Bound> replaced = Bind(source, cp437);
+    for (LineNumber n = 1; n <= 3; ++n) {
+      EXPECT_EQ(decoder.KindAt(decoder.LineStart(n)), LineKind::CellLine)
+          << s.name << " line " << n;
+      EXPECT_EQ(Columns(*b->image, n), TextColumns(shown[n - 1]))
+          << s.name << " line " << n;
+      std::string paper = Lines(*b->image)[n - 1];
+      ToPaperCp437(&paper, PaperForms(b->image->paperForms()));
+      std::string expected = Lines(*replaced->image)[n - 1];
+      if (std::string(s.name) == "emoji") {
+        // As in a text line: the blank --cp437 takes with the emoji stays.
+        const size_t at = n == 3 ? 0 : n == 1 ? 2 : 4;
+        expected.insert(at, " ");
+      }
+      EXPECT_EQ(paper, expected) << s.name << " line " << n;
+    }
+
+    DumpBindsTheSameText(*b->image, s.name);
+  }
+}
+
+TEST(BindUnicode, LongCellRunsOfOtherScriptsAreWholeToTheCut) {
+  // 200 rules and 100 wide characters: runs longer than one run holds,
+  // and a line whose text the decoder cuts at a whole character.
+  std::string rule, wide;
+  for (int k = 0; k < 200; ++k)
+    rule += "\u2500";
+  for (int k = 0; k < 100; ++k)
+    wide += "\u8a9e";
+  SourceOptions keep;
+  keep.wrap = 0;
+  std::unique_ptr<Bound> b = Bind("~" + rule + "\n~" + wide + "\n", keep);
+  ASSERT_NE(b->image, nullptr);
+  EXPECT_EQ(Columns(*b->image, 1), 201);
+  EXPECT_EQ(Columns(*b->image, 2), 201);
+  const std::vector<std::string> lines = Lines(*b->image);
+  // 84 characters of three bytes each fit in the 255 of a line's text.
+  EXPECT_EQ(lines[0], "~" + rule.substr(0, 84 * 3));
+  EXPECT_EQ(lines[1], "~" + wide.substr(0, 84 * 3));
 }
 
 // True when `lines` hold `text` whole on one of them.
@@ -317,6 +384,73 @@ TEST(BindUnicode, HeaderStringsOfCodePage437NeedNoTable) {
   EXPECT_EQ(s, "один");
   EXPECT_FALSE(cut.Find(HeaderSlot::kBanner, &s));
   EXPECT_FALSE(cut.Find(HeaderSlot::kSlots, &s));
+}
+
+TEST(BindUnicode, TextOfCodePage437KeepsAHeaderOfOtherScripts) {
+  // A title given on the command line, or taken from the file's name, that
+  // code page 437 lacks makes a book that keeps it; the text is the same.
+  SourceOptions titled;
+  titled.titleGiven = true;
+  titled.title = "Ωμέγα";
+  std::unique_ptr<Bound> given = Bind("Plain text.\n", titled);
+  std::unique_ptr<Bound> named =
+      Bind("Plain text.\n", {}, ReadPlainSource, "dir/война и мир.txt");
+  for (const Bound* b : {given.get(), named.get()}) {
+    EXPECT_EQ(b->image->coding(), TextCoding::Utf8);
+    EXPECT_EQ(Lines(*b->image), std::vector<std::string>{"Plain text."});
+  }
+  EXPECT_EQ(Written(*given->image, HeaderSlot::kTitle), "Ωμέγα");
+  EXPECT_EQ(Written(*named->image, HeaderSlot::kTitle), "война и мир");
+  EXPECT_EQ(Written(*named->image, HeaderSlot::kInfo + 2),
+            "Bound from война и мир.txt by quire-bind.");
+
+  // A name and a title code page 437 holds keep the classic book, byte for
+  // byte the one bound without them.
+  SourceOptions plain;
+  plain.titleGiven = true;
+  plain.title = "u";
+  std::unique_ptr<Bound> classic =
+      Bind("Plain text.\n", {}, ReadPlainSource, "Über.txt");
+  std::unique_ptr<Bound> same = Bind("Plain text.\n", plain);
+  std::unique_ptr<Bound> untitled = Bind("Plain text.\n");
+  EXPECT_EQ(classic->image->layout(), BookLayout::Classic);
+  EXPECT_EQ(classic->image->header().title(),
+            "\x9A"
+            "ber");
+  EXPECT_EQ(same->image->layout(), BookLayout::Classic);
+  EXPECT_EQ(0, std::memcmp(same->book.blocks.get(), untitled->book.blocks.get(),
+                           sizeof(ManuscriptImage)));
+
+  // --cp437 replaces the title too.
+  titled.cp437 = true;
+  EXPECT_EQ(Bind("Plain text.\n", titled)->image->coding(), TextCoding::Cp437);
+}
+
+TEST(BindUnicode, TheViewerFindsSectionsByTitlesAsWritten) {
+  std::unique_ptr<Bound> b = Bind(
+      ".title Война и мир\n.section Глава первая\nтекст\n"
+      ".section Ελληνικά\nещё\n",
+      {}, ReadMarkupSource);
+  const BookImage& image = *b->image;
+  EXPECT_EQ(HeaderTextUtf8(image, HeaderSlot::kTitle, image.header().title()),
+            "Война и мир");
+  // Typed in either case, blanks around it ignored.
+  const struct {
+    const char* name;
+    int section;
+  } cases[] = {{"  глава ", 1}, {"ГЛАВА ПЕРВАЯ", 1}, {"ελλ", 2},
+               {"ΕΛΛΗΝΙΚΆ", 2}, {"Глава вторая", 0}, {"   ", 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(FindSectionByTitle(image, c.name), c.section) << c.name;
+
+  // A classic book's titles are code page 437: typed in UTF-8, they match.
+  std::unique_ptr<Bound> classic = Bind(
+      ".section Über alles\ntext\n.section Zwei\nx\n", {}, ReadMarkupSource);
+  EXPECT_EQ(classic->image->layout(), BookLayout::Classic);
+  EXPECT_EQ(FindSectionByTitle(*classic->image, "über"), 1);
+  EXPECT_EQ(HeaderTextUtf8(*classic->image, HeaderSlot::kSection,
+                           classic->image->header().sectionTitle(1) + "  "),
+            "Über alles");
 }
 
 }  // namespace

@@ -153,6 +153,8 @@ TEST_F(LineEditorTest, KeyRules) {
        "ab", 12, kEnter},
       {"Backspace in the middle", "abc", 37, true, "{Left}{BS}{Enter}", "ac",
        11, kEnter},
+      {"what Backspace took is blank when the text grows again", "", 37,
+       true, "abcd{BS}{BS}{BS}x{Enter}", "ax", 12, kEnter},
       {"Backspace at position 1 does nothing", "ab", 37, true,
        "{Home}{BS}{Enter}", "ab", 10, kEnter},
       {"Del past the text changes nothing", "abc", 37, true, "{Del}{Enter}",

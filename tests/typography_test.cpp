@@ -2,7 +2,9 @@
 #include "bind/typography.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include <cstdint>
 #include <string>
 
 #include "bind/markup_reader.h"
@@ -22,6 +24,28 @@ std::string Converted(Typography& t, const std::string& utf8) {
   for (const SourceChar& c : chars)
     EXPECT_TRUE(t.Append(c, 1, &out));
   return out;
+}
+
+// The code page's upper half comes from the platform's table, which must
+// say what the C library's own conversion says, where it has one.
+TEST(Typography, TheCodePageTableAgreesWithIconv) {
+  iconv_t cd = iconv_open("UTF-32LE", "CP437");
+  if (cd == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "no CP437 in iconv";
+  const Cp437Text cp437;
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    char in = static_cast<char>(b);
+    uint32_t out = 0;
+    char* inp = &in;
+    char* outp = reinterpret_cast<char*>(&out);
+    size_t inLeft = 1, outLeft = sizeof out;
+    ASSERT_NE(iconv(cd, &inp, &inLeft, &outp, &outLeft), static_cast<size_t>(-1));
+    EXPECT_EQ(static_cast<uint32_t>(cp437.GlyphFor(static_cast<uint8_t>(b))), out)
+        << b;
+    uint8_t back = 0;
+    EXPECT_TRUE(cp437.ToByte(out, &back));
+    EXPECT_EQ(back, b);
+  }
+  iconv_close(cd);
 }
 
 TEST(Typography, ReplacementTable) {

@@ -117,30 +117,82 @@ uint8_t ReadEscapedByte(TextView text, size_t* pos) {
   return value;
 }
 
+char32_t ReadUtf8CodePoint(TextView text, size_t* p) {
+  const uint8_t b = text.At(*p);
+  const int extra = b < 0x80             ? 0
+                    : (b & 0xE0) == 0xC0 ? 1
+                    : (b & 0xF0) == 0xE0 ? 2
+                    : (b & 0xF8) == 0xF0 ? 3
+                                         : -1;
+  constexpr char32_t kBad = 0xFFFD;
+  if (extra < 0) return ++*p, kBad;
+  char32_t c = extra == 0 ? b : b & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    // Past the block, At reads 0Dh, which is no continuation byte.
+    const uint8_t cont = text.At(*p + static_cast<size_t>(k));
+    if ((cont & 0xC0) != 0x80) return ++*p, kBad;
+    c = c << 6 | (cont & 0x3F);
+  }
+  static constexpr char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
+  if (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+    return ++*p, kBad;
+  *p += static_cast<size_t>(extra) + 1;
+  return c;
+}
+
+size_t JoinedMarksEnd(TextView text, size_t p, int (*widthOf)(char32_t)) {
+  while (widthOf != nullptr && text.At(p) >= 0x80) {
+    size_t after = p;
+    if (widthOf(ReadUtf8CodePoint(text, &after)) != 0) break;
+    p = after;
+  }
+  return p;
+}
+
+namespace {
+
+// A UTF-8 book's run character at `*pos` when it is a glyph: a character
+// beyond ASCII, or one that marks join. Moves `*pos` past it and its marks.
+bool ReadGlyph(TextView text, size_t* pos, int (*widthOf)(char32_t),
+               CellRun* run) {
+  size_t end = *pos;
+  const char32_t c = ReadUtf8CodePoint(text, &end);
+  const size_t joined = JoinedMarksEnd(text, end, widthOf);
+  if (c < 0x20 || (c < 0x80 && joined == end)) return false;
+  run->code = c;
+  run->character = text.bytes[*pos];
+  run->utf8 = std::string_view(reinterpret_cast<const char*>(text.bytes + *pos),
+                               joined - *pos);
+  run->taken = static_cast<uint8_t>(run->taken + joined - *pos);
+  *pos = joined;
+  return true;
+}
+
+}  // namespace
+
 bool ReadRun(TextView text, size_t* pos, CellForm form, uint8_t nulFormAttr,
-             CellRun* run) {
+             CellRun* run, bool utf8, int (*widthOf)(char32_t)) {
   run->taken = 0;
-  // One element: a plain byte or a triple. A terminator (or the block end)
-  // ends the run before it.
-  auto element = [&](uint8_t* into) {
+  if (form != CellForm::Escape) run->attribute = nulFormAttr;
+  // The elements in turn, each a plain byte or a triple (or a glyph); a
+  // terminator (or the block end) ends the run before it.
+  uint8_t* const fields[] = {&run->attribute, &run->character, &run->count};
+  for (size_t k = form == CellForm::Escape ? 0 : 1; k < 3; ++k) {
     if (text.At(*pos) == kLineEndByte) return false;
+    if (k == 1 && utf8) {
+      run->code = 0;
+      run->utf8 = {};
+      if (ReadGlyph(text, pos, widthOf, run)) continue;
+    }
     if (IsEscapeAt(text, *pos)) {
-      *into = ReadEscapedByte(text, pos);
+      *fields[k] = ReadEscapedByte(text, pos);
       run->taken += 3;
     } else {
-      *into = text.bytes[*pos];
-      ++*pos;
+      *fields[k] = text.bytes[(*pos)++];
       run->taken += 1;
     }
-    return true;
-  };
-  if (text.At(*pos) == kLineEndByte) return false;
-  if (form == CellForm::Escape) {
-    if (!element(&run->attribute)) return false;
-  } else {
-    run->attribute = nulFormAttr;
   }
-  return element(&run->character) && element(&run->count);
+  return true;
 }
 
 LineDecoder::LineDecoder(const BookImage& image, int (*widthOf)(char32_t))
@@ -175,20 +227,24 @@ void LineDecoder::GetLineText(LineNumber n, bool keepMarks,
   if (n < 1 || n > image_.lineCount()) return;
   const TextView text = SelectTextBlock(n);
   size_t p = LineStart(n);
-  auto append = [out](size_t count, char c) {
-    out->append(std::min(count, kMaxLineText - out->size()), c);
-  };
-
   CellForm form = ClassifyLine(text, p);
   if (form != CellForm::None) {
     ++p;
     CellRun run;
+    const bool utf8 = image_.coding() == TextCoding::Utf8;
     // A run cut short by the terminator keeps, for what it could not read,
     // the values of the run before, just as the page display draws it; it
     // leaves p on the terminator, which ends the loop.
     while (text.At(p) != kLineEndByte && out->size() < kMaxLineText) {
-      ReadRun(text, &p, form, run.attribute, &run);
-      append(run.count, static_cast<char>(ShowableChar(run.character)));
+      ReadRun(text, &p, form, run.attribute, &run, utf8, width_of_);
+      const char c = static_cast<char>(ShowableChar(run.character));
+      const std::string_view shown =
+          run.code != 0 ? run.utf8 : std::string_view(&c, 1);
+      // Whole characters only, as a UTF-8 text line is cut.
+      for (int k = 0; k < run.count; ++k) {
+        if (out->size() + shown.size() > kMaxLineText) return;
+        out->append(shown);
+      }
     }
     return;
   }

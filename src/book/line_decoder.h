@@ -20,7 +20,10 @@
 // first "]". The decoder keeps both as ordinary characters.
 // A cell-run element is one plain byte or an escape triple 00h 00h digit,
 // which stands for 09h ("1"), 0Ah ("2"), 0Dh ("3"), 1Ah ("4"), 1Bh ("5")
-// or 00h (any other digit).
+// or 00h (any other digit). In a UTF-8 book a run's character that is not
+// ASCII is a UTF-8 character with the marks that join it, and its count,
+// which is then below 80h, says how many times it stands in a row: a wide
+// one takes two columns each time.
 //
 // Positions are offsets into PackedText. Every read is bounded by the end
 // of the block, which acts as a terminator: nothing here reads outside the
@@ -102,9 +105,13 @@ constexpr uint8_t EscapedValue(uint8_t digit) {
 /// every line with its normal attribute and a blank.
 struct CellRun {
   uint8_t attribute = 0x07;
-  uint8_t character = ' ';
-  uint8_t count = 0;  // screen columns the character fills
+  uint8_t character = ' ';  // a UTF-8 character's first byte
+  uint8_t count = 0;  // times the character stands (its columns if narrow)
   uint8_t taken = 0;  // stored bytes the last ReadRun took
+  /// A UTF-8 book's character beyond ASCII: its code point (0 for any
+  /// other) and its stored bytes with the marks that join it.
+  char32_t code = 0;
+  std::string_view utf8;
 };
 
 /// The form of the line whose first byte is at `pos`: Escape for 1Bh, Nul
@@ -126,8 +133,21 @@ uint8_t ReadEscapedByte(TextView text, size_t* pos);
 /// values in `*run`, and `*pos` stays on the terminator. `run->taken` is
 /// the number of bytes read (1 per plain element, 3 per triple). Returns
 /// true when the whole run was there, false when it was cut short.
+/// With `utf8` (a UTF-8 book) a character byte from 80h up starts a UTF-8
+/// character, which takes the marks `widthOf` calls zero-width with it.
 bool ReadRun(TextView text, size_t* pos, CellForm form, uint8_t nulFormAttr,
-             CellRun* run);
+             CellRun* run, bool utf8 = false,
+             int (*widthOf)(char32_t) = nullptr);
+
+/// The code point of the UTF-8 character at `*p` of `text`, moving `*p`
+/// past it; U+FFFD for a damaged one, which takes one byte. The end of
+/// `text` reads as 0Dh.
+char32_t ReadUtf8CodePoint(TextView text, size_t* p);
+
+/// Where the marks that join a character (those `widthOf` calls
+/// zero-width) end, from `p` on: `p` itself when none follows or without
+/// `widthOf`.
+size_t JoinedMarksEnd(TextView text, size_t p, int (*widthOf)(char32_t));
 
 /// `b` itself, or a blank for any byte below 32.
 constexpr uint8_t ShowableChar(uint8_t b) {

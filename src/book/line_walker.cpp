@@ -69,11 +69,12 @@ bool LineWalker::Next(LineItem* item) {
   if (kind_ == LineKind::CellLine) {
     item->kind = ItemKind::Run;
     // ReadRun takes at least one byte here, as the terminator is not next.
-    item->complete = ReadRun(text_, &p_, form_, nul_attr_, &run_);
+    item->complete =
+        ReadRun(text_, &p_, form_, nul_attr_, &run_, utf8_, width_of_);
     item->run = run_;
     item->bytes = p_ - item->pos;
-    item->width = run_.count;
-    used_ += run_.count;
+    item->width = run_.count * GlyphWidth(run_.code);
+    used_ += item->width;
     return true;
   }
 
@@ -87,13 +88,7 @@ bool LineWalker::Next(LineItem* item) {
     size_t end = p_ - 1;
     const char32_t c = ReadCodePoint(&end);
     // The marks that join it (width 0) go with it.
-    size_t next = end;
-    while (text_.At(next) >= 0x80) {
-      size_t after = next;
-      const char32_t mark = ReadCodePoint(&after);
-      if (width_of_ == nullptr || width_of_(mark) != 0) break;
-      next = after;
-    }
+    const size_t next = JoinedMarksEnd(text_, end, width_of_);
     if (b >= 0x80 || next > end) {
       item->kind = ItemKind::Glyph;
       item->code = c;
@@ -101,7 +96,7 @@ bool LineWalker::Next(LineItem* item) {
       item->bytes = p_ - item->pos;
       item->text = std::string_view(
           reinterpret_cast<const char*>(text_.bytes + item->pos), item->bytes);
-      item->width = width_of_ != nullptr && width_of_(c) == 2 ? 2 : 1;
+      item->width = GlyphWidth(c);
       used_ += item->width;
       return true;
     }
@@ -122,7 +117,7 @@ bool LineWalker::Next(LineItem* item) {
           TextView{reinterpret_cast<const uint8_t*>(item->text.data()),
                    item->text.size()},
           &at);
-      item->width = width_of_ != nullptr && width_of_(item->code) == 2 ? 2 : 1;
+      item->width = GlyphWidth(item->code);
     }
   } else if (MarkCodes::IsMark(b)) {
     item->kind = ItemKind::Mark;
@@ -140,34 +135,15 @@ char32_t LineWalker::ReadCodePoint(size_t* p) const {
   return ReadUtf8CodePoint(text_, p);
 }
 
-char32_t ReadUtf8CodePoint(TextView text, size_t* p) {
-  const uint8_t b = text.At(*p);
-  const int extra = b < 0x80             ? 0
-                    : (b & 0xE0) == 0xC0 ? 1
-                    : (b & 0xF0) == 0xE0 ? 2
-                    : (b & 0xF8) == 0xF0 ? 3
-                                         : -1;
-  constexpr char32_t kBad = 0xFFFD;
-  if (extra < 0) return ++*p, kBad;
-  char32_t c = extra == 0 ? b : b & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    // Past the block, At reads 0Dh, which is no continuation byte.
-    const uint8_t cont = text.At(*p + static_cast<size_t>(k));
-    if ((cont & 0xC0) != 0x80) return ++*p, kBad;
-    c = c << 6 | (cont & 0x3F);
-  }
-  static constexpr char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
-  if (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-    return ++*p, kBad;
-  *p += static_cast<size_t>(extra) + 1;
-  return c;
+int LineWalker::GlyphWidth(char32_t c) const {
+  return width_of_ != nullptr && c != 0 && width_of_(c) == 2 ? 2 : 1;
 }
 
 LineWalker WalkLine(const LineDecoder& decoder, LineNumber n,
                     uint8_t nulFormAttr) {
   LineWalker walk(decoder.SelectTextBlock(n), decoder.LineStart(n),
                   decoder.phraseTable(), decoder.leftMargin(), nulFormAttr);
-  if (decoder.image().coding() == TextCoding::Utf8 && !walk.cell_line())
+  if (decoder.image().coding() == TextCoding::Utf8)
     walk.ReadUtf8(decoder.widthOf());
   return walk;
 }

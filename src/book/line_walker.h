@@ -12,7 +12,8 @@
 //   - then the line's items: Char (a character byte, a form feed included,
 //     one column), PageBreak ("~", no column), Tab (eight columns), Phrase
 //     (a phrase code: its phrase's length), Mark (an emphasis switch, no
-//     column); or, in a cell line, Run items (count columns each).
+//     column); or, in a cell line, Run items (count columns each, twice
+//     that for a wide character of a UTF-8 book).
 // Columns are line columns from 1: a text line's first shown character
 // stands in column margin + 1, a cell line's first run in column 1. The
 // walk ends at the terminator or the block end; it never reads past it.
@@ -89,8 +90,8 @@ class LineWalker {
   /// Reads a text line's bytes as UTF-8 (a book whose coding is
   /// TextCoding::Utf8): each character that is not ASCII, or that marks
   /// join, is one Glyph item of one column, or two where `widthOf` says
-  /// so. Damaged UTF-8 reads as U+FFFD, one byte at a time. Call before
-  /// Next.
+  /// so; a cell line's runs of such characters take their columns so.
+  /// Damaged UTF-8 reads as U+FFFD, one byte at a time. Call before Next.
   void ReadUtf8(CharWidthFn widthOf) {
     utf8_ = true;
     width_of_ = widthOf;
@@ -125,6 +126,8 @@ class LineWalker {
 
   // The code point at `*p`, moving `*p` past it.
   char32_t ReadCodePoint(size_t* p) const;
+  // The columns a character takes: 2 for a wide one, otherwise 1.
+  int GlyphWidth(char32_t c) const;
 };
 
 /// A walk of book line `n` (1..lineCount; any other n walks an empty
@@ -132,11 +135,6 @@ class LineWalker {
 /// the decoder's width table.
 LineWalker WalkLine(const LineDecoder& decoder, LineNumber n,
                     uint8_t nulFormAttr);
-
-/// The code point of the UTF-8 character at `*p` of `text`, moving `*p`
-/// past it; U+FFFD for a damaged one, which takes one byte. The end of
-/// `text` reads as 0Dh.
-char32_t ReadUtf8CodePoint(TextView text, size_t* p);
 
 /// The hidden start of text line `text` (not phrase coded, as the binder
 /// holds it before coding): the number of bytes of the "-C-" marker or of

@@ -54,7 +54,7 @@ std::string JoinedSourceLine(const LineDecoder& decoder, LineNumber* n) {
   std::string line;
   decoder.GetLineText(*n, /*keepMarks=*/true, &line);
   const bool cells = IsCellLine(decoder, *n);
-  const bool utf8 = !cells && image.coding() == TextCoding::Utf8;
+  const bool utf8 = image.coding() == TextCoding::Utf8;
   const TextCoding coding = utf8 ? TextCoding::Utf8 : TextCoding::Cp437;
   std::string text = OutputLineText(line, /*emphasisMarks=*/false, cells);
   // The lines quire-bind made by wrapping this one are joined back on as

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "book/book_image.h"
+#include "book/header_strings.h"
 #include "book/line_decoder.h"
 #include "output/output_range.h"
 #include "platform/console.h"
@@ -19,6 +20,7 @@
 #include "viewer/bars.h"
 #include "viewer/colours.h"
 #include "viewer/page_display.h"
+#include "viewer/section_titles.h"
 
 namespace quire {
 
@@ -216,9 +218,10 @@ void Printing::Print() {
   if (!AskJob()) return;
 
   PrintingBanner();
-  // The title is code page 437; the spooler takes a job's name only as
-  // UTF-8 text and lists the job as untitled otherwise.
-  std::string title = Cp437ToUtf8(TrimBlanks(image_.header().title()));
+  // The spooler takes a job's name only as UTF-8 text and lists the job
+  // as untitled otherwise.
+  std::string title(TrimBlanks(
+      HeaderTextUtf8(image_, HeaderSlot::kTitle, image_.header().title())));
   port_.BeginJob(title.empty() ? "quire" : title);
   Send(PageLengthCommand(hp_printer_, page_length_));
   lines_on_page_ = 0;
@@ -303,7 +306,7 @@ bool Printing::PrintRange() {
     decoder_.GetLineText(line, /*keepMarks=*/true, &text);
     if (ScreenOnlyLine(decoder_, line, text)) continue;
     const bool cells = IsCellLine(decoder_, line);
-    if (!cells && image_.coding() == TextCoding::Utf8)
+    if (image_.coding() == TextCoding::Utf8)
       replaced_on_paper_ |=
           !ToPaperCp437(&text, PaperForms(image_.paperForms()));
     // The margin goes out before the line, never into it: the line keeps

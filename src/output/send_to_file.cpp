@@ -136,9 +136,6 @@ void SendToFile::Run() {
     decoder_.GetLineText(line, /*keepMarks=*/true, &text);
     if (ScreenOnlyLine(decoder_, line, text)) continue;
     const bool cells = IsCellLine(decoder_, line);
-    // A UTF-8 book's file is UTF-8 throughout, its cell lines too (their
-    // cells hold code page 437).
-    if (cells && image_.coding() == TextCoding::Utf8) text = Cp437ToUtf8(text);
     bool write_error = !file.Write(FileLineBytes(margin, text, cells));
     if (screen_.keyboard.KeyWaiting()) {
       KeyEvent key = screen_.keyboard.ReadKeyEvent();

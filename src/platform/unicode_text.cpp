@@ -92,6 +92,20 @@ bool IsUpperCase(char32_t c) {
   return locale != nullptr && iswupper_l(static_cast<wint_t>(c), locale);
 }
 
+std::string UpperCased(std::string_view text) {
+  std::string out;
+  const locale_t locale = TextLocale();
+  char32_t c;
+  for (size_t pos = 0; NextCodePoint(text, &pos, &c);) {
+    if (c < 0x80)
+      c = c >= 'a' && c <= 'z' ? c - 32 : c;
+    else if (locale != nullptr)
+      c = static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), locale));
+    AppendUtf8(c, &out);
+  }
+  return out;
+}
+
 bool NextTextChar(std::string_view text, size_t* pos, TextChar* ch) {
   *ch = TextChar{};
   char32_t c;

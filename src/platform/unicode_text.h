@@ -32,6 +32,10 @@ int CharWidth(char32_t c);
 /// True for an upper-case (or title-case) letter of any script.
 bool IsUpperCase(char32_t c);
 
+/// UTF-8 `text` with the small letters of every script made capitals, so
+/// that two texts compare in either case.
+std::string UpperCased(std::string_view text);
+
 /// The marks a cell keeps with its character; further ones are dropped.
 constexpr size_t kMaxMarks = 3;
 

@@ -91,8 +91,8 @@ std::string LineEditor::ToUtf8(const FieldText& text) {
   return out;
 }
 
-void LineEditor::WriteField(int col, int row, int cells, const FieldText& text,
-                            size_t from) {
+int LineEditor::WriteField(int col, int row, int cells, const FieldText& text,
+                           size_t from, int blanksTo) {
   const uint8_t attr = text_.text_attr();
   int used = 0;
   // Code page 437 characters go out a run at a time.
@@ -117,9 +117,10 @@ void LineEditor::WriteField(int col, int row, int cells, const FieldText& text,
     used += c.width();
   }
   flush();
-  if (cells > used)
-    writer_.FillAttr(col + used, row, attr, ' ',
-                     static_cast<size_t>(cells - used));
+  const int blanks = std::min(cells, blanksTo) - used;
+  if (blanks > 0)
+    writer_.FillAttr(col + used, row, attr, ' ', static_cast<size_t>(blanks));
+  return used;
 }
 
 KeyEvent LineEditor::LineEdit(int col, int row, int width,
@@ -201,6 +202,17 @@ KeyEvent LineEditor::Edit(int col, int row, int width, const FieldText& initial,
                width;
   };
 
+  // What the field shows: the text from shown_offset as last written and
+  // the cells it took, the others blank. A change is written from its
+  // first character on: typing at the end writes one cell, not the field.
+  FieldText shown;
+  int shown_offset = -1;
+  int shown_cells = width;
+  const auto same = [](const FieldChar& a, const FieldChar& b) {
+    return a.byte == b.byte && a.ch.base == b.ch.base &&
+           a.ch.width == b.ch.width && a.ch.mark_count == b.ch.mark_count &&
+           std::equal(a.ch.marks, a.ch.marks + a.ch.mark_count, b.ch.marks);
+  };
   // Shows the text from `offset` in the field, blanks after it, with the
   // cursor on `pos`. A scrolling field first moves `offset` so that the
   // cursor stays inside and as much of the text shows as fits.
@@ -215,7 +227,18 @@ KeyEvent LineEditor::Edit(int col, int row, int width, const FieldText& initial,
       while (offset < pos - 1 && cells(offset, pos - 1) + at_cursor > width)
         ++offset;
     }
-    WriteField(col, row, width, text, static_cast<size_t>(offset));
+    auto from = static_cast<size_t>(offset);
+    int before = 0;  // the cells of the characters that stay as shown
+    if (offset == shown_offset)
+      for (; from < text.size() && from < shown.size() &&
+             same(text[from], shown[from]);
+           ++from)
+        before += text[from].width();
+    if (before > width) before = width;
+    shown_cells = before + WriteField(col + before, row, width - before, text,
+                                      from, shown_cells - before);
+    shown = text;
+    shown_offset = offset;
     windows_.MoveCursor(col + cells(offset, pos - 1), row);
   };
   show();

@@ -116,9 +116,11 @@ class LineEditor {
                         FieldText* text, bool any_char, int capacity);
   /// Writes the characters of `text` from index `from` into `cells` cells
   /// from (col, row) in the current text attribute, blanks after them (and
-  /// for a wide character the field's end cuts).
-  void WriteField(int col, int row, int cells, const FieldText& text,
-                  size_t from);
+  /// for a wide character the field's end cuts) up to `blanksTo` cells
+  /// (the cells from there on are blank already). Returns the cells the
+  /// characters took.
+  int WriteField(int col, int row, int cells, const FieldText& text,
+                 size_t from, int blanksTo = 255);
   /// Writes `text` at the cursor in the current text attribute and moves
   /// the cursor just after it.
   void WriteAtCursor(const std::string& text);

@@ -41,7 +41,7 @@ std::vector<int> MatchLineColumns(const LineDecoder& decoder,
     hidden = HiddenLineStart(decoder, n);
   }
   const size_t end = std::min(pos + length, line.size() + 1);
-  if (!cell_line && image.coding() == TextCoding::Utf8) {
+  if (image.coding() == TextCoding::Utf8) {
     // A UTF-8 line's characters take the columns the page gives them: a
     // wide one two, a mark that joins the one before none.
     const std::string_view text(line.data(), end - 1);
@@ -49,7 +49,7 @@ std::vector<int> MatchLineColumns(const LineDecoder& decoder,
       const size_t at = p;
       char32_t c;
       if (!NextCodePoint(text, &p, &c)) break;
-      if (c == kPageBreakMark) continue;
+      if (c == kPageBreakMark && !cell_line) continue;
       const int w = CharWidth(c);
       const int cols = w == 2                                 ? 2
                        : (w == 0 && at > hidden && c >= 0x80) ? 0

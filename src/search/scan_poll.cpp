@@ -5,7 +5,6 @@
 #include "platform/key_event.h"
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
-#include "viewer/bars.h"
 #include "viewer/colours.h"
 
 namespace quire {
@@ -42,9 +41,15 @@ bool ScanPoll::EscPressed(int percent) {
     const KeyEvent key = screen_.keyboard.ReadKeyEvent();
     if (!key.extended && key.code == keys::kEsc) return true;
   }
+  // Three places, right-aligned, and the sign: built in place, as this
+  // runs every 80 lines.
+  std::string figure = "   %";
+  for (int i = 2, v = percent < 0 ? 0 : percent; i >= 0; --i, v /= 10) {
+    figure[static_cast<size_t>(i)] = static_cast<char>('0' + v % 10);
+    if (v < 10) break;
+  }
   screen_.writer.WriteAttrText(kProgressColumn, screen_.colours.ScreenRows(),
-                               screen_.colours.PromptAttr(),
-                               NumberText(percent, 3) + "%");
+                               screen_.colours.PromptAttr(), figure);
   const int64_t now = screen_.console.NowMs();
   if (now - last_present_ms_ >= kSearchPollMs) {
     screen_.console.Present();

@@ -56,6 +56,9 @@ class StoredWordFinder {
   // reads all of it, kCut its first kMaxLineText characters, as the line
   // stands in searchable text.
   enum class Reach { kWhole, kCut };
+  // Fills bytes_ from chars_ (`all` states, the accepting one last; no
+  // word shorter than `shortest`).
+  void BuildByteMoves(const LineDecoder& decoder, size_t all, size_t shortest);
   uint8_t Read(const uint8_t* from, const uint8_t* to, Reach reach) const;
   // The row (state times 256) after the bytes from..to, from `row` on.
   unsigned ReadOn(unsigned row, const uint8_t* from, const uint8_t* to) const;

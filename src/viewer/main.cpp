@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
   BookImage* book = OpenBook(image, name, &mapping, &classic, &wide);
   if (book == nullptr) return 1;
   if (request.start == StartAt::kSection &&
-      FindSectionByTitle(book->header(), request.text) == 0) {
+      FindSectionByTitle(*book, request.text) == 0) {
     std::fprintf(stderr, "%s: no section's title starts with \"%s\"\n", name,
                  request.text.c_str());
     return kUsageStatus;

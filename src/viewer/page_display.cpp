@@ -79,6 +79,17 @@ class RowCells {
       unicode_[col].base = UnicodeCell::kRightHalf;
     }
   }
+  /// A cell line's run of a character beyond ASCII from column `col`
+  /// (which may lie left of the row): `width` columns in all.
+  void Glyphs(int col, const CellRun& run, int width, uint8_t attr) {
+    const int each = width / std::max<int>(run.count, 1);
+    for (int c = col; c < col + width && c <= kColumns; c += each) {
+      if (c >= 1)
+        Glyph(c, run.code, run.utf8, each, attr);
+      else if (c + each > 1)
+        Put(1, ' ', attr);  // the half of a wide one right of the edge
+    }
+  }
   void Flush(ScreenWriter& writer, int row) const {
     writer.WriteRow(row, bytes_.data(), glyphs_ ? unicode_.data() : nullptr);
   }
@@ -227,8 +238,11 @@ void PageDisplay::DrawLine(LineNumber n, int row) {
       col = used - h + 1;
       // The rest of an item that crosses the left edge: blanks for a tab
       // or a character, the remaining cells of the run for a cell line.
-      cells.Repeat(1, std::min(col - 1, kColumns), run.character,
-                   run.attribute);
+      if (run.code == 0)
+        cells.Repeat(1, std::min(col - 1, kColumns), run.character,
+                     run.attribute);
+      else if (col > 1)
+        cells.Glyphs(item.column - h, run, item.width, run.attribute);
       // A phrase shows the letters right of the edge, as the same text
       // stored letter by letter would.
       if (!crossing.empty() && used > h)
@@ -243,9 +257,14 @@ void PageDisplay::DrawLine(LineNumber n, int row) {
       switch (item.kind) {
         case ItemKind::Run:
           if (col <= kColumns) {
-            const int written =
-                std::min<int>(item.run.count, kColumns + 1 - col);
-            cells.Repeat(col, written, item.run.character, item.run.attribute);
+            if (item.run.code != 0) {
+              cells.Glyphs(col, item.run, item.width, item.run.attribute);
+            } else {
+              const int written =
+                  std::min<int>(item.run.count, kColumns + 1 - col);
+              cells.Repeat(col, written, item.run.character,
+                           item.run.attribute);
+            }
           }
           col += item.width;
           continue;

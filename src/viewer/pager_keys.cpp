@@ -8,23 +8,21 @@
 #include <memory>
 #include <string>
 
+#include "book/header_strings.h"
 #include "platform/key_event.h"
 #include "search/line_matcher.h"
 #include "viewer/bars.h"
+#include "viewer/section_titles.h"
 #include "viewer/viewer.h"
 
 namespace quire {
 
 namespace {
-constexpr char kSectionSign = 0x15;
+constexpr const char* kSectionSign = "\u00A7";
 // The bottom bar's key list, between the position field and " <Q>uit ".
 constexpr int kHintLeft = 15;
 constexpr int kHintRight = 72;
 
-std::string Trimmed(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
 }  // namespace
 
 void Viewer::HalfPageDown() {
@@ -48,29 +46,31 @@ void Viewer::HalfPageUp() {
 }
 
 std::string Viewer::WhereText() const {
-  // snprintf rather than a chain of strings: every book carries this.
+  // snprintf rather than a chain of strings: every book carries this. The
+  // text is UTF-8: room for 80 columns of characters of any script.
   const int rows = colours_.ScreenRows();
   const LineNumber last = LastLineShown(view_, rows);
-  char text[VideoMemory::kColumns + 1];
+  char text[4 * VideoMemory::kColumns + 1];
   int n = std::snprintf(
       text, sizeof text, "  %s  lines %lu-%lu of %lu  %d%%",
-      Trimmed(image_.header().title()).c_str(),
+      HeaderTextUtf8(image_, HeaderSlot::kTitle, image_.header().title())
+          .c_str(),
       static_cast<unsigned long>(view_.firstLine),
       static_cast<unsigned long>(last),
       static_cast<unsigned long>(view_.lineCount),
       SharePercent(last, view_.lineCount));
   if (const int section = SectionInView(image_, view_.firstLine);
       section > 0 && n > 0 && n < static_cast<int>(sizeof text))
-    std::snprintf(text + n, sizeof text - n, "  %c-%s", kSectionSign,
-                  Trimmed(image_.header().sectionTitle(section)).c_str());
-  std::string shown(text);
-  shown.resize(VideoMemory::kColumns, ' ');
-  return shown;
+    std::snprintf(text + n, sizeof text - n, "  %s-%s", kSectionSign,
+                  HeaderTextUtf8(image_, HeaderSlot::kSection + section - 1,
+                                 image_.header().sectionTitle(section))
+                      .c_str());
+  return text;
 }
 
 void Viewer::ShowWhere() {
-  writer_.WriteAttrText(1, colours_.ScreenRows(), colours_.PromptAttr(),
-                        WhereText());
+  writer_.WriteUtf8Within(1, colours_.ScreenRows(), colours_.PromptAttr(),
+                          WhereText(), VideoMemory::kColumns, true);
   bottom_row_note_ = true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "book/header_strings.h"
 #include "book/manuscript_image.h"
+#include "platform/cp437.h"
 #include "platform/unicode_text.h"
 
 namespace quire {
@@ -36,20 +37,29 @@ uint8_t PrepareSectionTitles(ManuscriptHeader& header, TextView written) {
   return static_cast<uint8_t>(width);
 }
 
-int FindSectionByTitle(const ManuscriptHeader& header, std::string name) {
-  const auto upper = [](std::string text) {
-    for (char& c : text)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-  };
+int FindSectionByTitle(const BookImage& image, std::string name) {
   const size_t first = name.find_first_not_of(' ');
   if (first == std::string::npos) return 0;
-  name = upper(name.substr(first, name.find_last_not_of(' ') - first + 1));
+  name = UpperCased(name.substr(first, name.find_last_not_of(' ') - first + 1));
+  const ManuscriptHeader& header = image.header();
   const int count =
       std::min<int>(header.sectionCount(), ManuscriptHeader::kMaxSections);
   for (int i = 1; i <= count; ++i)
-    if (upper(header.sectionTitle(i)).starts_with(name)) return i;
+    if (UpperCased(HeaderTextUtf8(image, HeaderSlot::kSection + i - 1,
+                                  header.sectionTitle(i)))
+            .starts_with(name))
+      return i;
   return 0;
+}
+
+std::string HeaderTextUtf8(const BookImage& image, int slot,
+                           std::string_view form) {
+  std::string_view written;
+  std::string text = HeaderStrings(image.headerStrings()).Find(slot, &written)
+                         ? std::string(written)
+                         : Cp437ToUtf8(form);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
 }
 
 }  // namespace quire

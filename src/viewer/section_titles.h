@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "book/book_image.h"
 #include "book/manuscript_image.h"
 
 namespace quire {
@@ -19,10 +20,16 @@ namespace quire {
 /// padded (or later cut) title in the header takes.
 uint8_t PrepareSectionTitles(ManuscriptHeader& header, TextView written = {});
 
-/// The first section (from 1) whose title starts with `name`, letters
-/// a-z compared in either case, blanks around `name` ignored; 0 when none
-/// does or `name` is empty.
-int FindSectionByTitle(const ManuscriptHeader& header, std::string name);
+/// The first section (from 1) whose title, as HeaderTextUtf8 gives it,
+/// starts with UTF-8 `name`, letters of every script compared in either
+/// case, blanks around `name` ignored; 0 when none does or `name` is empty.
+int FindSectionByTitle(const BookImage& image, std::string name);
+
+/// Header string `slot` (header_strings.h) of `image` in UTF-8, without
+/// its trailing blanks: as written where the book keeps it so, otherwise
+/// its code page 437 form `form` from the header.
+std::string HeaderTextUtf8(const BookImage& image, int slot,
+                           std::string_view form);
 
 }  // namespace quire
 

@@ -193,7 +193,7 @@ void Viewer::ShowStart() {
       view_.MoveTo(ClampFirstLine(view_.lineCount, view_.lineCount, rows));
       break;
     case StartAt::kSection:
-      if (const int i = FindSectionByTitle(image_.header(), start_.text)) {
+      if (const int i = FindSectionByTitle(image_, start_.text)) {
         view_.currentSection = static_cast<uint8_t>(i);
         view_.MoveTo(SectionJumpLine(image_.sectionStart(i), view_.lineCount));
       }

@@ -102,7 +102,8 @@ class Viewer {
   static std::span<const KeyRow> KeyRows();
 
   /// What = shows: "  TITLE  lines FIRST-LAST of COUNT  SHARE%" and, in
-  /// a book with sections, the section of the first line, 80 characters.
+  /// a book with sections, the section of the first line; in UTF-8, the
+  /// title and section as written, shown in the bottom row's 80 columns.
   std::string WhereText() const;
 
   /// The question on the bottom row; yes restores the screen and ends the

@@ -146,7 +146,115 @@ case "$got" in
 esac
 e2e_keys i
 e2e_wait_for "Сведения: 中文说明" || e2e_fail "no info line as written"
-e2e_keys Escape q
+e2e_keys Escape
+e2e_wait_gone "Сведения: 中文说明" || e2e_fail "the info box stayed"
+# = says where the reader is with the title and the section as written.
+e2e_keys =
+e2e_wait_for "  Война и мир  lines " || e2e_fail "= without the title as written"
+got=$(e2e_row 25)
+case "$got" in
+  "  Война и мир  lines "*"  §-Вторая глава"*) ;;
+  *) e2e_fail "= shows '$got'" ;;
+esac
+e2e_keys q
+e2e_stop
+
+# Lines stored as cells (one a text line would take for a page break, a
+# program tag, a coloured one) keep their characters too: on the screen in
+# their columns, in the pipe and T, to F and /, and through the dump.
+esc=$'\e'
+{
+  echo '~ Тильда и ёжик'
+  echo '[X] 中文字 не программа'
+  echo "${esc}[31mΚόκκινο${esc}[0m κείμενο"
+  echo '~中文字'
+  echo "~${x78:1}中中"
+} >"$E2E_TMP/cells.txt"
+"$QUIRE_BUILD/quire-bind" --viewer "$QUIRE_BUILD/quire_unbound" --wrap=0 \
+  "$E2E_TMP/cells.txt" -o "$E2E_TMP/cells" 2>"$E2E_TMP/bind.err" ||
+  e2e_fail "cannot bind the cell lines: $(cat "$E2E_TMP/bind.err")"
+sed "s/${esc}\[[0-9]*m//g" "$E2E_TMP/cells.txt" >"$E2E_TMP/cells.shown"
+"$E2E_TMP/cells" | cat >"$E2E_TMP/cells.piped"
+cmp -s "$E2E_TMP/cells.shown" "$E2E_TMP/cells.piped" ||
+  e2e_fail "the pipe gives other cell lines: $(head -3 "$E2E_TMP/cells.piped")"
+"$QUIRE_BUILD/quire-bind" --dump "$E2E_TMP/cells" >"$E2E_TMP/cells.dump" 2>/dev/null
+"$QUIRE_BUILD/quire-bind" --viewer "$QUIRE_BUILD/quire_unbound" \
+  "$E2E_TMP/cells.dump" -o "$E2E_TMP/cells.again" 2>/dev/null
+cmp -s "$E2E_TMP/cells" "$E2E_TMP/cells.again" ||
+  e2e_fail "the dump of the cell lines binds to another book"
+e2e_start 80 25 "$E2E_TMP/cells"
+e2e_wait_for "Тильда" || e2e_fail "the book of cell lines did not start"
+e2e_row_is 2 '~ Тильда и ёжик'
+e2e_row_is 3 '[X] 中文字 не программа'
+e2e_row_is 4 'Κόκκινο κείμενο'
+e2e_row_is 6 "~${x78:1} »"
+e2e_keys Right Right
+e2e_wait_for "«文字" || e2e_fail "cell line two columns sideways: $(e2e_row 5)"
+e2e_keys Right
+e2e_wait_for "« 字" || e2e_fail "cell line three columns sideways: $(e2e_row 5)"
+e2e_keys Left Left Left
+e2e_wait_for "~中文字" || e2e_fail "cell line back at the left edge"
+e2e_keys f
+e2e_wait_for " Text to find: " || e2e_fail "no text prompt"
+e2e_keys -l 'ЁЖИК'
+e2e_keys Enter
+e2e_wait_for " <G>lobal or <L>ocal search? " || e2e_fail "no scope question"
+e2e_keys Enter
+for ((i = 0; i < 40; i++)); do found ёжик && break; sleep 0.05; done
+found ёжик || e2e_fail "F did not find and colour a word of a cell line"
+e2e_keys /
+e2e_wait_for "Pattern to find:" || e2e_fail "no pattern prompt"
+e2e_keys -l '中文\w+ н'
+e2e_keys Enter
+for ((i = 0; i < 40; i++)); do found '中文字 н' && break; sleep 0.05; done
+found '中文字 н' || e2e_fail "/ did not find and colour a cell line's words"
+e2e_keys t
+e2e_wait_for "<W>hole" 3 || e2e_fail "no range question"
+e2e_keys w
+e2e_wait_for "Filename to send to:" 3 || e2e_fail "no file name question"
+e2e_keys -l "$E2E_TMP/cells.out"
+e2e_keys Enter
+for ((i = 0; i < 100; i++)); do
+  [ -s "$E2E_TMP/cells.out" ] && grep -q '中中' "$E2E_TMP/cells.out" && break
+  sleep 0.05
+done
+tr -d '\r' <"$E2E_TMP/cells.out" | sed '/^$/d' >"$E2E_TMP/cells.lf"
+cmp -s "$E2E_TMP/cells.shown" "$E2E_TMP/cells.lf" ||
+  e2e_fail "T wrote other cell lines: $(diff "$E2E_TMP/cells.shown" "$E2E_TMP/cells.lf" | head -5)"
+e2e_keys q
+e2e_stop
+
+# A Markdown book of other scripts: its heading, paragraph, list and table
+# in their columns, its title in the top bar, F finding in either case.
+cat >"$E2E_TMP/scripts.md" <<'EOS'
+# Война и мир
+
+Ελληνικά: **καλημέρα** κόσμε, 中文宽字符 and عربي.
+
+- пункт списка 中文
+
+| Слово | 词 |
+|-------|----|
+| мир   | 和平 |
+EOS
+e2e_bind "$E2E_TMP/scripts.md" "$E2E_TMP/md"
+e2e_start 80 25 "$E2E_TMP/md"
+e2e_wait_for "καλημέρα" || e2e_fail "the Markdown book did not start"
+got=$(e2e_row 1)
+case "$got" in "Война и мир "*) ;; *) e2e_fail "Markdown top bar: '$got'" ;; esac
+e2e_screen | grep -q "^  Ελληνικά: καλημέρα κόσμε, 中文宽字符 and عربي\.$" ||
+  e2e_fail "no paragraph of other scripts: $(e2e_screen | head -8)"
+e2e_screen | grep -q "∙ пункт списка 中文$" || e2e_fail "no list item"
+e2e_screen | grep -q "│ мир   │ 和平 │" || e2e_fail "no table row in its columns"
+e2e_keys f
+e2e_wait_for " Text to find: " || e2e_fail "no text prompt in the Markdown book"
+e2e_keys -l 'ΚΌΣΜΕ'
+e2e_keys Enter
+e2e_wait_for " <G>lobal or <L>ocal search? " || e2e_fail "no scope question"
+e2e_keys Enter
+for ((i = 0; i < 40; i++)); do found κόσμε && break; sleep 0.05; done
+found κόσμε || e2e_fail "F did not find a Greek word in the Markdown book"
+e2e_keys q
 e2e_stop
 
 # T writes the book's characters in UTF-8, each line ended by CR LF.

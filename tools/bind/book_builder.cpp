@@ -34,10 +34,45 @@ void PutElement(uint8_t value, std::string* out) {
   }
 }
 
+// The runs of a UTF-8 book's cell line: each character in UTF-8 (a right
+// half adds nothing), its count below 80h, so that the marks joining a
+// character never take the count that follows for one of theirs.
+std::string EncodeUtf8Cells(const BookLine& line) {
+  std::string out;
+  const std::vector<std::string>& utf8 = line.cellUtf8;
+  for (size_t i = 0; i < line.cells.size();) {
+    if (utf8[i].empty()) {
+      ++i;
+      continue;
+    }
+    size_t n = 1, next = i + 1;
+    // The same cell again, past the right halves between.
+    for (;;) {
+      size_t k = next;
+      while (k < utf8.size() && utf8[k].empty())
+        ++k;
+      if (n == 127 || k >= utf8.size() || utf8[k] != utf8[i] ||
+          line.cells[k].attribute != line.cells[i].attribute)
+        break;
+      ++n;
+      next = k + 1;
+    }
+    if (!line.normalCells) PutElement(line.cells[i].attribute, &out);
+    if (utf8[i].size() == 1)
+      PutElement(static_cast<uint8_t>(utf8[i][0]), &out);
+    else
+      out += utf8[i];
+    PutElement(static_cast<uint8_t>(n), &out);
+    i = next;
+  }
+  return out;
+}
+
 std::string EncodeCells(const BookLine& line) {
   std::string out;
   bool nul = line.normalCells;
   out.push_back(static_cast<char>(nul ? kCellNulLead : kCellEscapeLead));
+  if (!line.cellUtf8.empty()) return out + EncodeUtf8Cells(line);
   for (size_t i = 0; i < line.cells.size();) {
     size_t n = 1;
     while (i + n < line.cells.size() && n < 255 &&
@@ -117,13 +152,11 @@ bool EncodeText(const BookSource& source, const std::vector<BookLine>& lines,
       else
         *text += line.text;
     } else if (source.utf8) {
-      // Cells hold code page 437 in every book: a stand-in shows as "?".
-      BookLine cells = line;
-      for (BookCell& cell : cells.cells)
-        if (cell.character == kUnicodeLead ||
-            cell.character == kUnicodeRightHalf)
-          cell.character = '?';
-      *text += EncodeLine(cells, coder);
+      std::string chars;
+      for (const std::string& cell : line.cellUtf8)
+        chars += cell;
+      forms->AddLine(chars);
+      *text += EncodeLine(line, coder);
     } else {
       *text += EncodeLine(line, coder);
     }
@@ -236,13 +269,21 @@ std::string SoftBreakBytes(const std::vector<BookLine>& lines) {
   return any ? bits : std::string();
 }
 
-// A UTF-8 book's text lines as they are stored, in UTF-8.
+// A UTF-8 book's lines as they are stored, in UTF-8.
 void StoreUtf8Lines(const BookSource& source, std::vector<BookLine>* lines) {
   const Cp437Text cp437;
-  for (BookLine& line : *lines)
-    if (!line.isCells)
+  for (BookLine& line : *lines) {
+    if (!line.isCells) {
       line.text = ToStoredUtf8(line.text, line.columns, line.sourceLine,
                                source.unicode, cp437);
+      continue;
+    }
+    std::string chars;
+    for (const BookCell& cell : line.cells)
+      chars.push_back(static_cast<char>(cell.character));
+    line.cellUtf8 = ToStoredUtf8Cells(chars, line.columns, line.sourceLine,
+                                      source.unicode, cp437);
+  }
 }
 
 // The bytes of the lines that will be phrase coded, for choosing the

@@ -86,7 +86,7 @@ void PutTextLine(const Cp437Text& cp437, std::string_view text,
 // A line of characters (a nul-form cell line the binder made from text)
 // as source: with the escapes that make the markup reader store it so.
 void PutCharacterLine(const Cp437Text& cp437, std::string_view chars,
-                      std::string* out) {
+                      std::string* out, bool utf8) {
   size_t i = 0;
   if (chars.starts_with(kProgramLinePrefix) ||
       chars.starts_with(kScreenOnlyMarker)) {
@@ -98,7 +98,7 @@ void PutCharacterLine(const Cp437Text& cp437, std::string_view chars,
     if (static_cast<uint8_t>(chars[i]) == kPageBreakMark)
       *out += "\\~";
     else
-      PutChar(cp437, chars, i, out);
+      PutChar(cp437, chars, i, out, utf8);
   }
 }
 
@@ -148,11 +148,15 @@ void PutCellLine(const Cp437Text& cp437, const PhraseCoder& coder,
   const TextView text = decoder.SelectTextBlock(line);
   const size_t start = decoder.LineStart(line);
   const CellForm form = ClassifyLine(text, start);
+  const bool utf8 = decoder.image().coding() == TextCoding::Utf8;
   struct Run {
     uint8_t attribute, character;
+    std::string glyph;  // the character as source
     int count;
   };
   std::vector<Run> runs;
+  // The viewer's text of the line ends at its 255th byte: a cell each, or
+  // the bytes of a UTF-8 book's character.
   size_t cells = 0;
   LineWalker walk = WalkLine(decoder, line, 0x07);
   for (LineItem item; walk.Next(&item);) {
@@ -160,30 +164,48 @@ void PutCellLine(const Cp437Text& cp437, const PhraseCoder& coder,
       odd->Add(n, "a coloured run cut short is left out");
       break;
     }
+    std::string glyph;
+    if (item.run.code != 0)
+      glyph = item.run.utf8;
+    else
+      AppendUtf8(cp437.GlyphFor(item.run.character), &glyph);
+    const size_t size = item.run.code != 0 ? glyph.size() : 1;
     int count = item.run.count;
-    if (cells + static_cast<size_t>(count) > kMaxLineText) {
+    if (cells + size * static_cast<size_t>(count) > kMaxLineText) {
       odd->Add(n,
                "cells past the 255th of a line are left out, as the "
                "viewer's text of the line ends there");
-      count = static_cast<int>(kMaxLineText - cells);
+      count = static_cast<int>((kMaxLineText - cells) / size);
     }
-    cells += static_cast<size_t>(count);
+    cells += size * static_cast<size_t>(count);
     if (count > 0)
-      runs.push_back({item.run.attribute, item.run.character, count});
+      runs.push_back({item.run.attribute, item.run.character, glyph, count});
+    if (item.run.count > count) break;
   }
   if (form == CellForm::Nul) {
+    // The characters as the line stores them: code page 437 bytes, or a
+    // UTF-8 book's characters each in UTF-8.
     std::string chars;
+    BookLine again;
     for (const Run& r : runs)
-      chars.append(static_cast<size_t>(r.count),
-                   static_cast<char>(r.character));
+      for (int k = 0; k < r.count; ++k) {
+        const std::string stored =
+            utf8 ? r.glyph : std::string(1, static_cast<char>(r.character));
+        chars += stored;
+        again.cells.push_back({0x07, r.character});
+        again.cellUtf8.push_back(stored);
+      }
     // Written as text with escapes when the markup reader stores that
     // text just as this line is stored.
     std::string stored;
     for (size_t q = start; text.At(q) != kLineEndByte; ++q)
       stored.push_back(static_cast<char>(text.At(q)));
-    BookLine again = CharacterLine(chars, std::vector<int>(chars.size(), 1), n);
+    if (utf8)
+      again.isCells = again.normalCells = MisreadAsText(chars);
+    else
+      again = CharacterLine(chars, std::vector<int>(chars.size(), 1), n);
     if (!margin && again.isCells && EncodeLine(again, coder) == stored) {
-      PutCharacterLine(cp437, chars, out);
+      PutCharacterLine(cp437, chars, out, utf8);
       return;
     }
     *out += "\x1b[m";
@@ -195,7 +217,7 @@ void PutCellLine(const Cp437Text& cp437, const PhraseCoder& coder,
       last = r.attribute;
     }
     for (int k = 0; k < r.count; ++k)
-      AppendUtf8(cp437.GlyphFor(r.character), out);
+      *out += r.glyph;
   }
   if (form == CellForm::Escape && runs.empty()) PutSgr(0x07, out);
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "bind/cp437_text.h"
 #include "bind/header_utf8.h"
 #include "bind/source_settings.h"
 #include "book/manuscript_image.h"
@@ -45,8 +46,15 @@ void DefaultInformation(BookSource* book) {
   std::string file = book->file.substr(book->file.find_last_of('/') + 1);
   if (file.empty()) file = "standard input";
   const size_t max = H::kInfoLineMax;
-  // The book's title says itself as written; the rest is the binder's.
-  book->infoUtf8 = {CutToCharacters(book->titleUtf8, max)};
+  // The book's title and its file's name say themselves as written; the
+  // rest is the binder's.
+  const std::string bound = "Bound from " + file + " by quire-bind.";
+  std::vector<SourceChar> chars;
+  int bad = 0;
+  book->infoUtf8 = {CutToCharacters(book->titleUtf8, max), "",
+                    DecodeUtf8(bound, &chars, &bad)
+                        ? CutToCharacters(bound, max)
+                        : std::string()};
   book->info = {
       Cut(book->title, max),
       "",

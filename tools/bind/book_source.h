@@ -35,6 +35,10 @@ struct BookLine {
   /// normal attribute (the line used only plain resets).
   std::vector<BookCell> cells;
   bool normalCells = false;
+  /// A UTF-8 book's cell line as it is stored: the UTF-8 of each cell (a
+  /// stand-in's character, a code page 437 one's, an ASCII byte), empty
+  /// for the right half of a wide character. Empty in any other book.
+  std::vector<std::string> cellUtf8;
   /// A cell line that holds text as characters in the normal attribute,
   /// because a text line would misread it (see character_line.h).
   bool textCells = false;

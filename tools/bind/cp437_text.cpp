@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "bind/cp437_text.h"
 
-#include <iconv.h>
-
 #include <cstring>
 
 #include "platform/cp437.h"
@@ -16,8 +14,11 @@ bool DecodeUtf8(std::string_view line, std::vector<SourceChar>* out,
   for (size_t i = 0; i < line.size();) {
     ++column;
     auto b = static_cast<uint8_t>(line[i]);
-    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2
-                         : (b & 0xF8) == 0xF0 ? 3 : -1;
+    int extra = b < 0x80             ? 0
+                : (b & 0xE0) == 0xC0 ? 1
+                : (b & 0xF0) == 0xE0 ? 2
+                : (b & 0xF8) == 0xF0 ? 3
+                                     : -1;
     if (extra < 0 || i + static_cast<size_t>(extra) >= line.size()) {
       *badColumn = column;
       return false;
@@ -45,31 +46,15 @@ bool DecodeUtf8(std::string_view line, std::vector<SourceChar>* out,
 }
 
 Cp437Text::Cp437Text() {
-  for (int b = 0; b < 0x80; ++b) glyphs_[b] = static_cast<char32_t>(b);
-  for (int b = 1; b < 0x20; ++b) glyphs_[b] = Cp437Glyph(static_cast<uint8_t>(b));
+  for (int b = 0; b < 0x80; ++b)
+    glyphs_[b] = static_cast<char32_t>(b);
+  for (int b = 1; b < 0x20; ++b)
+    glyphs_[b] = Cp437Glyph(static_cast<uint8_t>(b));
   glyphs_[0x7F] = Cp437Glyph(0x7F);
-  // The upper half through iconv, all at once.
-  iconv_t cd = iconv_open("UTF-32LE", "CP437");
-  bool done = false;
-  if (cd != reinterpret_cast<iconv_t>(-1)) {
-    char in[128];
-    for (int i = 0; i < 128; ++i) in[i] = static_cast<char>(0x80 + i);
-    uint32_t out[128];
-    char* inp = in;
-    char* outp = reinterpret_cast<char*>(out);
-    size_t inLeft = sizeof in, outLeft = sizeof out;
-    if (iconv(cd, &inp, &inLeft, &outp, &outLeft) != static_cast<size_t>(-1) &&
-        inLeft == 0) {
-      for (int i = 0; i < 128; ++i) glyphs_[0x80 + i] = out[i];
-      done = true;
-    }
-    iconv_close(cd);
-  }
-  // Without the iconv module (a stripped C library) fall back to the
-  // platform table, which holds the same code page.
-  if (!done)
-    for (int b = 0x80; b < 0x100; ++b)
-      glyphs_[b] = Cp437Glyph(static_cast<uint8_t>(b));
+  // The upper half from the platform's table of the code page: a constant,
+  // where asking iconv would load a conversion module at every start.
+  for (int b = 0x80; b < 0x100; ++b)
+    glyphs_[b] = Cp437Glyph(static_cast<uint8_t>(b));
 }
 
 bool Cp437Text::ToByte(char32_t code, uint8_t* byte) const {

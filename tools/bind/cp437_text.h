@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Conversion between the UTF-8 of a book source and code page 437 bytes.
-// Bytes 80h..FFh go through glibc's iconv; the glyphs of the control range
-// (01h..1Fh, 7Fh: smileys, arrows, card suits) come from the platform's
-// code page table, since iconv maps those bytes to control codes.
+// Conversion between the UTF-8 of a book source and code page 437 bytes,
+// by the platform's code page table: bytes 80h..FFh as the code page has
+// them, and the glyphs of the control range (01h..1Fh, 7Fh: smileys,
+// arrows, card suits) for those bytes.
 #ifndef QUIRE_BIND_CP437_TEXT_H_
 #define QUIRE_BIND_CP437_TEXT_H_
 
@@ -26,20 +26,19 @@ struct SourceChar {
 bool DecodeUtf8(std::string_view line, std::vector<SourceChar>* out,
                 int* badColumn);
 
-
 class Cp437Text {
  public:
-  /// Builds the tables (asks iconv once for the whole code page).
+  /// Builds the tables.
   Cp437Text();
 
   /// The byte for `code`: U+0000..U+001F and U+007F are the control bytes
   /// themselves, the control-range glyphs their bytes, everything else as
-  /// iconv converts it. Returns false when code page 437 has no such
+  /// the code page has it. Returns false when code page 437 has no such
   /// character.
   bool ToByte(char32_t code, uint8_t* byte) const;
 
   /// The character a source writes for byte `b`: the glyph for the control
-  /// range, U+0000 for 00h, iconv's answer for 80h..FFh.
+  /// range, U+0000 for 00h, the code page's character for 80h..FFh.
   char32_t GlyphFor(uint8_t b) const { return glyphs_[b]; }
 
  private:

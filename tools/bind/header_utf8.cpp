@@ -28,6 +28,18 @@ std::string CutToCharacters(std::string_view text, size_t max) {
   return std::string(text.substr(0, end));
 }
 
+bool HeaderNeedsUnicode(const BookSource& book) {
+  const Cp437Text cp437;
+  std::string all = book.titleUtf8;
+  for (const std::string& s : book.bannerUtf8)
+    all += "\n" + s;
+  for (const std::string& s : book.infoUtf8)
+    all += "\n" + s;
+  for (const BookSection& s : book.sections)
+    all += "\n" + s.titleUtf8;
+  return NeedsUnicode(all, cp437);
+}
+
 std::string HeaderStringsOf(const BookSource& source,
                             const ManuscriptHeader& h) {
   if (!source.utf8) return {};

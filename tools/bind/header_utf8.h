@@ -20,6 +20,11 @@ size_t CharacterCount(std::string_view text);
 /// `text` cut to its first `max` characters.
 std::string CutToCharacters(std::string_view text, size_t max);
 
+/// True when a header string of `book` as written (its title, banner,
+/// section titles, info lines) holds a character that code page 437
+/// lacks: such a book keeps its characters as written.
+bool HeaderNeedsUnicode(const BookSource& book);
+
 /// The header strings table of `source`, whose header block `h` holds the
 /// code page 437 forms; empty unless it is a UTF-8 book with a header
 /// string that code page 437 cannot hold (the forms then say them all).

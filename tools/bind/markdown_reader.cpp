@@ -414,7 +414,7 @@ bool ReadMarkdownSource(const std::string& file, std::string_view text,
         book->titleSet = true;
       }
     }
-  if (!book->titleSet) book->title = DefaultTitle(file);
+  if (!book->titleSet) book->title = DefaultTitle(file, &book->titleUtf8);
   book->titleSet = true;
   book->banner = {book->title};
   book->bannerUtf8 = {book->titleUtf8};

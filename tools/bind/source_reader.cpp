@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "bind/source_reader.h"
 
-#include "bind/character_line.h"
 #include "bind/book_menu.h"
+#include "bind/character_line.h"
+#include "bind/header_utf8.h"
 #include "bind/line_wrap.h"
 #include "bind/typography.h"
 #include "book/line_decoder.h"
@@ -51,7 +52,7 @@ bool DecodeSourceLine(int number, std::string_view raw,
   return true;
 }
 
-std::string DefaultTitle(const std::string& file) {
+std::string DefaultTitle(const std::string& file, std::string* utf8) {
   std::string base = file.substr(file.find_last_of('/') + 1);
   size_t dot = base.find_last_of('.');
   if (dot != std::string::npos && dot > 0) base.resize(dot);
@@ -61,6 +62,9 @@ std::string DefaultTitle(const std::string& file) {
   Typography typography(/*strict=*/false, &none);
   std::string title;
   if (!DecodeUtf8(base, &chars, &bad)) chars.clear();
+  // The name as written, when it is UTF-8 at all.
+  if (utf8 != nullptr)
+    *utf8 = chars.empty() ? std::string() : CutToCharacters(base, H::kTitleMax);
   typography.Prepare(&chars, 0, /*count=*/false);
   for (const SourceChar& c : chars) {
     uint8_t b;
@@ -127,9 +131,14 @@ void FinishBookSource(const SourceOptions& options, int defaultWrap,
                                "for each of its pieces)"
                              : ""));
   }
-  if (!book->titleSet) book->title = DefaultTitle(book->file);
+  if (!book->titleSet) book->title = DefaultTitle(book->file, &book->titleUtf8);
   FitSections(book);
   DefaultInformation(book);
+  // A text code page 437 holds keeps a title or info line (a file name, an
+  // option's) that it does not hold as written: its lines, code page 437
+  // bytes without stand-ins, are stored in UTF-8 as they are.
+  if (!options.cp437 && !book->utf8 && HeaderNeedsUnicode(*book))
+    book->utf8 = true;
 }
 
 }  // namespace quire

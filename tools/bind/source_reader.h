@@ -79,14 +79,16 @@ bool DecodeSourceLine(int number, std::string_view raw,
                       std::vector<SourceChar>* chars, SourceDiagnostics* diag);
 
 /// The title a book gets from its file name: without directory and
-/// extension, cut to the title's field, as code page 437.
-std::string DefaultTitle(const std::string& file);
+/// extension, cut to the title's field, as code page 437; with `utf8`, as
+/// written there too (empty for a name that is not UTF-8).
+std::string DefaultTitle(const std::string& file, std::string* utf8 = nullptr);
 
 /// The steps after reading, shared by every reader: wraps the lines (at
 /// `options.wrap`, or at `defaultWrap` when that is kWrapDefault), writes
 /// the margin into the lines when character lines need it, checks the
 /// length of every line and the number of lines, and gives an untitled
-/// book its default title. Reports to `*diag`.
+/// book its default title; a book whose header strings code page 437 does
+/// not hold keeps its characters. Reports to `*diag`.
 void FinishBookSource(const SourceOptions& options, int defaultWrap,
                       BookSource* book, SourceDiagnostics* diag);
 

@@ -38,14 +38,7 @@ std::string CodeName(char32_t c) {
 }
 
 Typography::Typography(bool strict, SourceDiagnostics* diag)
-    : strict_(strict), diag_(diag) {
-  // iconv takes its transliterations from the locale; the "C" locale has
-  // none for letters with accents, C.UTF-8 has them.
-  locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
-  if (loc) locale_ = loc;
-  iconv_t cd = iconv_open("CP437//TRANSLIT", "UTF-32LE");
-  if (cd != reinterpret_cast<iconv_t>(-1)) iconv_ = cd;
-}
+    : strict_(strict), diag_(diag) {}
 
 Typography::~Typography() {
   if (iconv_) iconv_close(static_cast<iconv_t>(iconv_));
@@ -53,6 +46,15 @@ Typography::~Typography() {
 }
 
 std::string Typography::Transliterate(char32_t c) const {
+  if (!opened_) {
+    opened_ = true;
+    // iconv takes its transliterations from the locale; the "C" locale has
+    // none for letters with accents, C.UTF-8 has them.
+    locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    if (loc) locale_ = loc;
+    iconv_t cd = iconv_open("CP437//TRANSLIT", "UTF-32LE");
+    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_ = cd;
+  }
   if (!iconv_) return "";
   locale_t old = locale_ ? uselocale(static_cast<locale_t>(locale_)) : nullptr;
   auto cd = static_cast<iconv_t>(iconv_);

@@ -76,8 +76,12 @@ class Typography {
   bool strict_;
   SourceDiagnostics* diag_;
   Cp437Text cp437_;
-  void* iconv_ = nullptr;   // iconv_t, UTF-32LE to CP437//TRANSLIT
-  void* locale_ = nullptr;  // locale_t whose transliteration tables it uses
+  // Opened by the first character that needs them: most texts have none,
+  // and opening them loads a locale and a conversion module.
+  mutable bool opened_ = false;
+  mutable void* iconv_ = nullptr;   // iconv_t, UTF-32LE to CP437//TRANSLIT
+  mutable void* locale_ = nullptr;  // locale_t whose transliteration tables
+                                    // it uses
   UnicodeChars* keep_ = nullptr;
   int replaced_ = 0;
   std::string first_;  // "3:17: U+201C as \""

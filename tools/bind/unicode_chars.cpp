@@ -38,26 +38,50 @@ bool NeedsUnicode(std::string_view text, const Cp437Text& cp437) {
   return false;
 }
 
+namespace {
+
+// What one byte read with stand-ins at `column` of `sourceLine` is stored
+// as, appended to `*out`.
+void AppendStored(uint8_t b, int column, int sourceLine,
+                  const UnicodeChars& chars, const Cp437Text& cp437,
+                  std::string* out) {
+  if (b == kUnicodeLead || b == kUnicodeRightHalf) {
+    if (const std::string* kept = chars.Find(sourceLine, column)) {
+      if (b == kUnicodeLead) *out += *kept;
+      return;
+    }
+  }
+  if (b < 0x80)
+    out->push_back(static_cast<char>(b));
+  else
+    AppendUtf8(cp437.GlyphFor(b), out);
+}
+
+}  // namespace
+
 std::string ToStoredUtf8(std::string_view text, const std::vector<int>& columns,
                          int sourceLine, const UnicodeChars& chars,
                          const Cp437Text& cp437) {
   std::string out;
   out.reserve(text.size() * 2);
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto b = static_cast<uint8_t>(text[i]);
-    const int column = i < columns.size() ? columns[i] : 0;
-    if (b == kUnicodeLead || b == kUnicodeRightHalf) {
-      if (const std::string* kept = chars.Find(sourceLine, column)) {
-        if (b == kUnicodeLead) out += *kept;
-        continue;
-      }
-    }
-    if (b < 0x80)
-      out.push_back(static_cast<char>(b));
-    else
-      AppendUtf8(cp437.GlyphFor(b), &out);
-  }
+  for (size_t i = 0; i < text.size(); ++i)
+    AppendStored(static_cast<uint8_t>(text[i]),
+                 i < columns.size() ? columns[i] : 0, sourceLine, chars, cp437,
+                 &out);
   return out;
+}
+
+std::vector<std::string> ToStoredUtf8Cells(std::string_view chars,
+                                           const std::vector<int>& columns,
+                                           int sourceLine,
+                                           const UnicodeChars& kept,
+                                           const Cp437Text& cp437) {
+  std::vector<std::string> cells(chars.size());
+  for (size_t i = 0; i < chars.size(); ++i)
+    AppendStored(static_cast<uint8_t>(chars[i]),
+                 i < columns.size() ? columns[i] : 0, sourceLine, kept, cp437,
+                 &cells[i]);
+  return cells;
 }
 
 }  // namespace quire

@@ -95,6 +95,15 @@ std::string ToStoredUtf8(std::string_view text, const std::vector<int>& columns,
                          int sourceLine, const UnicodeChars& chars,
                          const Cp437Text& cp437);
 
+/// The stored UTF-8 of each cell of a cell line of `sourceLine` read with
+/// stand-ins, as ToStoredUtf8 stores a text line's bytes: empty for a
+/// right half, a byte below 80h as itself.
+std::vector<std::string> ToStoredUtf8Cells(std::string_view chars,
+                                           const std::vector<int>& columns,
+                                           int sourceLine,
+                                           const UnicodeChars& kept,
+                                           const Cp437Text& cp437);
+
 }  // namespace quire
 
 #endif  // QUIRE_BIND_UNICODE_CHARS_H_
