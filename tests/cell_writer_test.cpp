@@ -300,6 +300,70 @@ TEST_P(CellWriterTest, TextOfOtherScriptsShowsWhole) {
   EXPECT_EQ(screen.unknown(), "");
 }
 
+TEST_P(CellWriterTest, NewScreenSetsTheBarsRenditionOnce) {
+  // The text rows go first in the rendition the clear leaves, the two bars
+  // of one attribute after them: one change of rendition between.
+  Terminal term(GetParam());
+  ASSERT_TRUE(term.loaded);
+  if (term.depth == ColourDepth::kMonochrome) GTEST_SKIP() << "no colours";
+  CellWriter writer(term.caps, true);
+  writer.SetColours(term.depth, true);
+  writer.Resize(kRows, 80);
+  TerminalEmulator screen(kRows, 80, term.caps.bce, term.caps.xenl);
+  VideoMemory video(kRows);
+  Page(video, 1);
+  writer.Draw(video);
+  const std::string bytes = writer.bytes();
+  screen.Feed(bytes);
+  ExpectShows(screen, video, term, "first screen");
+  // The bar's background, on its own or joined to the foreground.
+  std::string grey;
+  TerminalCaps::Append(term.caps.setab ? term.caps.setab : term.caps.setb, 7,
+                       &grey);
+  if (grey.starts_with("\033[")) grey = grey.substr(2);
+  size_t count = 0;
+  for (size_t at = bytes.find(grey); at != std::string::npos;
+       at = bytes.find(grey, at + 1))
+    ++count;
+  EXPECT_EQ(count, 1u) << bytes;
+}
+
+TEST(CellWriterBytes, ScrollingWeighsCellsByTheirBytes) {
+  // Two rows of Cyrillic move up by one: redrawing them costs twice the
+  // bytes it would in ASCII, more than setting a region and scrolling.
+  Terminal term("tmux-256color");
+  ASSERT_TRUE(term.loaded);
+  TerminalCaps no_scrolling = term.caps;
+  no_scrolling.csr = no_scrolling.il = no_scrolling.dl = ParamCap{};
+  no_scrolling.il1 = no_scrolling.dl1 = FixedCap{};
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  const auto move_bytes = [&](const TerminalCaps& caps, const char* letters) {
+    CellWriter writer(caps, true);
+    writer.SetColours(term.depth, true);
+    writer.Resize(kRows, 80);
+    TerminalEmulator screen(kRows, 80, caps.bce, caps.xenl);
+    VideoMemory video(kRows);
+    ScreenWriter text(video);
+    const auto lines = [&](int first) {
+      for (int row = 10; row <= 11; ++row) {
+        std::string line;
+        for (int i = 0; i < 16; ++i)
+          line += std::string(letters + 2 * ((first + row + i) % 6), 2);
+        text.WriteAttrUtf8(1, row, 0x07, line);
+      }
+    };
+    lines(0);
+    DrawOn(writer, video, screen);
+    lines(1);
+    const size_t bytes = DrawOn(writer, video, screen);
+    ExpectShows(screen, video, term, "moved");
+    return bytes;
+  };
+  const char* cyrillic = "\u0430\u0431\u0432\u0433\u0434\u0435";
+  EXPECT_LT(move_bytes(term.caps, cyrillic),
+            move_bytes(no_scrolling, cyrillic));
+}
+
 INSTANTIATE_TEST_SUITE_P(Terminals, CellWriterTest, testing::ValuesIn(kTerms),
                          [](const testing::TestParamInfo<const char*>& info) {
                            std::string name = info.param;

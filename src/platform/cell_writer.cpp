@@ -110,9 +110,12 @@ int CellWriter::PenCost(const Pen& from, const Pen& to) const {
 }
 
 void CellWriter::ResetPen() {
+  // The line-drawing set is ended apart, only where it is in force: the
+  // terminal starts in its normal set (the shell's), and after another
+  // program the console puts it back.
   SetLineDrawing(false);
-  if (!caps_.sgr0.empty())
-    out_.append(caps_.sgr0);
+  if (!caps_.sgr0_only.empty())
+    out_.append(caps_.sgr0_only);
   else
     out_.append(caps_.op);
   pen_ = Pen{};
@@ -122,7 +125,8 @@ void CellWriter::ResetPen() {
 void CellWriter::SetPen(const Pen& to) {
   if (pen_known_ && pen_ == to) return;
   const int from_here = pen_known_ ? PenCost(pen_, to) : kNever;
-  if (from_here >= kNever || Size(caps_.sgr0) + PenCost(Pen{}, to) < from_here)
+  if (from_here >= kNever ||
+      Size(caps_.sgr0_only) + PenCost(Pen{}, to) < from_here)
     ResetPen();
   if (to.bold && !pen_.bold) out_.append(caps_.bold);
   if (to.underline && !pen_.underline) out_.append(caps_.smul);
@@ -133,17 +137,25 @@ void CellWriter::SetPen(const Pen& to) {
   }
   // The foreground first, then the background, as the terminal's own
   // order of colour pairs goes.
+  size_t joint = 0;
   if (to.fg != pen_.fg) {
     if (caps_.setaf)
       TerminalCaps::Append(caps_.setaf, to.fg, &out_);
     else
       TerminalCaps::Append(caps_.setf, PcOrder(to.fg), &out_);
+    joint = out_.size();
   }
   if (to.bg != pen_.bg) {
     if (caps_.setab)
       TerminalCaps::Append(caps_.setab, to.bg, &out_);
     else
       TerminalCaps::Append(caps_.setb, PcOrder(to.bg), &out_);
+    // Both as one rendition: ESC [ 30 m ESC [ 47 m is ESC [ 30 ; 47 m.
+    if (joint != 0 && out_[joint - 1] == 'm' && out_[joint] == '\033' &&
+        out_[joint + 1] == '[') {
+      out_[joint - 1] = ';';
+      out_.erase(joint, 2);
+    }
   }
   pen_ = to;
   pen_known_ = true;
@@ -536,21 +548,16 @@ void CellWriter::ClearScreen() {
   if (caps_.am && !caps_.xenl) out_.append(caps_.rmam);
   const bool cleared = !caps_.clear.empty();
   if (cleared) {
-    out_.append(caps_.clear);
+    // With the cursor home, erasing to the end of the screen clears it.
+    out_.append(cursor_known_ && row_ == 0 && col_ == 0 && !caps_.ed.empty()
+                    ? caps_.ed
+                    : caps_.clear);
     row_ = col_ = 0;
     cursor_known_ = true;
   }
   // What the erase leaves is the normal text's blank only where that is
   // the terminal's own rendition.
-  for (int row = 0; row < lines_; ++row)
-    for (int col = 0; col < kColumns; ++col) {
-      uint8_t* cell = &have_[static_cast<size_t>(row) * kRowBytes + 2 * col];
-      cell[0] = VideoMemory::kBlankChar;
-      cell[1] = VideoMemory::kBlankAttr;
-    }
-  std::fill(have_unicode_.begin(), have_unicode_.end(), UnicodeCell{});
-  const bool known = cleared && LookOf(VideoMemory::kBlankAttr).pen == Pen{};
-  std::fill(row_known_.begin(), row_known_.end(), known);
+  BlankRows(0, lines_, cleared && LookOf(VideoMemory::kBlankAttr).pen == Pen{});
 }
 
 void CellWriter::Draw(const VideoMemory& video) {
@@ -564,27 +571,33 @@ void CellWriter::Draw(const VideoMemory& video) {
   }
   if (rows != drawn_rows_) valid_ = false;
   drawn_rows_ = rows;
-  const bool was_valid = valid_;
-  if (!valid_) {
+  int top = 0, bottom = -1, shift = 0;
+  bool scroll = false, cleared = !valid_;
+  if (cleared) {
     ClearScreen();
     valid_ = true;
   }
   // Made after a clear, which would only blank it again.
   if (video.HoldsUnicode() && have_unicode_.empty())
     have_unicode_.assign(static_cast<size_t>(lines_) * kColumns, {});
-  if (was_valid) {
-    int top = 0, bottom = -1, shift = 0;
-    const bool scroll = PlanScroll(video, rows, &top, &bottom, &shift);
-    // Rows outside the block whose changes are all in the rendition left
-    // in force by the last update (a bar) go first, before anything else
-    // changes it.
-    if (pen_known_ && !(pen_ == Pen{}))
-      for (int row = 0; row < rows; ++row)
-        if ((row < top || row > bottom) && InPenOnly(video, row))
-          DrawRow(video, row);
-    if (scroll) Scroll(top, bottom, shift);
+  if (!cleared) {
+    scroll = PlanScroll(video, rows, &top, &bottom, &shift);
   }
-  for (int row = 0; row < rows; ++row) {
+  // Rows outside the block whose changes are all in the rendition in
+  // force go first, before anything else changes it: after a clear the
+  // text in the normal rendition, else a bar left in force by the last
+  // update.
+  if (cleared || (pen_known_ && !(pen_ == Pen{})))
+    for (int row = 0; row < rows; ++row)
+      if ((row < top || row > bottom) && InPenOnly(video, row))
+        DrawRow(video, row);
+  if (scroll) Scroll(top, bottom, shift);
+  // The rest from the row the cursor is left on, round to the one above:
+  // after a clear, the bars share one rendition change and the cursor
+  // goes round the screen once.
+  const int first = cleared ? std::min(row_, rows - 1) : 0;
+  for (int i = 0; i < rows; ++i) {
+    const int row = (first + i) % rows;
     if (RowHasUnicode(video, row))
       DrawUnicodeRow(video, row);
     else
@@ -614,6 +627,21 @@ void CellWriter::Leave() {
 
 // --- Scrolling --------------------------------------------------------------
 
+int CellWriter::CellBytes(const uint8_t* cells, const UnicodeCell* unicode,
+                          int col) const {
+  if (unicode == nullptr || unicode[col].empty())
+    return GlyphOf(cells[2 * col]).length;
+  // A character beyond code page 437 goes as UTF-8, its marks with it;
+  // else as a stand-in of one byte.
+  const UnicodeCell& u = unicode[col];
+  if (!utf8_ || u.right_half()) return u.right_half() ? 0 : 1;
+  char bytes[4];
+  int n = static_cast<int>(EncodeUtf8(u.base, bytes));
+  for (char32_t mark : u.marks)
+    if (mark != 0) n += static_cast<int>(EncodeUtf8(mark, bytes));
+  return n;
+}
+
 uint64_t CellWriter::RowHash(const uint8_t* cells,
                              const UnicodeCell* unicode) const {
   uint64_t hash = 1469598103934665603ULL;
@@ -631,7 +659,7 @@ uint64_t CellWriter::RowHash(const uint8_t* cells,
 }
 
 int CellWriter::ScrollCost(int top, int bottom, int shift) const {
-  int cost = pen_known_ && pen_ == Pen{} ? 0 : Size(caps_.sgr0);
+  int cost = pen_known_ && pen_ == Pen{} ? 0 : Size(caps_.sgr0_only);
   const int n = std::abs(shift);
   if (caps_.csr) {
     if (!region_known_ || region_top_ != top || region_bottom_ != bottom)
@@ -671,8 +699,8 @@ bool CellWriter::PlanScroll(const VideoMemory& video, int rows, int* top_out,
   const bool by_lines =
       (caps_.dl || !caps_.dl1.empty()) && (caps_.il || !caps_.il1.empty());
   if (rows < 3 || (!by_region && !by_lines)) return false;
-  // Rows by their hash, and what drawing each wanted row costs: about one
-  // byte a cell that is not a normal blank, and a move; and where each
+  // Rows by their hash, and what drawing each wanted row costs: the bytes
+  // of each cell that is not a normal blank, and a move; and where each
   // row's text ends, here and on the terminal.
   uint64_t want[VideoMemory::kMaxRows], have[VideoMemory::kMaxRows];
   int weight[VideoMemory::kMaxRows];
@@ -688,16 +716,17 @@ bool CellWriter::PlanScroll(const VideoMemory& video, int rows, int* top_out,
   for (int row = 0; row < rows; ++row) {
     const size_t cell = static_cast<size_t>(row) * kColumns;
     const uint8_t* cells = video.data() + row * kRowBytes;
-    want[row] = RowHash(
-        cells, video.HoldsUnicode() ? &video.UnicodeAtCell(cell) : nullptr);
+    const UnicodeCell* unicode = video.UnicodeRow(row + 1);
+    want[row] = RowHash(cells, unicode);
     have[row] = row_known_[row]
                     ? RowHash(have_.data() + row * kRowBytes,
                               Unicode() ? &have_unicode_[cell] : nullptr)
                     : ~static_cast<uint64_t>(row);
     int drawn = 0;
     for (int col = 0; col < kColumns; ++col)
-      drawn += cells[2 * col] != VideoMemory::kBlankChar ||
-               cells[2 * col + 1] != VideoMemory::kBlankAttr;
+      if (cells[2 * col] != VideoMemory::kBlankChar ||
+          cells[2 * col + 1] != VideoMemory::kBlankAttr)
+        drawn += CellBytes(cells, unicode, col);
     weight[row] = drawn;
     want_end[row] = text_end(cells);
     have_end[row] = row_known_[row] ? text_end(have_.data() + row * kRowBytes)
@@ -713,16 +742,19 @@ bool CellWriter::PlanScroll(const VideoMemory& video, int rows, int* top_out,
     if (!blank_known) return kColumns + 4;
     return weight[row] == 0 ? 0 : weight[row] + 4;
   };
-  // What each row costs where nothing scrolls: the cells that differ,
-  // a move, an erase of a longer old text.
+  // What each row costs where nothing scrolls: the bytes of the cells
+  // that differ, a move, an erase of a longer old text.
   const auto redraw = [&](int row) {
     if (!row_known_[row]) return kColumns + 4;
-    const uint8_t* w = video.data() + static_cast<size_t>(row) * kRowBytes;
-    const uint8_t* h = have_.data() + static_cast<size_t>(row) * kRowBytes;
+    const size_t cell = static_cast<size_t>(row) * kColumns;
+    const uint8_t* w = video.data() + 2 * cell;
+    const uint8_t* h = have_.data() + 2 * cell;
+    const UnicodeCell* unicode = video.UnicodeRow(row + 1);
     int head = 0, tail = 0;
     for (int col = 0; col < kColumns; ++col)
-      if (w[2 * col] != h[2 * col] || w[2 * col + 1] != h[2 * col + 1])
-        ++(col < want_end[row] ? head : tail);
+      if (w[2 * col] != h[2 * col] || w[2 * col + 1] != h[2 * col + 1] ||
+          (unicode != nullptr && !(unicode[col] == have_unicode_[cell + col])))
+        (col < want_end[row] ? head : tail) += CellBytes(w, unicode, col);
     return head + tail == 0 ? 0 : head + std::min(tail, 3) + 4;
   };
   int stay[VideoMemory::kMaxRows];
@@ -813,11 +845,16 @@ void CellWriter::SetRegion(int top, int bottom) {
     return;
   }
   if (region_known_ && region_top_ == top && region_bottom_ == bottom) return;
-  TerminalCaps::Append(caps_.csr, top, bottom, &out_);
+  if (caps_.csr_dec && top == 0 && bottom == lines_ - 1)
+    out_.append("\033[r", 3);  // the margins' defaults: the whole screen
+  else
+    TerminalCaps::Append(caps_.csr, top, bottom, &out_);
   region_top_ = top;
   region_bottom_ = bottom;
   region_known_ = true;
-  cursor_known_ = false;  // the terminal may have put it anywhere
+  // Elsewhere the terminal may have put the cursor anywhere.
+  cursor_known_ = caps_.csr_dec;
+  row_ = col_ = 0;
 }
 
 void CellWriter::Scroll(int top, int bottom, int shift) {
@@ -865,27 +902,31 @@ void CellWriter::Scroll(int top, int bottom, int shift) {
                   kColumns, &have_unicode_[static_cast<size_t>(to) * kColumns]);
     row_known_[to] = row_known_[from];
   };
-  const auto blank_row = [&](int row) {
-    for (int col = 0; col < kColumns; ++col) {
-      uint8_t* cell = &have_[static_cast<size_t>(row) * kRowBytes + 2 * col];
-      cell[0] = VideoMemory::kBlankChar;
-      cell[1] = VideoMemory::kBlankAttr;
+  // What scrolls in is the normal text's blank where that is the
+  // terminal's own rendition.
+  const bool known = LookOf(VideoMemory::kBlankAttr).pen == Pen{};
+  if (shift > 0) {
+    for (int row = top; row + n <= bottom; ++row)
+      move_row(row, row + n);
+    BlankRows(std::max(top, bottom - n + 1), bottom + 1, known);
+  } else {
+    for (int row = bottom; row - n >= top; --row)
+      move_row(row, row - n);
+    BlankRows(top, std::min(top + n, bottom + 1), known);
+  }
+}
+
+void CellWriter::BlankRows(int first, int end, bool known) {
+  for (int row = first; row < end; ++row) {
+    uint8_t* cells = &have_[static_cast<size_t>(row) * kRowBytes];
+    for (size_t i = 0; i < kRowBytes; i += 2) {
+      cells[i] = VideoMemory::kBlankChar;
+      cells[i + 1] = VideoMemory::kBlankAttr;
     }
     if (Unicode())
       std::fill_n(&have_unicode_[static_cast<size_t>(row) * kColumns], kColumns,
                   UnicodeCell{});
-    row_known_[row] = LookOf(VideoMemory::kBlankAttr).pen == Pen{};
-  };
-  if (shift > 0) {
-    for (int row = top; row + n <= bottom; ++row)
-      move_row(row, row + n);
-    for (int row = std::max(top, bottom - n + 1); row <= bottom; ++row)
-      blank_row(row);
-  } else {
-    for (int row = bottom; row - n >= top; --row)
-      move_row(row, row - n);
-    for (int row = top; row < std::min(top + n, bottom + 1); ++row)
-      blank_row(row);
+    row_known_[row] = known;
   }
 }
 

@@ -113,6 +113,10 @@ class CellWriter {
 
   // Scrolling.
   uint64_t RowHash(const uint8_t* cells, const UnicodeCell* unicode) const;
+  /// The bytes writing the cell `col` of a row takes, with `unicode` the
+  /// row's characters beyond code page 437 (nullptr for none).
+  int CellBytes(const uint8_t* cells, const UnicodeCell* unicode,
+                int col) const;
   int ScrollCost(int top, int bottom, int shift) const;
   /// Whether moving a block of rows saves bytes; which block and by how
   /// much (the new row r shows the old row r + shift).
@@ -121,6 +125,9 @@ class CellWriter {
   /// Whether every change of `row` is in the rendition in force.
   bool InPenOnly(const VideoMemory& video, int row) const;
   void Scroll(int top, int bottom, int shift);
+  /// The copy's rows from `first` up to `end` hold normal blanks, as the
+  /// terminal shows them where `known`.
+  void BlankRows(int first, int end, bool known);
   void SetRegion(int top, int bottom);
 
   // Cursor moves: with `out` nullptr each returns its cost, else appends

@@ -177,6 +177,7 @@ bool TerminalCaps::Load(const char* term, int fd) {
       {&TerminalCaps::cub1, cursor_left},
       {&TerminalCaps::home, cursor_home},
       {&TerminalCaps::el, clr_eol},
+      {&TerminalCaps::ed, clr_eos},
       {&TerminalCaps::clear, clear_screen},
       {&TerminalCaps::sgr0, exit_attribute_mode},
       {&TerminalCaps::op, orig_pair},
@@ -225,6 +226,21 @@ bool TerminalCaps::Load(const char* term, int fd) {
   };
   for (const auto& entry : params)
     this->*entry.cap = Param(entry.raw, entry.numbers);
+  // What sgr0 does beside ending the line-drawing set.
+  sgr0_only = sgr0;
+  const size_t n = rmacs.length;
+  if (n != 0 && sgr0.length > n) {
+    if (std::memcmp(sgr0.text, rmacs.text, n) == 0) {
+      sgr0_only.text += n;
+      sgr0_only.length -= n;
+    } else if (std::memcmp(sgr0.text + sgr0.length - n, rmacs.text, n) == 0) {
+      sgr0_only.length -= n;
+    }
+  }
+  // The margins of a DEC terminal default to the whole screen, and
+  // setting them takes the cursor home.
+  csr_dec =
+      csr.text != nullptr && std::strcmp(csr.text, "\033[%i%p1%d;%p2%dr") == 0;
   cursor_style_reset = RawCap("Se");
   am = auto_right_margin > 0;
   xenl = eat_newline_glitch > 0;

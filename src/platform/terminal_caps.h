@@ -47,11 +47,16 @@ struct TerminalCaps {
   /// False when the database has no usable description of it.
   bool Load(const char* term, int fd);
 
-  FixedCap cr, cuu1, cud1, cuf1, cub1, home, el, clear, sgr0, op, bold, smul,
-      rev, smacs, rmacs, enacs, civis, cnorm, smcup, rmcup, ind, ri, il1, dl1,
-      rmam, smam;
+  FixedCap cr, cuu1, cud1, cuf1, cub1, home, el, ed, clear, sgr0, op, bold,
+      smul, rev, smacs, rmacs, enacs, civis, cnorm, smcup, rmcup, ind, ri, il1,
+      dl1, rmam, smam;
   ParamCap cup, hpa, vpa, cuf, cub, cuu, cud, csr, indn, rin, il, dl, setaf,
       setab, setf, setb, cursor_style;
+  /// sgr0 without the end of the line-drawing set it may hold (rmacs at
+  /// its start or end), for a terminal in its normal set. Its text runs
+  /// on beyond its length.
+  FixedCap sgr0_only;
+  bool csr_dec = false;
   /// The cursor style back to the terminal's own (raw), or nullptr.
   const char* cursor_style_reset = nullptr;
 

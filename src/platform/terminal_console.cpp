@@ -80,7 +80,8 @@ struct ByteList {
 // The bytes that turn off what a program may leave on: mouse reporting and
 // bracketed paste (where the terminal has them: it names them, or reports
 // the mouse as xterm does), the keypad and cursor-key modes, a hidden
-// cursor. From the terminal's own description where it has one.
+// cursor, the line-drawing set. From the terminal's own description where
+// it has one.
 void AddModeReset(ByteList* list) {
   const bool xterm_mouse = RawCap("kmous") != nullptr;
   if (const char* mouse = RawCap("XM")) list->Add(CapWith(mouse, 0).c_str());
@@ -90,6 +91,7 @@ void AddModeReset(ByteList* list) {
   list->Add(paste != nullptr ? paste : xterm_mouse ? "\033[?2004l" : nullptr);
   list->Add(RawCap("rmkx"));
   list->Add(RawCap("cnorm"));
+  list->Add(RawCap("rmacs"));
 }
 
 // Why the terminal cannot be used: a window far larger than any screen is

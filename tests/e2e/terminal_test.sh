@@ -228,9 +228,10 @@ e2e_wait_for "probe ready" || e2e_fail "probe did not start (xterm-256color)"
 if ! LC_ALL=C grep -aq $'bar\e\[K' "$E2E_TMP/bytes"; then
   LC_ALL=C grep -aq "bar$(printf '%77s')" "$E2E_TMP/bytes" ||
     e2e_fail "bar's blanks neither written nor erased"
-# The colour may have been set rows before, with line feeds between.
+# The colour may have been set rows before, with line feeds between, and
+# in one rendition with the foreground (ESC [ 97 ; 44 m).
 elif ! LC_ALL=C tr '\n' '\r' <"$E2E_TMP/bytes" |
-  LC_ALL=C grep -aq $'\e\[44m[^m]*bar\e\[K'; then
+  LC_ALL=C grep -aEq $'\e\\[([0-9;]*;)?44m[^m]*bar\e\\[K'; then
   e2e_fail "bar's blanks erased in another background"
 fi
 e2e_keys C-q
