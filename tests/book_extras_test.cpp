@@ -45,7 +45,15 @@ TEST(BookExtras, TheTrailerHoldsWhatItNamesAndSkipsTheRest) {
   EXPECT_EQ(extras.phrases->Phrase(127), table.Phrase(127));
   // Where it lies: read in place, inside the trailer.
   EXPECT_GE(reinterpret_cast<const uint8_t*>(extras.phrases), Bytes(trailer));
+  EXPECT_EQ(extras.textHash, 0u);
   EXPECT_TRUE(BuildExtrasTrailer("", nullptr).empty());
+  // The text's hash alone makes a trailer too.
+  const std::string hashed =
+      BuildExtrasTrailer("", nullptr, 0x0123456789ABCDEF);
+  ASSERT_TRUE(ReadExtrasTrailer(Bytes(hashed), hashed.size(), &extras));
+  EXPECT_EQ(extras.textHash, 0x0123456789ABCDEFu);
+  EXPECT_EQ(extras.softBreaks, nullptr);
+  EXPECT_EQ(extras.phrases, nullptr);
 
   // An extra of a later kind is skipped; one naming bytes past the end,
   // or a table of the wrong size, is not there.

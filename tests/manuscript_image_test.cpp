@@ -26,22 +26,22 @@ std::unique_ptr<ManuscriptImage> Filled(uint8_t byte) {
 TEST(ManuscriptImageTest, FieldsSitAtTheirOffsets) {
   auto image = Filled(0);
   uint8_t* b = image->header.bytes;
-  b[1] = 12;                                   // leftMargin
-  b[2] = 7;                                    // colourScheme
-  b[3] = 2, b[4] = 'T', b[5] = 'i';            // title
-  b[34] = 2;                                   // bannerLineCount
-  b[35 + 41] = 1, b[35 + 41 + 1] = 'B';        // banner line 2
-  b[158] = 9;                                  // menuStyle
-  b[159] = 56;                                 // sectionCount
+  b[1] = 12;                                     // leftMargin
+  b[2] = 7;                                      // colourScheme
+  b[3] = 2, b[4] = 'T', b[5] = 'i';              // title
+  b[34] = 2;                                     // bannerLineCount
+  b[35 + 41] = 1, b[35 + 41 + 1] = 'B';          // banner line 2
+  b[158] = 9;                                    // menuStyle
+  b[159] = 56;                                   // sectionCount
   b[160 + 41 * 55] = 1, b[161 + 41 * 55] = 'S';  // section title 56
-  b[2470] = 0x10, b[2471] = 0x27;              // lineCount 10000
+  b[2470] = 0x10, b[2471] = 0x27;                // lineCount 10000
   b[2470 + 2 * 16800] = 0x34, b[2471 + 2 * 16800] = 0x12;
-  b[36072] = 140;                              // sectionStartCount
+  b[36072] = 140;                                        // sectionStartCount
   b[36073 + 2 * 139] = 0x21, b[36074 + 2 * 139] = 0x03;  // start 140
-  b[36353] = 1;                                // phraseCoded
-  b[36354] = 10;                               // infoLineCount
-  b[36355 + 59 * 9] = 1, b[36356 + 59 * 9] = 'I';  // info line 10
-  b[36945] = 2;                                // outputRights
+  b[36353] = 1;                                          // phraseCoded
+  b[36354] = 10;                                         // infoLineCount
+  b[36355 + 59 * 9] = 1, b[36356 + 59 * 9] = 'I';        // info line 10
+  b[36945] = 2;                                          // outputRights
   const H& h = image->header;
   EXPECT_EQ(h.leftMargin(), 12);
   EXPECT_EQ(h.colourScheme(), 7);
@@ -118,8 +118,7 @@ TEST(ManuscriptImageTest, SetSectionTitleCutsToItsField) {
   image->header.setSectionTitle(3, std::string(50, 'x'));
   EXPECT_EQ(image->header.sectionTitle(3), std::string(40, 'x'));
   // Its neighbour's slot is untouched.
-  EXPECT_EQ(image->header.Byte(H::kSectionTitlesOffset + 41 * 3),
-            H::kFiller);
+  EXPECT_EQ(image->header.Byte(H::kSectionTitlesOffset + 41 * 3), H::kFiller);
 }
 
 // The executable carries the marker exactly once (quire-bind refuses
@@ -132,12 +131,13 @@ TEST(ManuscriptImageTest, ExecutableHoldsTheMarkerOnceAndAnUnboundBook) {
   size_t offset;
   ASSERT_TRUE(FindBookBlocks(exe, "self", &offset, &err)) << err;
 
-  auto image = std::make_unique<ManuscriptImage>();
-  image->TakeEmbedded();
-  EXPECT_EQ(std::memcmp(image.get(), exe.data() + offset, sizeof *image), 0);
-  EXPECT_EQ(image->header.lineCount(), 1);
+  // Read where it lies, the book is the file's bytes after the marker.
+  ManuscriptImage& image = ManuscriptImage::Embedded();
+  image.Clamp();  // a valid book: unchanged
+  EXPECT_EQ(std::memcmp(&image, exe.data() + offset, sizeof image), 0);
+  EXPECT_EQ(image.header.lineCount(), 1);
   EXPECT_NE(
-      LineDecoder(ClassicImage(*image)).GetLineText(1, true).find("No book"),
+      LineDecoder(ClassicImage(image)).GetLineText(1, true).find("No book"),
       std::string::npos);
 }
 

@@ -23,6 +23,7 @@
 #include "book/book_extras.h"
 #include "book/line_decoder.h"
 #include "book/line_walker.h"
+#include "book/text_hash.h"
 
 namespace quire {
 namespace {
@@ -266,6 +267,19 @@ TEST(PhraseChooser, EachViewerGetsTheTableItReads) {
     ASSERT_TRUE(FindExtras(exe, book, offset, &found, &why)) << why;
     EXPECT_EQ(found.phrases.has_value(), kind == PlaceKind::Extras);
     EXPECT_EQ(!found.softBreaks.empty(), kind != PlaceKind::None);
+    if (kind == PlaceKind::Extras) {
+      // The text block's hash goes with the extras, for the viewer to know
+      // the book by without reading its text.
+      const auto* bytes = reinterpret_cast<const uint8_t*>(exe.data());
+      uint64_t at = 0, size = 0;
+      ReadExtrasPlace(bytes + offset + ManuscriptImage::kSize,
+                      ExtrasPlace::kSize, &at, &size);
+      BookExtras extras;
+      ASSERT_TRUE(ReadExtrasTrailer(bytes + at, size, &extras));
+      EXPECT_EQ(extras.textHash,
+                StoredTextHash(bytes + offset + ManuscriptHeader::kSize,
+                               PackedText::kSize));
+    }
 
     ASSERT_EQ(run({"--dump", book}), 0) << err.str();
     const std::string dumped = (dir / "dumped.txt").string();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "book/classic_image.h"
 #include "pager_fixture.h"
 #include "platform/state_file.h"
 #include "search/search_history.h"
@@ -56,6 +57,21 @@ TEST(ReadingPlace, AnyChangedByteChangesTheIdentity) {
     text.push_back(0);
     EXPECT_NE(HashBytes(text.data(), size + 1, 1), base) << "size " << size;
   }
+}
+
+// A classic book bound with its text's hash is known by it without reading
+// the text, and by the same identity as the same book bound without it, so
+// a place kept before stays found; another stored hash is another book.
+TEST(ReadingPlace, AClassicBookIsKnownByItsStoredHashAsByItsText) {
+  BookSpec book;
+  book.lines = NumberedLines(300);
+  std::unique_ptr<HeldBook> held = HoldBook(book);
+  const uint64_t read = BookIdentity(*held->image);
+  BookExtras extras;
+  extras.textHash = StoredTextHash(held->blocks->text.bytes, PackedText::kSize);
+  EXPECT_EQ(BookIdentity(ClassicImage(*held->blocks, extras)), read);
+  extras.textHash ^= 1;
+  EXPECT_NE(BookIdentity(ClassicImage(*held->blocks, extras)), read);
 }
 
 // A book of more than a megabyte is known without reading its text: by the

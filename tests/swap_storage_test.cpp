@@ -2,6 +2,7 @@
 // The memory region, expanded memory and the swap file: pages really given
 // back, files created safely, every byte coming back.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +44,38 @@ TEST(MemoryRegionTest, ReleasedPagesLeaveTheResidentSetAndComeBack) {
   EXPECT_EQ(region->data()[100], 0);  // the old contents are gone
   region->data()[100] = 1;
   EXPECT_GT(region->ResidentPages(), 0u);
+}
+
+// A region over a private mapping of a file, as the viewer's book lies in
+// its own executable: giving the pages back brings the file's bytes back
+// inside it, while the pages at its edges, which hold other data too, keep
+// what was written there.
+TEST(MemoryRegionTest, OverAFileMappingOnlyItsWholePagesGoBack) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  TempDir dir;
+  const std::vector<uint8_t> file_bytes = Pattern(8 * page);
+  dir.Write("image", std::string(file_bytes.begin(), file_bytes.end()));
+  const int fd = open((dir / "image").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  void* p = mmap(nullptr, 8 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
+  close(fd);
+  ASSERT_NE(p, MAP_FAILED);
+  auto* bytes = static_cast<uint8_t*>(p);
+
+  // From the middle of page 1 to the middle of page 6: pages 2..5 whole.
+  const size_t from = page + 100, size = 5 * page;
+  auto region = MemoryRegion::Over(bytes + from, size);
+  EXPECT_EQ(region->data(), bytes + from);
+  EXPECT_EQ(region->size(), size);
+  EXPECT_GE(region->mapped_size(), size);
+  std::memset(bytes, 0xEE, 8 * page);
+  ASSERT_TRUE(region->ReleasePages());
+  for (size_t at : {size_t{0}, from - 1, from, 2 * page - 1, 6 * page,
+                    from + size - 1, 8 * page - 1})
+    EXPECT_EQ(bytes[at], 0xEE) << "an edge page lost what it held, at " << at;
+  for (size_t at : {2 * page, 4 * page + 7, 6 * page - 1})
+    EXPECT_EQ(bytes[at], file_bytes[at]) << at;
+  munmap(p, 8 * page);
 }
 
 TEST(ChunkSizesTest, WholeChunksThenTheRest) {

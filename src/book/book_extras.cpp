@@ -82,26 +82,34 @@ bool ReadExtrasTrailer(const uint8_t* trailer, size_t size,
                bytes == PhraseTable::kSize) {
       // A plain record of bytes, so it is read where it lies.
       extras->phrases = reinterpret_cast<const PhraseTable*>(trailer + offset);
+    } else if (std::memcmp(at, T::kTextHash, 4) == 0 && bytes == 8) {
+      extras->textHash = Number(trailer + offset, 8);
     }
   }
   return true;
 }
 
 std::string BuildExtrasTrailer(std::string_view softBreaks,
-                               const PhraseTable* phrases) {
+                               const PhraseTable* phrases, uint64_t textHash) {
   using T = ExtrasTrailer;
   struct Extra {
     const char* name;
     std::string_view bytes;
   };
-  Extra extras[2];
+  Extra extras[3];
   size_t count = 0;
+  uint8_t hash[8];
+  Put(hash, textHash, sizeof hash);
   if (!softBreaks.empty()) extras[count++] = {T::kSoftBreaks, softBreaks};
   if (phrases != nullptr)
     extras[count++] = {
         T::kPhrases,
         std::string_view(reinterpret_cast<const char*>(phrases->slots),
                          PhraseTable::kSize)};
+  if (textHash != 0)
+    extras[count++] = {
+        T::kTextHash,
+        std::string_view(reinterpret_cast<const char*>(hash), sizeof hash)};
   if (count == 0) return std::string();
   std::string out(T::kHeaderSize + T::kEntrySize * count, '\0');
   out.replace(0, 4, T::kSignature);

@@ -18,7 +18,10 @@
 //   8  16n entries: a 4-byte name, 4 zero bytes, the extra's offset (4)
 //          and size (4)
 // followed by the extras' bytes. Names: "SBRK" the soft-break bits
-// (SoftBreakBits), "PHRS" the phrase table (PhraseTable, 896 bytes). A
+// (SoftBreakBits), "PHRS" the phrase table (PhraseTable, 896 bytes), "HASH"
+// the text block's hash (StoredTextHash of all its 64,512 bytes, 8 bytes,
+// little-endian), by which the viewer knows the book without reading its
+// text. A
 // reader skips the names it does not know, so later extras need no new
 // version; an extra that lies outside the trailer, or a table of the wrong
 // size, is not there.
@@ -67,6 +70,7 @@ struct ExtrasTrailer {
   static constexpr size_t kEntrySize = 16;
   static constexpr char kSoftBreaks[5] = "SBRK";
   static constexpr char kPhrases[5] = "PHRS";
+  static constexpr char kTextHash[5] = "HASH";
 };
 
 /// The extras of a classic book, where they lie; none by default.
@@ -75,6 +79,8 @@ struct BookExtras {
   size_t softBreakBytes = 0;
   /// Null: the text is coded with the fixed table.
   const PhraseTable* phrases = nullptr;
+  /// The text block's stored hash; 0 when none is stored.
+  uint64_t textHash = 0;
 };
 
 /// Reads the trailer of `size` bytes at `trailer` into `*extras`. False,
@@ -82,10 +88,12 @@ struct BookExtras {
 /// version); entries outside it are left out.
 bool ReadExtrasTrailer(const uint8_t* trailer, size_t size, BookExtras* extras);
 
-/// The trailer holding `softBreaks` (left out when empty) and `phrases`
-/// (left out when null); empty when it would hold nothing.
+/// The trailer holding `softBreaks` (left out when empty), `phrases` (left
+/// out when null) and `textHash` (left out when 0); empty when it would
+/// hold nothing.
 std::string BuildExtrasTrailer(std::string_view softBreaks,
-                               const PhraseTable* phrases);
+                               const PhraseTable* phrases,
+                               uint64_t textHash = 0);
 
 /// The place that follows the blocks in this executable, as it lies there
 /// (ExtrasPlace::kSize bytes).

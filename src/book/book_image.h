@@ -131,8 +131,9 @@ class BookImage {
   /// The phrase table the text is coded with: the book's own, or the fixed
   /// table for a book stored without one. Read where it lies.
   const PhraseTable& phrases() const { return *phrases_; }
-  /// The hash of the whole text that quire-bind stored with the book
-  /// (HashBytes from kFnvOffset), or 0 when it stored none.
+  /// The hash of the whole text (a classic book: of its whole text block)
+  /// that quire-bind stored with the book (StoredTextHash), or 0 when it
+  /// stored none.
   uint64_t storedTextHash() const { return stored_text_hash_; }
   /// The table of paper forms (paper_forms.h) of a book that keeps
   /// characters beyond code page 437; empty for any other.

@@ -18,6 +18,7 @@ ClassicImage::ClassicImage(ManuscriptImage& image, BookExtras extras)
                       static_cast<LineNumber>(std::min<uint64_t>(
                           H::kMaxLines, uint64_t{extras.softBreakBytes} * 8))};
   if (extras.phrases != nullptr) phrases_ = extras.phrases;
+  stored_text_hash_ = extras.textHash;
 }
 
 }  // namespace quire

@@ -14,7 +14,7 @@ namespace {
 // overwrites everything after the marker.
 struct EmbeddedBook {
   uint8_t marker[kBookMarkerSize];
-  uint8_t blocks[ManuscriptImage::kSize];
+  ManuscriptImage blocks;
   uint8_t extras_place[ExtrasPlace::kSize];
 };
 
@@ -28,14 +28,14 @@ constexpr EmbeddedBook MakeUnboundBook() {
   EmbeddedBook book{};
   for (size_t i = 0; i < kBookMarkerSize; ++i)
     book.marker[i] = BookMarkerByte(i);
-  uint8_t* header = book.blocks;
+  uint8_t* header = book.blocks.header.bytes;
   header[ManuscriptHeader::kReservedOffset] = 1;
   header[ManuscriptHeader::kTitleOffset] = sizeof kUnboundTitle - 1;
   for (size_t i = 0; i + 1 < sizeof kUnboundTitle; ++i)
     header[ManuscriptHeader::kTitleOffset + 1 + i] =
         static_cast<uint8_t>(kUnboundTitle[i]);
   header[ManuscriptHeader::kLineIndexOffset] = 1;  // lineCount, low byte
-  uint8_t* text = book.blocks + ManuscriptHeader::kSize;
+  uint8_t* text = book.blocks.text.bytes;
   size_t n = 0;
   for (; n + 1 < sizeof kUnboundText; ++n)
     text[n] = static_cast<uint8_t>(kUnboundText[n]);
@@ -45,11 +45,12 @@ constexpr EmbeddedBook MakeUnboundBook() {
   return book;
 }
 
-// Not const, though nothing writes it: for a const object the compiler
-// also records the whole initial value in the debug information, which
-// would put a second copy of the marker into the executable.
-[[gnu::section(".quire_book"), gnu::used]] constinit EmbeddedBook
-    embeddedBook = MakeUnboundBook();
+// Not const: the viewer reads the book here and changes the few header
+// fields it may change in place. A const object would also have its whole
+// initial value recorded in the debug information, which would put a
+// second copy of the marker into the executable.
+[[gnu::section(".quire_book"), gnu::used]] constinit EmbeddedBook embeddedBook =
+    MakeUnboundBook();
 
 }  // namespace
 
@@ -75,8 +76,7 @@ void ManuscriptHeader::SetString(size_t offset, size_t max,
 
 std::string ManuscriptHeader::bannerLine(int k) const {
   if (k < 1 || k > kMaxBannerLines) return std::string();
-  return String(kBannerLinesOffset + kBannerLineSlot * (k - 1),
-                kBannerLineMax);
+  return String(kBannerLinesOffset + kBannerLineSlot * (k - 1), kBannerLineMax);
 }
 
 std::string ManuscriptHeader::sectionTitle(int i) const {
@@ -106,12 +106,12 @@ std::string ManuscriptHeader::infoLine(int k) const {
   return String(kInfoLinesOffset + kInfoLineSlot * (k - 1), kInfoLineMax);
 }
 
-void ManuscriptImage::TakeEmbedded() {
+ManuscriptImage& ManuscriptImage::Embedded() {
   // The optimiser must not fold the bytes the compiler put there: quire-bind
   // changes them after the link.
-  const uint8_t* source = embeddedBook.blocks;
-  asm volatile("" : "+r"(source));
-  TakeBytes(source, kSize);
+  ManuscriptImage* image = &embeddedBook.blocks;
+  asm volatile("" : "+r"(image));
+  return *image;
 }
 
 const uint8_t* EmbeddedExtrasPlace() {

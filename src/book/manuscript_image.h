@@ -154,13 +154,14 @@ struct PackedText {
 };
 static_assert(sizeof(PackedText) == PackedText::kSize);
 
-/// The viewer's working copy of both blocks, 101,458 bytes, header first,
-/// exactly as they follow the marker in the executable.
+/// Both blocks, 101,458 bytes, header first, exactly as they follow the
+/// marker in the executable.
 ///
-/// A trivial type with no pointers inside: it can live wherever its owner
-/// puts it, e.g. placed into a page-aligned region with
+/// A trivial type with no pointers inside: the viewer reads the one bound
+/// into its executable where it lies (Embedded), and a copy can live
+/// wherever its owner puts it, e.g. placed into a page-aligned region with
 ///   auto* image = new (region) ManuscriptImage;  // bytes still undefined
-///   image->TakeEmbedded();
+///   image->TakeBytes(data, size);
 /// and copied out and back byte for byte (swapping) without fixing up
 /// anything. Only colourScheme, the section titles and menuStyle are meant
 /// to change while the viewer runs.
@@ -170,9 +171,13 @@ struct ManuscriptImage {
   ManuscriptHeader header;
   PackedText text;
 
-  /// Takes the book bound into this executable (the static struct after
-  /// the marker), then clamps it.
-  void TakeEmbedded();
+  /// The book bound into this executable, where it lies: the static struct
+  /// after the marker, in the program's own private mapping of its file.
+  /// Nothing copies it at start-up, and only the pages the viewer reads
+  /// are brought in; a change the viewer makes stays in this process (the
+  /// file is never written). As the binder left it: Clamp it before it is
+  /// read.
+  static ManuscriptImage& Embedded();
   /// Takes a book from raw bytes (tests, fuzzing, quire-bind --dump):
   /// `data` holds the header then the text; bytes beyond `size` are taken
   /// as 0, bytes past kSize are ignored. Then clamps it.
@@ -209,7 +214,8 @@ constexpr uint32_t NextBookMarkerState(uint32_t x) {
 /// when it searches, so the 32 bytes occur once in a viewer executable.
 constexpr uint8_t BookMarkerByte(size_t i) {
   uint32_t x = kBookMarkerSeed;
-  for (size_t k = 0; k <= i; ++k) x = NextBookMarkerState(x);
+  for (size_t k = 0; k <= i; ++k)
+    x = NextBookMarkerState(x);
   return static_cast<uint8_t>(x >> 11);
 }
 

@@ -82,9 +82,10 @@ std::string BuildWideBlock(std::string_view text,
   put(&block, W::kTextOffsetField, text_at, 8);
   put(&block, W::kTextSizeField, text.size(), 8);
   // The viewer knows the book by this hash without reading its text.
-  const uint64_t hash = HashBytes(reinterpret_cast<const uint8_t*>(text.data()),
-                                  text.size(), kFnvOffset);
-  put(&block, W::kTextHashField, hash != 0 ? hash : 1, 8);
+  put(&block, W::kTextHashField,
+      StoredTextHash(reinterpret_cast<const uint8_t*>(text.data()),
+                     text.size()),
+      8);
   for (size_t i = 0; i < sectionStarts.size() &&
                      i < static_cast<size_t>(H::kMaxSectionStarts);
        ++i)

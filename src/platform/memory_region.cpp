@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/mapping_windows.h"
+
 namespace quire {
 
 namespace {
@@ -26,21 +28,34 @@ std::unique_ptr<MemoryRegion> MemoryRegion::Create(size_t bytes,
     if (err) *err = std::string("cannot map memory: ") + std::strerror(errno);
     return nullptr;
   }
+  auto* data = static_cast<uint8_t*>(p);
   return std::unique_ptr<MemoryRegion>(
-      new MemoryRegion(static_cast<uint8_t*>(p), bytes, mapped));
+      new MemoryRegion(data, bytes, mapped, true, data, mapped));
+}
+
+std::unique_ptr<MemoryRegion> MemoryRegion::Over(uint8_t* data, size_t bytes) {
+  const uintptr_t page = PageSize();
+  const uintptr_t first = reinterpret_cast<uintptr_t>(data);
+  const uintptr_t begin = (first + page - 1) / page * page;
+  const uintptr_t end = (first + bytes) / page * page;
+  auto* pages = reinterpret_cast<uint8_t*>(begin);
+  const size_t pages_size = end > begin ? end - begin : 0;
+  SplitIntoWindows(pages, pages_size, page);
+  return std::unique_ptr<MemoryRegion>(
+      new MemoryRegion(data, bytes, bytes, false, pages, pages_size));
 }
 
 MemoryRegion::~MemoryRegion() {
-  munmap(data_, mapped_);
+  if (owned_) munmap(data_, mapped_);
 }
 
 bool MemoryRegion::ReleasePages() {
-  return madvise(data_, mapped_, MADV_DONTNEED) == 0;
+  return madvise(pages_, pages_size_, MADV_DONTNEED) == 0;
 }
 
 bool MemoryRegion::RegrowPages() {
 #ifdef MADV_POPULATE_WRITE
-  if (madvise(data_, mapped_, MADV_POPULATE_WRITE) == 0) return true;
+  if (madvise(pages_, pages_size_, MADV_POPULATE_WRITE) == 0) return true;
   // An older kernel does not know the advice: the pages then come back on
   // first touch, as they always did.
   return errno == EINVAL;
@@ -51,8 +66,8 @@ bool MemoryRegion::RegrowPages() {
 
 size_t MemoryRegion::ResidentPages() const {
   const size_t page = PageSize();
-  std::vector<unsigned char> vec(mapped_ / page);
-  if (mincore(data_, mapped_, vec.data()) != 0) return 0;
+  std::vector<unsigned char> vec(pages_size_ / page);
+  if (mincore(pages_, pages_size_, vec.data()) != 0) return 0;
   size_t n = 0;
   for (unsigned char v : vec)
     n += v & 1;

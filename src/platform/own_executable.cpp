@@ -10,31 +10,17 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/mapping_windows.h"
+
 namespace quire {
 
 namespace {
 
-// A fault on a file mapping may map a whole large folio of the page cache
-// (up to 2 MB) at once, as far as the mapping's own bounds allow, so one
-// touch of a line could make megabytes of the book resident. The mapping
-// is therefore split into windows of its own: every other window is marked
-// so that the kernel keeps it apart from its neighbours (a mark that only
-// leaves the book's text out of a core dump). A touch then maps at most
-// one window. Larger books get larger windows, so that the count stays far
-// below the system's limit on mappings and marking them (about 2 ms for a
-// 50 MB book) a few milliseconds at most.
+// Windows of 32 KB (mapping_windows.h). Larger books get larger windows,
+// so that the count stays far below the system's limit on mappings and
+// marking them (about 2 ms for a 50 MB book) a few milliseconds at most.
 constexpr uint64_t kWindowBytes = 32 * 1024;
 constexpr uint64_t kMaxWindows = 4096;
-
-void SplitIntoWindows(void* mapping, size_t length) {
-  const uint64_t window = MappedFileRange::WindowBytes(length);
-  auto* bytes = static_cast<uint8_t*>(mapping);
-  // A window that cannot be marked only joins its neighbours: the text
-  // reads the same either way.
-  for (uint64_t at = window; at < length; at += 2 * window)
-    madvise(bytes + at, static_cast<size_t>(std::min(window, length - at)),
-            MADV_DONTDUMP);
-}
 
 // The executable itself: /proc/self/exe, or the name it was started by
 // where /proc is not mounted.
@@ -80,7 +66,8 @@ std::unique_ptr<MappedFileRange> MappedFileRange::OfOwnExecutable(
     if (mapping == MAP_FAILED)
       *failed = "cannot map the book's text";
     else
-      SplitIntoWindows(mapping, length);
+      SplitIntoWindows(static_cast<uint8_t*>(mapping), length,
+                       static_cast<size_t>(WindowBytes(length)));
   }
   const int saved = errno;
   close(fd);

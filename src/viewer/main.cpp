@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,7 +59,7 @@ int WriteTextToStandardOutput(const quire::BookImage& image,
 }
 
 // The book bound into this executable, read through the one interface: the
-// classic blocks from the working copy, or a wide book's block mapped where
+// classic blocks where they lie, or a wide book's block mapped where
 // it lies in the file (a classic book's extras too). Null, with the
 // message printed, when what lies in the file cannot be read. The image
 // is one of `classic` and `wide`, whichever the layout is.
@@ -140,25 +139,23 @@ int main(int argc, char** argv) {
       break;
   }
 
-  // The working copy of the two blocks, 101,458 bytes, lives in the
-  // swappable region, which gives its pages back while a program runs.
-  // Without the region the viewer still works, but stays resident.
+  // The two blocks are read where they lie in the executable's own
+  // mapping, page by page as the viewer needs them; they make up the
+  // swappable region, whose pages go back to the system while a program
+  // runs. Starting the program mapped more of them than anything read (a
+  // fault maps the pages around it too); nothing has written them yet, so
+  // giving those back loses nothing, and only what the viewer reads comes
+  // in again.
+  ManuscriptImage& image = ManuscriptImage::Embedded();
+  std::unique_ptr<MemoryRegion> region = MemoryRegion::Over(
+      reinterpret_cast<uint8_t*>(&image), sizeof(ManuscriptImage));
+  region->ReleasePages();
+  image.Clamp();
   std::string err;
-  std::unique_ptr<MemoryRegion> region =
-      MemoryRegion::Create(sizeof(ManuscriptImage), &err);
-  std::unique_ptr<ManuscriptImage> heap_image;
-  ManuscriptImage* image;
-  if (region) {
-    image = new (region->data()) ManuscriptImage;  // trivial: no destructor
-  } else {
-    heap_image = std::make_unique<ManuscriptImage>();
-    image = heap_image.get();
-  }
-  image->TakeEmbedded();
   std::unique_ptr<MappedFileRange> mapping;
   std::optional<ClassicImage> classic;
   std::optional<WideImage> wide;
-  BookImage* book = OpenBook(image, name, &mapping, &classic, &wide);
+  BookImage* book = OpenBook(&image, name, &mapping, &classic, &wide);
   if (book == nullptr) return 1;
   if (request.start == StartAt::kSection &&
       FindSectionByTitle(*book, request.text) == 0) {

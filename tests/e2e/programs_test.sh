@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Program lines in a real terminal: X with one program line runs it, with
 # three a bar moves and wraps, a missing program is reported; while a
-# program runs the swap file is open (mode 0600, its name already gone) and the viewer's resident
-# size is down, and afterwards the page is as before and the file gone;
+# program runs the swap file is open (mode 0600, its name already gone) and the
+# book's pages have left the viewer's resident set, and afterwards the page is as before and the file gone;
 # -S runs without swapping, -P comes back at once; expanded memory leaves
 # no file; nothing the viewer opens is inherited; Ctrl-C ends only the
 # program; SIGTERM during a run restores the terminal and removes the file.
@@ -14,6 +14,20 @@
 
 work="$E2E_TMP/work" home="$E2E_TMP/home"
 mkdir -p "$work" "$home"
+
+# The book's pages a viewer holds (kB), from its smaps: the viewer reads
+# its two blocks where they lie in its own file's writable mappings, so
+# those mappings are what a swap gives back, but for the pages at the
+# blocks' edges, which hold other data too.
+cat >"$work/book_kb.awk" <<'EOS'
+/^[0-9a-f]+-[0-9a-f]+ / {
+  path = $0
+  for (i = 0; i < 5; i++) sub(/^[^ ]+ +/, "", path)
+  on = $2 ~ /^rw/ && path == exe
+}
+on && /^Rss:/ { kb += $2 }
+END { print kb + 0 }
+EOS
 
 # probe TAG: what a program sees of the viewer while it runs.
 cat >"$work/probe" <<'EOS'
@@ -29,8 +43,7 @@ out="$PROBE_DIR/probe.$1"
   for f in ./.lxswap?.\$\$\$ "$HOME"/.lxswap?.\$\$\$; do
     [ -e "$f" ] && echo "named $f"
   done
-  # smaps_rollup counts the pages themselves; VmRSS may lag behind.
-  echo "rss $(awk '/^Rss:/ { print $2 }' /proc/$PPID/smaps_rollup)"
+  echo "book $(awk -v exe="$(readlink /proc/$PPID/exe)" -f "$PROBE_DIR/book_kb.awk" /proc/$PPID/smaps)"
   echo "pid $$"
   # Descriptors of the viewer that a program it starts would inherit.
   for f in /proc/$PPID/fdinfo/*; do
@@ -72,7 +85,7 @@ start() {  # start BOOK: the book in the work directory, HOME beside it
   e2e_start 80 25 env -C "$work" HOME="$home" PROBE_DIR="$work" "$1"
   e2e_wait_for "Programs" || e2e_fail "$1 did not start"
 }
-rss_of() { awk '/^Rss:/ { print $2 }' "/proc/$1/smaps_rollup"; }
+book_of() { awk -v exe="$(readlink "/proc/$1/exe")" -f "$work/book_kb.awk" "/proc/$1/smaps"; }
 wait_file() {  # wait_file PATH: up to 10 s
   local i
   for ((i = 0; i < 200; i++)); do [ -e "$1" ] && return 0; sleep 0.05; done
@@ -84,7 +97,7 @@ no_swap_files() { ! ls "$work"/.lxswap* "$home"/.lxswap* >/dev/null 2>&1; }
 start "$E2E_TMP/one"
 e2e_keys Down Down
 pid=$(e2e_viewer_pid)
-before=$(rss_of "$pid")
+before=$(book_of "$pid")
 e2e_run_line
 e2e_wait_for "Press any key to return to text viewer" ||
   e2e_fail "no return prompt after the run"
@@ -97,12 +110,12 @@ grep -q "^swap 600 .*(deleted)$" "$work/probe.one" ||
   e2e_fail "no swap file with mode 0600 while the program ran: $(cat "$work/probe.one")"
 grep -q "^named" "$work/probe.one" &&
   e2e_fail "the swap file kept its name while the program ran: $(cat "$work/probe.one")"
-during=$(awk '/^rss/ { print $2 }' "$work/probe.one")
+during=$(awk '/^book/ { print $2 }' "$work/probe.one")
 grep "^inherited" "$work/probe.one" &&
   e2e_fail "descriptors of the viewer without close-on-exec"
-# The book's 101,458 bytes (25 pages) leave the resident set.
-[ -n "$before" ] && [ -n "$during" ] && [ $((before - during)) -ge 64 ] ||
-  e2e_fail "resident size did not drop: $before kB before, $during kB during"
+# Writing the swap file read every page of the book; they all left.
+[ -n "$before" ] && [ -n "$during" ] && [ "$during" -lt "$before" ] ||
+  e2e_fail "the book's pages stayed: $before kB before, $during kB during"
 e2e_keys Space
 e2e_wait_for "Line 3" || e2e_fail "the page did not come back"
 e2e_row 2 | grep -q "^Line 3 *$" || e2e_fail "not where the reader was: $(e2e_row 2)"
@@ -161,13 +174,13 @@ e2e_stop
 # --- -S: resident, no swap file; -P: straight back after a run
 start "$E2E_TMP/options"
 pid=$(e2e_viewer_pid)
-before=$(rss_of "$pid")
+before=$(book_of "$pid")
 e2e_run_line
 wait_file "$work/probe.resident" || e2e_fail "the -S program did not run"
 e2e_wait_for "Press any key to return to text viewer" || e2e_fail "-S: no prompt"
 grep -q "^swap" "$work/probe.resident" && e2e_fail "-S swapped: $(cat "$work/probe.resident")"
-during=$(awk '/^rss/ { print $2 }' "$work/probe.resident")
-[ $((before - during)) -lt 64 ] || e2e_fail "-S: resident size dropped ($before -> $during)"
+during=$(awk '/^book/ { print $2 }' "$work/probe.resident")
+[ "$during" -ge "$before" ] || e2e_fail "-S: the book's pages left ($before -> $during)"
 e2e_keys Space
 e2e_wait_for "No swap" || e2e_fail "-S: the page did not come back"
 e2e_keys PgDn
@@ -183,26 +196,21 @@ e2e_stop
 # --- expanded memory: swapped out, and no file anywhere
 start "$E2E_TMP/ems"
 pid=$(e2e_viewer_pid)
-# ems_run: one run of the first program line; sets before and during. The
-# resident size is measured with the menu up, so what opening it allocates
-# does not hide the drop.
+# ems_run: one run of the first program line; sets before and during.
 ems_run() {
   rm -f "$work/probe.ems"
   e2e_keys x
   e2e_wait_for "Select program" || e2e_fail "ems: no menu"
-  before=$(rss_of "$pid")
+  before=$(book_of "$pid")
   e2e_keys Enter
   wait_file "$work/probe.ems" || e2e_fail "ems: the program did not run"
   grep -q "^swap" "$work/probe.ems" && e2e_fail "ems: a swap file was made"
-  during=$(awk '/^rss/ { print $2 }' "$work/probe.ems")
+  during=$(awk '/^book/ { print $2 }' "$work/probe.ems")
   e2e_keys Space
   e2e_wait_for "<Q>uit" || e2e_fail "ems: the page did not come back"
 }
 ems_run
-# On a heavily loaded machine one reading has been seen to miss the drop;
-# a second run must show it.
-[ $((before - during)) -ge 64 ] || ems_run
-[ $((before - during)) -ge 64 ] || e2e_fail "ems: resident size did not drop ($before -> $during)"
+[ "$during" -lt "$before" ] || e2e_fail "ems: the book's pages stayed ($before -> $during)"
 # Ctrl-C while a program runs ends the program, not the viewer.
 e2e_keys x
 e2e_wait_for "Select program" || e2e_fail "ctrl-c: no menu"

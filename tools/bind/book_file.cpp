@@ -16,6 +16,7 @@
 
 #include "bind/book_builder.h"
 #include "book/book_extras.h"
+#include "book/text_hash.h"
 #include "book/wide_image.h"
 
 namespace quire {
@@ -333,8 +334,9 @@ bool PutBookIntoViewer(const BoundBook& book, const std::string& name,
   std::string extras;
   if (book.layout == BookLayout::Classic) {
     if (kind == PlaceKind::Extras)
-      extras = BuildExtrasTrailer(book.softBreaks,
-                                  book.phrases ? &*book.phrases : nullptr);
+      extras = BuildExtrasTrailer(
+          book.softBreaks, book.phrases ? &*book.phrases : nullptr,
+          StoredTextHash(book.blocks->text.bytes, PackedText::kSize));
     else if (kind == PlaceKind::SoftBreaks)
       extras = book.softBreaks;
   }
