@@ -276,5 +276,35 @@ TEST(BookImage, ClassicSoftBreaksAreBoundedByTheirBits) {
   EXPECT_FALSE(ClassicImage(*held->blocks).ContinuesLine(1));
 }
 
+// The first line whose start lies outside a stretch of the text block is
+// the one a walk line by line finds, for stretches that end at any line,
+// and with the index out of order (a line that starts where an earlier
+// one does).
+TEST(BookImage, FirstStartOutsideAStretch) {
+  BookSpec book_spec;
+  for (int i = 0; i < 70; ++i)
+    book_spec.lines.push_back(std::string(static_cast<size_t>(i % 7), 'x'));
+  auto held = HoldBook(book_spec);
+  const BookImage& image = *held->image;
+  held->blocks->header.SetWord(ManuscriptHeader::kLineIndexOffset + 2 * 40,
+                               static_cast<uint16_t>(image.LineStart(10)));
+  const LineNumber count = image.lineCount();
+  ASSERT_EQ(image.LineStart(40), image.LineStart(10));
+  for (LineNumber a = 1; a <= count; a += 3) {
+    for (LineNumber b = a; b <= count + 1; b += 5) {
+      const size_t lo = image.LineStart(a);
+      const size_t hi = image.LineStart(b);
+      for (LineNumber first = 1; first <= count; first += 2) {
+        LineNumber expected = first;
+        while (expected <= count && image.LineStart(expected) >= lo &&
+               image.LineStart(expected) < hi)
+          ++expected;
+        ASSERT_EQ(image.FirstStartOutside(first, count, lo, hi), expected)
+            << "lines " << a << " to " << b << " from " << first;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quire

@@ -124,6 +124,29 @@ TEST(ProgramMenuTest, OneProgramLineShowsItsCommandAndOnlyEnterRunsIt) {
   }
 }
 
+// A UTF-8 book's command shows its characters in the columns they take,
+// a long one running on to the bottom row as a command of code page 437
+// does.
+TEST(ProgramMenuTest, AUtf8CommandShowsItsCharacters) {
+  std::string wide;
+  for (int k = 0; k < 40; ++k)
+    wide += "中";
+  BookSpec book = Book({"[X:echo x" + wide + "]метка", "текст"});
+  book.layout = BookLayout::Wide;
+  book.coding = TextCoding::Utf8;
+  TestViewer t(book);
+  t.viewer.StartViewer();
+  t.console.QueueKeys({PlainKey('X'), PlainKey(keys::kEsc), PlainKey('Q')});
+  t.viewer.KeyLoop();
+  const auto& screens = t.console.screens();
+  ASSERT_GE(screens.size(), 2u);
+  // " Run: echo x" takes 12 columns, 34 wide characters the other 68.
+  EXPECT_EQ(ShownAt(screens[1], 1, 24, 80),
+            " Run: echo x" + wide.substr(0, 34 * 3));
+  EXPECT_EQ(ShownAt(screens[1], 1, 25, 44),
+            wide.substr(34 * 3) + "    Enter runs it, Esc goes back");
+}
+
 // A command longer than a row is shown whole over the rows above the
 // bottom one, and the rows it covered get their lines back.
 TEST(ProgramMenuTest, ALongCommandIsShownWhole) {

@@ -8,6 +8,8 @@
 
 #include "book/classic_image.h"
 #include "book/wide_image.h"
+#include "platform/cp437.h"
+#include "platform/terminal_cell.h"
 
 namespace quire {
 
@@ -33,6 +35,20 @@ std::string TextAt(const VideoMemory& screen, int col, int row, int count) {
   std::string text;
   for (int i = 0; i < count; ++i)
     text.push_back(static_cast<char>(screen.CharAt(col + i, row)));
+  return text;
+}
+
+std::string ShownAt(const VideoMemory& screen, int col, int row, int count) {
+  std::string text;
+  for (int c = col; c < col + count; ++c) {
+    if (screen.UnicodeAt(c, row).empty()) {
+      AppendUtf8(Cp437Glyph(screen.CharAt(c, row)), &text);
+      continue;
+    }
+    const ShownCell shown = ShowUnicodeCell(screen, c, row);
+    for (size_t i = 0; i < shown.count; ++i)
+      AppendUtf8(shown.chars[i], &text);
+  }
   return text;
 }
 
@@ -119,7 +135,7 @@ std::unique_ptr<HeldBook> HoldBook(const BookSpec& book) {
   for (const SectionSpec& s : book.sections)
     sections.push_back(s.first_line);
   held->wide = BuildWideBlock(text, starts, sections, book.continues,
-                              TextCoding::Cp437, book.phrases);
+                              book.coding, book.phrases);
   SetWideBlockPlace(&held->blocks->header, 0, held->wide.size());
   auto wide = std::make_unique<WideImage>(held->blocks->header);
   if (wide->Open(reinterpret_cast<const uint8_t*>(held->wide.data()),

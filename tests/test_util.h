@@ -49,8 +49,10 @@ struct BookSpec {
   std::vector<std::string> lines;
   /// continues[i]: line i + 1 continues the line before it (a soft break).
   std::vector<bool> continues;
-  /// The layout that holds the book; the wide one holds any book.
+  /// The layout that holds the book; the wide one holds any book, and
+  /// names its text's coding.
   BookLayout layout = BookLayout::Classic;
+  TextCoding coding = TextCoding::Cp437;
   /// The book's own phrase table (null: the fixed one), stored as the
   /// layout stores it.
   const PhraseTable* phrases = nullptr;
@@ -95,6 +97,9 @@ class RecordingConsole : public HeadlessConsole {
 
 /// The characters of `row` from `col` in a recorded screen.
 std::string TextAt(const VideoMemory& screen, int col, int row, int count);
+/// The same cells as a terminal shows them, in UTF-8: a code page 437 byte
+/// as its glyph, a character beyond it as itself (a wide one once).
+std::string ShownAt(const VideoMemory& screen, int col, int row, int count);
 
 /// A Viewer on a RecordingConsole of `rows` rows over the book of `book`.
 /// Nothing is drawn until the test calls StartViewer (or RunViewer).

@@ -9,8 +9,10 @@
 #ifndef QUIRE_BOOK_BOOK_IMAGE_H_
 #define QUIRE_BOOK_BOOK_IMAGE_H_
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "book/manuscript_image.h"
 #include "book/phrase_table.h"
@@ -109,6 +111,28 @@ class BookImage {
       // stretch as any entry from `hi` on: one comparison a line.
       const uint8_t* e = index_.at + 2 * (n - 1);
       const size_t span = hi > lo ? hi - lo : 0;
+      if constexpr (std::endian::native == std::endian::little) {
+        // Eight entries a step, side by side, while all lie inside: the
+        // entries are little-endian, and so is the processor.
+        using Lanes = uint16_t __attribute__((vector_size(16)));
+        const auto lo16 = static_cast<uint16_t>(lo);
+        const auto span16 = static_cast<uint16_t>(span);
+        if (hi <= 0xFFFF)
+          for (; n + 7 <= end; n += 8, e += 16) {
+            Lanes entries;
+            std::memcpy(&entries, e, sizeof entries);
+            const Lanes outside = (entries - lo16) >= span16;
+            uint64_t half[2];
+            std::memcpy(half, &outside, sizeof half);
+            // The first entry outside, by its lane: four to a half.
+            if (half[0] != 0)
+              return n +
+                     static_cast<LineNumber>(std::countr_zero(half[0]) / 16);
+            if (half[1] != 0)
+              return n + 4 +
+                     static_cast<LineNumber>(std::countr_zero(half[1]) / 16);
+          }
+      }
       for (; n <= end; ++n, e += 2)
         if ((e[0] | size_t{e[1]} << 8) - lo >= span) return n;
     } else {

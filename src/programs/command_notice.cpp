@@ -6,7 +6,6 @@
 namespace quire {
 
 namespace {
-constexpr char kRunLead[] = " Run: ";
 constexpr char kNoCommand[] = " This line names no command to run ";
 }  // namespace
 

@@ -14,6 +14,8 @@
 
 namespace quire {
 
+/// What stands before the command.
+inline constexpr char kRunLead[] = " Run: ";
 /// What follows the command when one program line is on screen.
 inline constexpr char kRunQuestion[] = "   Enter runs it, Esc goes back ";
 

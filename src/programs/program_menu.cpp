@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/key_event.h"
 #include "platform/process.h"
+#include "platform/unicode_text.h"
 #include "programs/command_notice.h"
 #include "programs/program_line.h"
 #include "programs/program_runner.h"
@@ -100,8 +101,16 @@ int ProgramMenu::ShowCommandOf(int line, bool question, int covered) {
   }
   // A line that runs nothing asks nothing.
   if (question && !cmd.complete) return -1;
+  // A UTF-8 book's command is laid out by the columns its characters
+  // take, blanks kept for them, and written over those blanks.
+  const bool utf8 = decoder_.image().coding() == TextCoding::Utf8;
+  ProgramCommand laid_out = cmd;
+  if (utf8) {
+    laid_out.name.assign(TextColumns(cmd.name), ' ');
+    laid_out.params.assign(TextColumns(cmd.params), ' ');
+  }
   const std::string notice =
-      CommandNotice(cmd, question, VideoMemory::kColumns);
+      CommandNotice(laid_out, question, VideoMemory::kColumns);
   const int rows = static_cast<int>(notice.size()) / VideoMemory::kColumns;
   // Never over the top bar: a command longer than the text rows can hold
   // does not occur (a stored line has at most 255 characters).
@@ -114,6 +123,18 @@ int ProgramMenu::ShowCommandOf(int line, bool question, int covered) {
         static_cast<size_t>(rows - 1 - above + i) * VideoMemory::kColumns,
         VideoMemory::kColumns);
     screen_.writer.WriteAttrText(1, bottom - above + i, attr, row);
+  }
+  if (utf8 && cmd.complete) {
+    // A character past column 80 goes on in the row below, as the notice
+    // does; the name starts the first row.
+    const int top = bottom - above;
+    const size_t lead = sizeof kRunLead - 1;
+    screen_.writer.WriteAttrUtf8(static_cast<int>(lead) + 1, top, attr,
+                                 cmd.name);
+    const size_t at = lead + laid_out.name.size() + 1;
+    screen_.writer.WriteAttrUtf8(
+        static_cast<int>(at % VideoMemory::kColumns) + 1,
+        top + static_cast<int>(at / VideoMemory::kColumns), attr, cmd.params);
   }
   return above;
 }

@@ -108,8 +108,9 @@ LineNumber LineFilter::FirstMayMatch(LineNumber from, LineNumber to) {
       for (LineNumber k = 1; !may && k <= kJoined && breaks.Test(n + k); ++k)
         may = sieve.MayHold(starts[k]);
     }
-    if (may && (!finder_ || (reach_ == Reach::kStart ? finder_->MayStartOn(n)
-                                                     : finder_->MayHold(n))))
+    if (may && (!finder_ || (!joins ? finder_->MayHoldAlone(starts[0])
+                             : reach_ == Reach::kStart ? finder_->MayStartOn(n)
+                                                       : finder_->MayHold(n))))
       return n;
     ++n;
   }

@@ -163,6 +163,16 @@ bool StoredWordFinder::MayStartOn(LineNumber n) const {
   return may;
 }
 
+bool StoredWordFinder::MayHoldAlone(size_t start) const {
+  if (!usable_) return true;
+  const TextView text = decoder_.SelectTextBlock(1);
+  if (start >= text.size) return false;  // the empty line at the block end
+  if (ClassifyLine(text, start) != CellForm::None ||
+      (decoder_.phraseCoded() && text.bytes[start] == kLiteralLineLead))
+    return true;  // read otherwise than through the table
+  return ReadOn(0, text.bytes + start, LineEnd(start)) == accept_ * 256u;
+}
+
 bool StoredWordFinder::MayHold(LineNumber n) const {
   if (!usable_ || MayStartOn(n)) return true;
   // A word that lies in a line joined on begins in that line, or on the

@@ -43,6 +43,10 @@ class StoredWordFinder {
   /// False only when no word can lie anywhere in line `n`'s searchable
   /// text: in it or in the lines it joins on after soft breaks.
   bool MayHold(LineNumber n) const;
+  /// Both of them for the line whose stored bytes begin at `start`, when
+  /// the line after it does not continue it: no more than its own text to
+  /// read. For a scan that knows the line's start already.
+  bool MayHoldAlone(size_t start) const;
 
   /// The first line from `from` to `to` for which MayStartOn (with
   /// `anywhere`, MayHold) may be true; `to` + 1 when there is none. Reads

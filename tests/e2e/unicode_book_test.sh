@@ -188,6 +188,10 @@ e2e_row_is 2 '~ Тильда и ёжик'
 e2e_row_is 3 '[X] 中文字 не программа'
 e2e_row_is 4 'Κόκκινο κείμενο'
 e2e_row_is 6 "~${x78:1} »"
+# The "[X" line is characters, no program line: X offers nothing, and the
+# = after it is answered at once.
+e2e_keys x =
+e2e_wait_for "  cells  lines 1-" || e2e_fail "X took the cell line for a program line"
 e2e_keys Right Right
 e2e_wait_for "«文字" || e2e_fail "cell line two columns sideways: $(e2e_row 5)"
 e2e_keys Right
