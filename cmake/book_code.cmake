@@ -81,6 +81,13 @@ set(search_dir ${PROJECT_SOURCE_DIR}/src/search)
 set(hot_sources ${search_dir}/find_pos.cpp ${search_dir}/searchable_line.cpp
     ${search_dir}/line_filter.cpp ${search_dir}/stored_word_finder.cpp
     ${search_dir}/scan_poll.cpp ${search_dir}/text_scan.cpp)
+# The hot code's functions and the targets of its jumps are not padded
+# out to 16 bytes (1.3 KB less code; its loops still are): the same
+# instructions and no slower a search.
+set(hot_options -falign-functions=1 -falign-jumps=1 -falign-labels=1)
+foreach(lib IN LISTS QUIRE_HOT_LIBRARIES)
+  target_compile_options(${lib} PRIVATE ${hot_options})
+endforeach()
 # Every other source of the cold libraries gets the cold options as its
 # own, after any it has, so they are the ones that count. quire-bind links
 # the code page library too, and binding is in a hurry: it stays at -Os.
@@ -98,7 +105,7 @@ foreach(lib IN LISTS QUIRE_COLD_LIBRARIES)
   foreach(source IN LISTS sources)
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir})
     if(source IN_LIST hot_sources)
-      set(options -O2)
+      set(options -O2 ${hot_options})
     else()
       set(options ${cold_options})
     endif()
@@ -106,6 +113,14 @@ foreach(lib IN LISTS QUIRE_COLD_LIBRARIES)
                  ${options})
   endforeach()
 endforeach()
+# Of the book's own code, what opens the image and reads its header, forms
+# and extras runs once, when the book opens: cold as well (1 KB less code).
+set(book_dir ${PROJECT_SOURCE_DIR}/src/book)
+set_property(
+  SOURCE ${book_dir}/classic_image.cpp ${book_dir}/wide_image.cpp
+         ${book_dir}/manuscript_image.cpp ${book_dir}/header_strings.cpp
+         ${book_dir}/paper_forms.cpp ${book_dir}/book_extras.cpp
+  DIRECTORY ${book_dir} APPEND PROPERTY COMPILE_OPTIONS ${cold_options})
 
 # Relative relocations packed (a position-independent book holds one for
 # every pointer in its data) where the linker and the C library have them.

@@ -151,8 +151,11 @@ bool _Sp_make_shared_tag::_S_eq(const type_info& ti) noexcept {
 }  // namespace std
 
 // Allocation: as the standard's, but a failure with no new-handler to
-// free memory ends the viewer instead of throwing std::bad_alloc.
-void* operator new(std::size_t size) {
+// free memory ends the viewer instead of throwing std::bad_alloc. Never
+// inlined: its loop would otherwise be copied into every place that
+// allocates (some 0.8 KB in every book), and the call costs nothing beside
+// malloc's own.
+[[gnu::noinline]] void* operator new(std::size_t size) {
   if (size == 0) size = 1;
   for (;;) {
     if (void* p = std::malloc(size)) return p;
