@@ -8,8 +8,11 @@
 // gzip -9 for reference. Goal: packed / raw at or under the entropy.
 //
 // Binding speed: the wall time of `quire-bind` making a book from each
-// source (median of several runs), against `gzip -9` of the same plain
-// text and `cmark-gfm -t plaintext` of the same Markdown. Goal: within 2 times.
+// source (median of 15 runs, taken in turn with the peer's), against
+// `gzip -9` of the same plain text and `cmark-gfm -t plaintext` of the same
+// Markdown. Goal: within 2 times. Beside it, for reference, the same
+// binding with --check (no viewer read, no book written): the rest is the
+// book's writing, whose fsync and rename wait for the disk.
 //
 // Exits 1 when a goal is missed or a source or peer is missing.
 //   build/bench/compression_bench
@@ -97,33 +100,45 @@ double Entropy(const std::string& text) {
   return bits / 8;
 }
 
-// Seconds that `argv` takes to run, its output going to /dev/null; the
-// median of `runs`. Negative when it cannot be run or fails.
-double Seconds(const std::vector<std::string>& argv, int runs) {
+// Seconds that one run of `argv` takes, its output going to /dev/null;
+// negative when it cannot be run or fails.
+double RunSeconds(const std::vector<std::string>& argv) {
   std::vector<char*> args;
   for (const std::string& a : argv)
     args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  std::vector<double> times;
-  for (int r = 0; r < runs; ++r) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid;
-    const int failed =
-        posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const auto end = std::chrono::steady_clock::now();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    times.push_back(std::chrono::duration<double>(end - start).count());
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid;
+  const int failed =
+      posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const auto end = std::chrono::steady_clock::now();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return std::chrono::duration<double>(end - start).count();
+}
+
+// The median seconds of `runs` runs of each of `commands`, run in turn
+// (a, b, c, a, b, c, ...) so that a busy spell of the machine weighs on all
+// alike. Negative for one that cannot be run or fails.
+std::vector<double> MedianSeconds(
+    const std::vector<std::vector<std::string>>& commands, int runs) {
+  std::vector<std::vector<double>> times(commands.size());
+  for (int r = 0; r < runs; ++r)
+    for (size_t c = 0; c < commands.size(); ++c)
+      times[c].push_back(RunSeconds(commands[c]));
+  std::vector<double> medians;
+  for (std::vector<double>& t : times) {
+    std::sort(t.begin(), t.end());
+    medians.push_back(t.front() < 0 ? -1.0 : t[t.size() / 2]);
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return medians;
 }
 
 bool Bind(const Source& s, const std::string& text, size_t* packed,
@@ -155,12 +170,12 @@ int main(int, char** argv) {
                         ("quire-compression-" + std::to_string(getpid()));
   fs::create_directories(work);
   (void)argv;
-  constexpr int kRuns = 7;
+  constexpr int kRuns = 15;
   int status = 0;
 
-  std::printf("%-10s %-20s %8s %8s %6s %7s %6s %-6s %8s %8s %5s %s\n", "kind",
-              "source", "raw", "packed", "ratio", "entropy", "gzip", "goal",
-              "bind ms", "peer ms", "x", "goal (peer)");
+  std::printf("%-10s %-20s %8s %8s %6s %7s %6s %-6s %8s %8s %8s %5s %s\n",
+              "kind", "source", "raw", "packed", "ratio", "entropy", "gzip",
+              "goal", "bind ms", "check ms", "peer ms", "x", "goal (peer)");
   for (const Source& s : Sources()) {
     std::string text, why;
     if (!Output(s.command, &text)) {
@@ -188,21 +203,24 @@ int main(int, char** argv) {
 
     // Binding against its peer, on the same file.
     const std::string book = (work / "book").string();
-    const double bound =
-        Seconds({bind, s.reader == Kind::Markdown ? "--markdown" : "--plain",
-                 file.string(), "-o", book},
-                kRuns);
     const bool md = s.reader == Kind::Markdown;
-    const double peer =
-        md ? Seconds({"cmark-gfm", "-t", "plaintext", file.string()}, kRuns)
-           : Seconds({"gzip", "-9", "-c", file.string()}, kRuns);
+    // The same binding without the viewer and the book file (--check):
+    // how much of the time is writing the book.
+    const std::vector<double> t = MedianSeconds(
+        {{bind, md ? "--markdown" : "--plain", file.string(), "-o", book},
+         md ? std::vector<std::string>{"cmark-gfm", "-t", "plaintext",
+                                       file.string()}
+            : std::vector<std::string>{"gzip", "-9", "-c", file.string()},
+         {bind, md ? "--markdown" : "--plain", "--check", file.string()}},
+        kRuns);
+    const double bound = t[0], peer = t[1], check = t[2];
     const bool fast = bound > 0 && peer > 0 && bound <= 2 * peer;
     std::printf(
-        "%-10s %-20s %8zu %8zu %6.3f %7.3f %6.3f %-6s %8.2f %8.2f %5.2f %s "
-        "(%s)\n",
+        "%-10s %-20s %8zu %8zu %6.3f %7.3f %6.3f %-6s %8.2f %8.2f %8.2f %5.2f "
+        "%s (%s)\n",
         s.kind, s.name.c_str(), text.size(), packed, ratio, entropy,
-        gz.size() / raw, packs ? "met" : "MISSED", bound * 1000, peer * 1000,
-        peer > 0 ? bound / peer : 0.0, fast ? "met" : "MISSED",
+        gz.size() / raw, packs ? "met" : "MISSED", bound * 1000, check * 1000,
+        peer * 1000, peer > 0 ? bound / peer : 0.0, fast ? "met" : "MISSED",
         md ? "cmark-gfm -t plaintext" : "gzip -9");
     if (!packs || !fast) status = 1;
   }
