@@ -124,7 +124,13 @@ class BookImage {
             const Lanes outside = (entries - lo16) >= span16;
             uint64_t half[2];
             std::memcpy(half, &outside, sizeof half);
-            if ((half[0] | half[1]) != 0) break;
+            // The first entry outside, by its lane: four to a half.
+            if (half[0] != 0)
+              return n +
+                     static_cast<LineNumber>(std::countr_zero(half[0]) / 16);
+            if (half[1] != 0)
+              return n + 4 +
+                     static_cast<LineNumber>(std::countr_zero(half[1]) / 16);
           }
       }
       for (; n <= end; ++n, e += 2)

@@ -79,6 +79,9 @@ uint8_t DecodedCharSieve::RarestChar(std::string_view upperPattern,
     if (folded <= ' ' || tally_of[folded] != 0) continue;
     tallies[tallied] = Tally{0, 0, {}};
     tally_of[folded] = static_cast<uint8_t>(++tallied);
+    // A phrase's a-z count for A-Z: looked up as they stand.
+    if (folded >= 'A' && folded <= 'Z')
+      tally_of[folded + 32] = tally_of[folded];
   }
   static_assert(kFirstPhraseCode > 0);
   if (phrases != nullptr && tallied != 0)
@@ -86,7 +89,7 @@ uint8_t DecodedCharSieve::RarestChar(std::string_view upperPattern,
       const std::string_view phrase =
           phrases->Phrase(static_cast<uint8_t>(code));
       for (const char p : phrase) {
-        const uint8_t at = tally_of[Folded(static_cast<uint8_t>(p))];
+        const uint8_t at = tally_of[static_cast<uint8_t>(p)];
         if (at == 0) continue;
         Tally& t = tallies[at - 1];
         if (t.last == code) continue;

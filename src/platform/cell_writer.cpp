@@ -423,8 +423,9 @@ void CellWriter::DrawUnicodeRow(const VideoMemory& video, int row) {
   const UnicodeCell* unicode = video.UnicodeRow(row + 1);
   UnicodeCell* have_unicode =
       &have_unicode_[static_cast<size_t>(row) * kColumns];
-  // Whether the terminal shows cell `col` as the memory holds it.
-  const auto same = [&](int col) {
+  // Whether the terminal shows cell `col` as the memory holds it. Inline:
+  // the blanks that end a row come here one by one.
+  const auto same = [&](int col) __attribute__((always_inline)) {
     return want[2 * col] == have[2 * col] &&
            want[2 * col + 1] == have[2 * col + 1] &&
            (unicode == nullptr ? have_unicode[col].empty()

@@ -36,11 +36,8 @@ class RowCells {
   void Repeat(int col, int count, uint8_t ch, uint8_t attr) {
     const int first = std::max(col, 1);
     const int last = std::min(col + count - 1, kColumns);
-    for (int c = first - 1; c < last; ++c) {
-      if (glyphs_) Unglyph(c);
-      bytes_[2 * c] = ch;
-      bytes_[2 * c + 1] = attr;
-    }
+    for (int c = first - 1; c < last; ++c)
+      Set(c, ch, attr);
   }
   void Text(int col, std::string_view text, uint8_t attr) {
     for (size_t i = 0; i < text.size(); ++i)
@@ -69,15 +66,15 @@ class RowCells {
     UnicodeCell u{};
     uint8_t byte = 0;
     const int cells = CellOfChar(ch, &u, &byte);
-    Put(col, byte, attr);
+    Set(col - 1, byte, attr);
     if (u.empty()) return;
-    if (!glyphs_) unicode_.fill(UnicodeCell{});
-    glyphs_ = true;
+    if (glyph_end_ == 0) unicode_.fill(UnicodeCell{});
     unicode_[col - 1] = u;
     if (cells == 2) {
-      Put(col + 1, ' ', attr);
+      Set(col, ' ', attr);
       unicode_[col].base = UnicodeCell::kRightHalf;
     }
+    glyph_end_ = std::max(glyph_end_, col - 1 + cells);
   }
   /// A cell line's run of a character beyond ASCII from column `col`
   /// (which may lie left of the row): `width` columns in all.
@@ -91,10 +88,18 @@ class RowCells {
     }
   }
   void Flush(ScreenWriter& writer, int row) const {
-    writer.WriteRow(row, bytes_.data(), glyphs_ ? unicode_.data() : nullptr);
+    writer.WriteRow(row, bytes_.data(),
+                    glyph_end_ > 0 ? unicode_.data() : nullptr);
   }
 
  private:
+  // Writes cell `c` (0-based, inside the row). Inline: every cell of every
+  // row comes here.
+  [[gnu::always_inline]] void Set(int c, uint8_t ch, uint8_t attr) {
+    if (c < glyph_end_) Unglyph(c);
+    bytes_[2 * c] = ch;
+    bytes_[2 * c + 1] = attr;
+  }
   // Cell `c` (0-based) is written over: it holds no character beyond code
   // page 437 any more, and the other half of a wide character it held
   // shows as a blank.
@@ -117,7 +122,8 @@ class RowCells {
   std::array<uint8_t, 2 * kColumns> bytes_;
   // Left as it is until the row's first character beyond code page 437.
   std::array<UnicodeCell, kColumns> unicode_;
-  bool glyphs_ = false;
+  // One past the last cell that held such a character; 0 while none did.
+  int glyph_end_ = 0;
 };
 
 // Characters that show nothing on the text's own background.

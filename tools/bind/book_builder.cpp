@@ -274,8 +274,10 @@ void StoreUtf8Lines(const BookSource& source, std::vector<BookLine>* lines) {
   const Cp437Text cp437;
   for (BookLine& line : *lines) {
     if (!line.isCells) {
-      line.text = ToStoredUtf8(line.text, line.columns, line.sourceLine,
-                               source.unicode, cp437);
+      // A line of ASCII is stored as it is.
+      if (!IsAsciiText(line.text))
+        line.text = ToStoredUtf8(line.text, line.columns, line.sourceLine,
+                                 source.unicode, cp437);
       continue;
     }
     std::string chars;

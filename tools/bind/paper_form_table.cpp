@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "bind/unicode_chars.h"
 #include "book/paper_forms.h"
 #include "platform/cp437.h"
 #include "platform/unicode_text.h"
@@ -13,6 +14,7 @@ PaperFormTable::PaperFormTable()
     : none_(""), typography_(/*strict=*/false, &none_) {}
 
 void PaperFormTable::AddLine(std::string_view line) {
+  if (IsAsciiText(line)) return;  // the printer has every character of it
   size_t pos = 0;
   TextChar ch;
   std::string utf8;

@@ -88,25 +88,48 @@ bool PlainLine(std::vector<SourceChar> chars, int number,
   return true;
 }
 
-// True when every byte of `raw` is a printable ASCII character: each is
-// then one character of one column that no step of reading changes.
+// True when every byte of `raw` is a printable ASCII character or a tab:
+// each is then one character of one column that no step of reading
+// changes, but for the tab's blanks.
 bool IsPrintableAscii(std::string_view raw) {
   for (char c : raw)
-    if (static_cast<uint8_t>(c) < 0x20 || static_cast<uint8_t>(c) >= 0x7F)
+    if ((static_cast<uint8_t>(c) < 0x20 && c != '\t') ||
+        static_cast<uint8_t>(c) >= 0x7F)
       return false;
   return true;
 }
 
-// A line of printable ASCII as PlainLine would make it, without taking it
-// apart into characters first.
+// A line of printable ASCII and tabs as PlainLine would make it, without
+// taking it apart into characters first.
 void AsciiLine(std::string_view raw, int number, BookLine* line) {
-  std::vector<int> columns(raw.size());
-  std::iota(columns.begin(), columns.end(), 1);
-  if (MisreadAsText(raw)) {
-    *line = CharacterLine(raw, std::move(columns), number);
+  std::string text;
+  std::vector<int> columns;
+  if (raw.find('\t') == std::string_view::npos) {
+    text = raw;
+    columns.resize(raw.size());
+    std::iota(columns.begin(), columns.end(), 1);
+  } else {
+    // A tab goes on to the next multiple of eight, in blanks that all come
+    // from its column.
+    size_t size = 0;
+    for (char c : raw)
+      size += c == '\t' ? 8 - size % 8 : 1;
+    text.resize(size);
+    columns.resize(size);
+    size_t at = 0;
+    for (size_t k = 0; k < raw.size(); ++k) {
+      const size_t count = raw[k] == '\t' ? 8 - at % 8 : 1;
+      for (size_t e = at + count; at < e; ++at) {
+        text[at] = raw[k] == '\t' ? ' ' : raw[k];
+        columns[at] = static_cast<int>(k + 1);
+      }
+    }
+  }
+  if (MisreadAsText(text)) {
+    *line = CharacterLine(text, std::move(columns), number);
   } else {
     line->sourceLine = number;
-    line->text = raw;
+    line->text = std::move(text);
     line->columns = std::move(columns);
   }
   line->verbatim = true;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "bind/unicode_chars.h"
 
-#include <algorithm>
+#include <cstring>
 
 #include "bind/compose_accents.h"
 #include "bind/cp437_replacement.h"
@@ -14,17 +14,28 @@ int StandInWidth(char32_t c) {
   return CharWidth(c) == 2 ? 2 : 1;
 }
 
+bool IsAsciiText(std::string_view text) {
+  // Eight bytes at a time: any high bit set is a byte past ASCII.
+  uint64_t high = 0;
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    high |= word;
+  }
+  for (; i < text.size(); ++i)
+    high |= static_cast<uint8_t>(text[i]);
+  return (high & 0x8080808080808080ull) == 0;
+}
+
 bool NeedsUnicode(std::string_view text, const Cp437Text& cp437) {
   std::vector<SourceChar> chars;
   while (!text.empty()) {
     const size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     // ASCII is in the code page: only a line with other bytes is decoded.
-    const bool ascii = std::all_of(line.begin(), line.end(), [](char c) {
-      return static_cast<uint8_t>(c) < 0x80;
-    });
     int bad = 0;
-    if (!ascii && DecodeUtf8(line, &chars, &bad)) {
+    if (!IsAsciiText(line) && DecodeUtf8(line, &chars, &bad)) {
       ComposeAccents(&chars);
       for (const SourceChar& c : chars) {
         uint8_t b;
@@ -62,6 +73,7 @@ void AppendStored(uint8_t b, int column, int sourceLine,
 std::string ToStoredUtf8(std::string_view text, const std::vector<int>& columns,
                          int sourceLine, const UnicodeChars& chars,
                          const Cp437Text& cp437) {
+  if (IsAsciiText(text)) return std::string(text);
   std::string out;
   out.reserve(text.size() * 2);
   for (size_t i = 0; i < text.size(); ++i)

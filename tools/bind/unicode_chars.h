@@ -80,6 +80,10 @@ class UnicodeChars {
 /// table calls zero-width or unprintable standing alone takes one).
 int StandInWidth(char32_t c);
 
+/// True when every byte of `text` is below 80h: ASCII, which every step
+/// from UTF-8 to code page 437 and back leaves as it is.
+bool IsAsciiText(std::string_view text);
+
 /// True when a character of `text` (a whole UTF-8 source) is neither in
 /// code page 437 nor given a plain form by the replacement table, once
 /// accents written apart are composed: a book that must keep its
