@@ -8,8 +8,9 @@
 // gzip -9 for reference. Goal: packed / raw at or under the entropy.
 //
 // Binding speed: the wall time of `quire-bind` making a book from each
-// source (median of several runs), against `gzip -9` of the same plain
-// text and `cmark-gfm -t plaintext` of the same Markdown. Goal: within 2 times.
+// source (median of 15 runs, taken in turn with the peer's), against
+// `gzip -9` of the same plain text and `cmark-gfm -t plaintext` of the same
+// Markdown. Goal: within 2 times.
 //
 // Exits 1 when a goal is missed or a source or peer is missing.
 //   build/bench/compression_bench
@@ -97,33 +98,48 @@ double Entropy(const std::string& text) {
   return bits / 8;
 }
 
-// Seconds that `argv` takes to run, its output going to /dev/null; the
-// median of `runs`. Negative when it cannot be run or fails.
-double Seconds(const std::vector<std::string>& argv, int runs) {
+// Seconds that one run of `argv` takes, its output going to /dev/null;
+// negative when it cannot be run or fails.
+double RunSeconds(const std::vector<std::string>& argv) {
   std::vector<char*> args;
   for (const std::string& a : argv)
     args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  std::vector<double> times;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid;
+  const int failed =
+      posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const auto end = std::chrono::steady_clock::now();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return std::chrono::duration<double>(end - start).count();
+}
+
+// The median seconds of `runs` runs of `a` and of `b`, run in turn (a, b,
+// a, b, ...) so that a busy spell of the machine weighs on both alike.
+// Negative for one that cannot be run or fails.
+std::pair<double, double> MedianSeconds(const std::vector<std::string>& a,
+                                        const std::vector<std::string>& b,
+                                        int runs) {
+  std::vector<double> ta, tb;
   for (int r = 0; r < runs; ++r) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid;
-    const int failed =
-        posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const auto end = std::chrono::steady_clock::now();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    times.push_back(std::chrono::duration<double>(end - start).count());
+    ta.push_back(RunSeconds(a));
+    tb.push_back(RunSeconds(b));
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  auto median = [](std::vector<double> t) {
+    if (std::any_of(t.begin(), t.end(), [](double x) { return x < 0; }))
+      return -1.0;
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+  };
+  return {median(ta), median(tb)};
 }
 
 bool Bind(const Source& s, const std::string& text, size_t* packed,
@@ -155,7 +171,7 @@ int main(int, char** argv) {
                         ("quire-compression-" + std::to_string(getpid()));
   fs::create_directories(work);
   (void)argv;
-  constexpr int kRuns = 7;
+  constexpr int kRuns = 15;
   int status = 0;
 
   std::printf("%-10s %-20s %8s %8s %6s %7s %6s %-6s %8s %8s %5s %s\n", "kind",
@@ -188,14 +204,13 @@ int main(int, char** argv) {
 
     // Binding against its peer, on the same file.
     const std::string book = (work / "book").string();
-    const double bound =
-        Seconds({bind, s.reader == Kind::Markdown ? "--markdown" : "--plain",
-                 file.string(), "-o", book},
-                kRuns);
     const bool md = s.reader == Kind::Markdown;
-    const double peer =
-        md ? Seconds({"cmark-gfm", "-t", "plaintext", file.string()}, kRuns)
-           : Seconds({"gzip", "-9", "-c", file.string()}, kRuns);
+    const auto [bound, peer] = MedianSeconds(
+        {bind, md ? "--markdown" : "--plain", file.string(), "-o", book},
+        md ? std::vector<std::string>{"cmark-gfm", "-t", "plaintext",
+                                      file.string()}
+           : std::vector<std::string>{"gzip", "-9", "-c", file.string()},
+        kRuns);
     const bool fast = bound > 0 && peer > 0 && bound <= 2 * peer;
     std::printf(
         "%-10s %-20s %8zu %8zu %6.3f %7.3f %6.3f %-6s %8.2f %8.2f %5.2f %s "

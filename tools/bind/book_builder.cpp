@@ -306,17 +306,24 @@ std::vector<std::string_view> CodedText(const std::vector<BookLine>& lines) {
 
 std::string EncodeLine(const BookLine& line, const PhraseCoder& coder) {
   if (line.isCells) return EncodeCells(line);
-  const std::string literal = static_cast<char>(kLiteralLineLead) + line.text;
-  if (LeadNeedsLiteral(line.text)) return literal;
+  auto literal = [&] {
+    return static_cast<char>(kLiteralLineLead) + line.text;
+  };
+  if (LeadNeedsLiteral(line.text)) return literal();
   // The screen-only marker and a program tag stay plain bytes, so that the
   // page display finds them (and the tag's "]") in the stored line.
-  std::vector<bool> plain(line.text.size(), false);
   const size_t fixed = HiddenStartBytes(line.text);
-  for (size_t i = 0; i < fixed; ++i) plain[i] = true;
+  std::vector<bool> plain;
+  if (fixed > 0) {
+    plain.assign(line.text.size(), false);
+    for (size_t i = 0; i < fixed; ++i) plain[i] = true;
+  }
   // A character 127..254 needs a phrase that holds it, or the line is
   // stored literally.
   std::string out;
-  return coder.Code(line.text, &plain, &out) ? out : literal;
+  out.reserve(line.text.size());
+  return coder.Code(line.text, fixed > 0 ? &plain : nullptr, &out) ? out
+                                                                   : literal();
 }
 
 bool BindBook(const BookSource& source, BoundBook* book, std::string* err,
