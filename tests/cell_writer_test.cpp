@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -362,6 +364,32 @@ TEST(CellWriterBytes, ScrollingWeighsCellsByTheirBytes) {
   const char* cyrillic = "\u0430\u0431\u0432\u0433\u0434\u0435";
   EXPECT_LT(move_bytes(term.caps, cyrillic),
             move_bytes(no_scrolling, cyrillic));
+}
+
+TEST(TerminalCapsTest, PaddingOfEveryStringIsDoneOnASlowLine) {
+  // vt100's strings wait ($<50> after a clear and an erase, $<2> after a
+  // rendition): at 38400 baud each wait is pad bytes, never the text.
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios modes;
+  ASSERT_EQ(tcgetattr(slave, &modes), 0);
+  cfsetospeed(&modes, B38400);
+  ASSERT_EQ(tcsetattr(slave, TCSANOW, &modes), 0);
+  TerminalCaps caps;
+  ASSERT_TRUE(caps.Load("vt100", slave));
+  close(master);
+  close(slave);
+  for (const FixedCap* cap :
+       {&caps.clear, &caps.ed, &caps.el, &caps.sgr0, &caps.sgr0_only, &caps.rev,
+        &caps.bold, &caps.smul, &caps.ri, &caps.cuu1})
+    EXPECT_EQ(std::string_view(*cap).find("$<"), std::string_view::npos)
+        << std::string_view(*cap);
+  EXPECT_GT(caps.clear.size(), 100u);  // the wait went out as pad bytes
+  // sgr0 without its end of the line-drawing set, its wait still done.
+  const std::string sgr0_only(caps.sgr0_only);
+  EXPECT_EQ(sgr0_only.substr(0, 3), "\033[m");
+  EXPECT_EQ(sgr0_only.find('\017'), std::string::npos);
+  EXPECT_EQ(sgr0_only.size(), caps.sgr0.size() - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, CellWriterTest, testing::ValuesIn(kTerms),

@@ -37,14 +37,15 @@ const char* Given(const char* raw) {
                                                                     : raw;
 }
 
-// `raw` as it is, or with its padding done in `caps->padded`.
-FixedCap Fixed(const char* raw, TerminalCaps* caps) {
+// `raw` as it is, or with its padding done in `caps->padded`; kept there
+// in any case where `keep` (`raw` does not last), unless it is full.
+FixedCap Fixed(const char* raw, TerminalCaps* caps, bool keep = false) {
   FixedCap cap;
   raw = Given(raw);
   if (raw == nullptr) return cap;
   cap.text = raw;
   cap.length = std::strlen(raw);
-  if (std::strstr(raw, "$<") == nullptr) return cap;
+  if (!keep && std::strstr(raw, "$<") == nullptr) return cap;
   std::string done;
   AppendPadded(raw, &done);
   char* room = caps->padded + caps->padded_used;
@@ -228,13 +229,15 @@ bool TerminalCaps::Load(const char* term, int fd) {
     this->*entry.cap = Param(entry.raw, entry.numbers);
   // What sgr0 does beside ending the line-drawing set.
   sgr0_only = sgr0;
-  const size_t n = rmacs.length;
-  if (n != 0 && sgr0.length > n) {
-    if (std::memcmp(sgr0.text, rmacs.text, n) == 0) {
-      sgr0_only.text += n;
-      sgr0_only.length -= n;
-    } else if (std::memcmp(sgr0.text + sgr0.length - n, rmacs.text, n) == 0) {
-      sgr0_only.length -= n;
+  const char* raw_reset = Given(exit_attribute_mode);
+  const char* raw_end = Given(exit_alt_charset_mode);
+  if (raw_reset != nullptr && raw_end != nullptr && raw_end[0] != '\0') {
+    std::string rest = raw_reset;
+    const size_t at = rest.find(raw_end);
+    if (at != std::string::npos && rest.size() > std::strlen(raw_end)) {
+      rest.erase(at, std::strlen(raw_end));
+      const FixedCap kept = Fixed(rest.c_str(), this, true);
+      if (kept.text != rest.c_str()) sgr0_only = kept;
     }
   }
   // The margins of a DEC terminal default to the whole screen, and

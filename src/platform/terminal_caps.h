@@ -72,8 +72,9 @@ struct TerminalCaps {
   /// character set writes it, 0 where it has none.
   char acs[128] = {};
 
-  /// Strings whose padding was done, where `FixedCap`s point.
-  char padded[512] = {};
+  /// Strings whose padding was done, where `FixedCap`s point: a slow
+  /// terminal's clear and erase to the end take about 200 pad bytes each.
+  char padded[2048] = {};
   size_t padded_used = 0;
 
   /// Appends `cap` with its numbers, padding done.
