@@ -10,7 +10,9 @@
 // Binding speed: the wall time of `quire-bind` making a book from each
 // source (median of 15 runs, taken in turn with the peer's), against
 // `gzip -9` of the same plain text and `cmark-gfm -t plaintext` of the same
-// Markdown. Goal: within 2 times.
+// Markdown. Goal: within 2 times. Beside it, for reference, the same
+// binding with --check (no viewer read, no book written): the rest is the
+// book's writing, whose fsync and rename wait for the disk.
 //
 // Exits 1 when a goal is missed or a source or peer is missing.
 //   build/bench/compression_bench
@@ -122,24 +124,21 @@ double RunSeconds(const std::vector<std::string>& argv) {
   return std::chrono::duration<double>(end - start).count();
 }
 
-// The median seconds of `runs` runs of `a` and of `b`, run in turn (a, b,
-// a, b, ...) so that a busy spell of the machine weighs on both alike.
-// Negative for one that cannot be run or fails.
-std::pair<double, double> MedianSeconds(const std::vector<std::string>& a,
-                                        const std::vector<std::string>& b,
-                                        int runs) {
-  std::vector<double> ta, tb;
-  for (int r = 0; r < runs; ++r) {
-    ta.push_back(RunSeconds(a));
-    tb.push_back(RunSeconds(b));
-  }
-  auto median = [](std::vector<double> t) {
-    if (std::any_of(t.begin(), t.end(), [](double x) { return x < 0; }))
-      return -1.0;
+// The median seconds of `runs` runs of each of `commands`, run in turn
+// (a, b, c, a, b, c, ...) so that a busy spell of the machine weighs on all
+// alike. Negative for one that cannot be run or fails.
+std::vector<double> MedianSeconds(
+    const std::vector<std::vector<std::string>>& commands, int runs) {
+  std::vector<std::vector<double>> times(commands.size());
+  for (int r = 0; r < runs; ++r)
+    for (size_t c = 0; c < commands.size(); ++c)
+      times[c].push_back(RunSeconds(commands[c]));
+  std::vector<double> medians;
+  for (std::vector<double>& t : times) {
     std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-  };
-  return {median(ta), median(tb)};
+    medians.push_back(t.front() < 0 ? -1.0 : t[t.size() / 2]);
+  }
+  return medians;
 }
 
 bool Bind(const Source& s, const std::string& text, size_t* packed,
@@ -174,9 +173,9 @@ int main(int, char** argv) {
   constexpr int kRuns = 15;
   int status = 0;
 
-  std::printf("%-10s %-20s %8s %8s %6s %7s %6s %-6s %8s %8s %5s %s\n", "kind",
-              "source", "raw", "packed", "ratio", "entropy", "gzip", "goal",
-              "bind ms", "peer ms", "x", "goal (peer)");
+  std::printf("%-10s %-20s %8s %8s %6s %7s %6s %-6s %8s %8s %8s %5s %s\n",
+              "kind", "source", "raw", "packed", "ratio", "entropy", "gzip",
+              "goal", "bind ms", "check ms", "peer ms", "x", "goal (peer)");
   for (const Source& s : Sources()) {
     std::string text, why;
     if (!Output(s.command, &text)) {
@@ -205,19 +204,23 @@ int main(int, char** argv) {
     // Binding against its peer, on the same file.
     const std::string book = (work / "book").string();
     const bool md = s.reader == Kind::Markdown;
-    const auto [bound, peer] = MedianSeconds(
-        {bind, md ? "--markdown" : "--plain", file.string(), "-o", book},
-        md ? std::vector<std::string>{"cmark-gfm", "-t", "plaintext",
-                                      file.string()}
-           : std::vector<std::string>{"gzip", "-9", "-c", file.string()},
+    // The same binding without the viewer and the book file (--check):
+    // how much of the time is writing the book.
+    const std::vector<double> t = MedianSeconds(
+        {{bind, md ? "--markdown" : "--plain", file.string(), "-o", book},
+         md ? std::vector<std::string>{"cmark-gfm", "-t", "plaintext",
+                                       file.string()}
+            : std::vector<std::string>{"gzip", "-9", "-c", file.string()},
+         {bind, md ? "--markdown" : "--plain", "--check", file.string()}},
         kRuns);
+    const double bound = t[0], peer = t[1], check = t[2];
     const bool fast = bound > 0 && peer > 0 && bound <= 2 * peer;
     std::printf(
-        "%-10s %-20s %8zu %8zu %6.3f %7.3f %6.3f %-6s %8.2f %8.2f %5.2f %s "
-        "(%s)\n",
+        "%-10s %-20s %8zu %8zu %6.3f %7.3f %6.3f %-6s %8.2f %8.2f %8.2f %5.2f "
+        "%s (%s)\n",
         s.kind, s.name.c_str(), text.size(), packed, ratio, entropy,
-        gz.size() / raw, packs ? "met" : "MISSED", bound * 1000, peer * 1000,
-        peer > 0 ? bound / peer : 0.0, fast ? "met" : "MISSED",
+        gz.size() / raw, packs ? "met" : "MISSED", bound * 1000, check * 1000,
+        peer * 1000, peer > 0 ? bound / peer : 0.0, fast ? "met" : "MISSED",
         md ? "cmark-gfm -t plaintext" : "gzip -9");
     if (!packs || !fast) status = 1;
   }
