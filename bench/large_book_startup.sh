@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The start-up of a 50 MB book against the GPL-3 book, at 80 x 25 in tmux:
 # instructions from start to the first screen and Q (callgrind), and the
-# maximum resident memory of the same run without valgrind. A book in the
+# maximum resident memory of the same run without valgrind (the median of
+# a few runs). A book in the
 # wide layout is read where it lies in its file, so nothing at start-up
 # grows with the book: the goal is both figures within 10 percent of the
 # GPL-3 book's. The 50 MB text is made here (numbered lines of licence
@@ -63,16 +64,31 @@ run_to_first_screen() {
   tm kill-session -t "$name" >/dev/null 2>&1
 }
 
+# rss_median NAME BOOK: the median over BENCH_RSS_RUNS runs (5) of the
+# most resident memory (KB) of BOOK run to the first screen, the keys in
+# $KEYS and q. One run's figure varies by some 100 KB, for any program:
+# where the shared libraries land decides how many of their pages the
+# kernel maps around each page touched.
+rss_median() {
+  local name=$1 book=$2 run all=()
+  for ((run = 1; run <= ${BENCH_RSS_RUNS:-5}; run++)); do
+    rm -f "$tmp/$name.rss"
+    run_to_first_screen "$name-rss$run" "$tmp/$name.rss" \
+        /usr/bin/time -f %M -o "$tmp/$name.rss" "$book"
+    all+=("$(tail -n 1 "$tmp/$name.rss" 2>/dev/null)")
+  done
+  printf '%s\n' "${all[@]}" | grep -x '[0-9][0-9]*' | sort -n |
+    awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'
+}
+
 # startup BOOK: "instructions max_rss_kb" of BOOK's start-up.
 startup() {
   local book=$1 name
   name=$(basename "$book")
   run_to_first_screen "$name-cg" "$tmp/$name.cg" \
       valgrind --tool=callgrind --callgrind-out-file="$tmp/$name.cg" "$book"
-  run_to_first_screen "$name-rss" "$tmp/$name.rss" \
-      /usr/bin/time -f %M -o "$tmp/$name.rss" "$book"
   echo "$(grep -m1 '^summary:\|^totals:' "$tmp/$name.cg" | awk '{print $2}')" \
-       "$(tail -n 1 "$tmp/$name.rss")"
+       "$(rss_median "$name" "$book")"
 }
 
 # Every 20th line is wider than the screen; the last one holds a word that
@@ -102,9 +118,7 @@ printf '%-22s %14s %14s\n' "" "instructions" "max RSS (KB)"
 printf '%-22s %14s %14s\n' "GPL-3 book" "$gpl_ins" "$gpl_rss"
 printf '%-22s %14s %14s\n' "${megabytes} MB book" "$big_ins" "$big_rss"
 # End: the last page, as fast, in as much memory.
-KEYS=End KEYS_DONE="100%" run_to_first_screen large-end "$tmp/large.end" \
-    /usr/bin/time -f %M -o "$tmp/large.end" "$tmp/large"
-end_rss=$(tail -n 1 "$tmp/large.end")
+end_rss=$(KEYS=End KEYS_DONE="100%" rss_median large-end "$tmp/large")
 printf '%-22s %14s %14s\n' "${megabytes} MB book, End" "" "$end_rss"
 
 status=0

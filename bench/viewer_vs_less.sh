@@ -6,6 +6,8 @@
 #     (a Down), one Down more and one PgDn (tmux's pipe-pane logs every
 #     byte the program writes to its pane);
 #   - instructions from start to first screen and exit (callgrind);
+#   - the most resident memory up to the first screen, the median of
+#     BENCH_RSS_RUNS runs (5) taken in turn with the other program's;
 #   - CPU time of the process over 10 idle seconds.
 # Exits 1 when the start-up or its resident memory exceeds less's.
 # Usage: QUIRE_BUILD=build bash bench/viewer_vs_less.sh
@@ -191,6 +193,12 @@ idle_cpu() {
   awk -v t=$((ticks1 - ticks0)) -v hz="$hz" 'BEGIN { printf "%.2f", t / hz }'
 }
 
+# median VALUE...: the middle of the values that were measured (not "-").
+median() {
+  printf '%s\n' "$@" | grep -x '[0-9][0-9]*' | sort -n |
+    awk '{ v[NR] = $1 } END { print NR ? v[int((NR + 1) / 2)] : "-" }'
+}
+
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else print "-" }'; }
 
 read -r q_first q_key q_down q_pgdn < <(bytes quire "$book")
@@ -202,8 +210,18 @@ if command -v valgrind >/dev/null; then
 else
   q_ins=- l_ins=-
 fi
-q_rss=$(max_rss quire-rss "$first_words" "$book")
-l_rss=$(max_rss less-rss "$first_words" less "$text")
+# One start-up's resident size varies by some 100 KB from run to run, for
+# either program: where the shared libraries land decides how many of
+# their pages the kernel maps around each page touched. So each figure is
+# a median, the two programs' runs taken in turn.
+rss_runs=${BENCH_RSS_RUNS:-5}
+q_all=() l_all=()
+for ((run = 1; run <= rss_runs; run++)); do
+  q_all+=("$(max_rss "quire-rss$run" "$first_words" "$book")")
+  l_all+=("$(max_rss "less-rss$run" "$first_words" less "$text")")
+done
+q_rss=$(median "${q_all[@]}")
+l_rss=$(median "${l_all[@]}")
 q_idle=$(idle_cpu quire-idle "$book")
 l_idle=$(idle_cpu less-idle less "$text")
 
@@ -214,7 +232,9 @@ printf '%-42s %12s %12s %8s\n' "bytes, first key (a Down; the hint goes)" "$q_ke
 printf '%-42s %12s %12s %8s\n' "bytes, one Down" "$q_down" "$l_down" "$(ratio "$q_down" "$l_down")"
 printf '%-42s %12s %12s %8s\n' "bytes, one PgDn" "$q_pgdn" "$l_pgdn" "$(ratio "$q_pgdn" "$l_pgdn")"
 printf '%-42s %12s %12s %8s\n' "instructions, first screen and exit" "$q_ins" "$l_ins" "$(ratio "$q_ins" "$l_ins")"
-printf '%-42s %12s %12s %8s\n' "maximum resident memory, KB" "$q_rss" "$l_rss" "$(ratio "$q_rss" "$l_rss")"
+printf '%-42s %12s %12s %8s\n' "maximum resident memory, KB (median)" "$q_rss" "$l_rss" "$(ratio "$q_rss" "$l_rss")"
+printf '%-42s %s\n' "  quire's runs, lowest first" "$(printf '%s\n' "${q_all[@]}" | sort -n | paste -sd' ')"
+printf '%-42s %s\n' "  less's runs, lowest first" "$(printf '%s\n' "${l_all[@]}" | sort -n | paste -sd' ')"
 printf '%-42s %12s %12s\n' "CPU seconds over ${idle_seconds} idle seconds" "$q_idle" "$l_idle"
 printf '%-42s %12s %12s\n' "bytes on disk: the book / the text" "$(stat -c %s "$book")" "$(stat -c %s "$text")"
 printf '%-42s %12s\n' "  of the book, its image (the two blocks)" "$((36946 + 64512))"
