@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "book/line_walker.h"
+#include "platform/unicode_text.h"
 #include "test_util.h"
 
 namespace quire {
@@ -164,6 +166,44 @@ TEST(LineDecoderTest, ReadRunReportsBytesTakenAndKeepsMissingValues) {
   EXPECT_FALSE(ReadRun(text, &p, CellForm::Escape, 0x07, &run));
   EXPECT_EQ(run.taken, 0);
   EXPECT_EQ(p, 10u);
+}
+
+// A UTF-8 book's run character: a character beyond ASCII, or one that
+// marks join, with those marks; the count after it. Damaged UTF-8 is one
+// U+FFFD a byte, and nothing reads past the line's terminator.
+TEST(LineDecoderTest, Utf8RunsReadWholeCharacters) {
+  BookSpec spec;
+  spec.layout = BookLayout::Wide;
+  spec.coding = TextCoding::Utf8;
+  spec.lines = {S("\x00\xD0\x96\x03q\xCC\x81\x02\xE4\xB8\xAD\x02", 12),
+                S("\x00\xFF\x01\xE4\xB8", 5), S("\x00\xE4\xB8\xAD", 4)};
+  auto book = HoldBook(spec);
+  LineDecoder decoder(*book->image, CharWidth);
+  EXPECT_EQ(decoder.GetLineText(1, false),
+            "\xD0\x96\xD0\x96\xD0\x96q\xCC\x81q\xCC\x81"
+            "\xE4\xB8\xAD\xE4\xB8\xAD");
+  LineWalker walk = WalkLine(decoder, 1, 0x07);
+  std::vector<int> widths;
+  for (LineItem item; walk.Next(&item);)
+    widths.push_back(item.width);
+  EXPECT_EQ(widths, (std::vector<int>{3, 2, 4}));  // the wide one twice 2
+
+  const TextView text = book->image->text();
+  size_t p = decoder.LineStart(2) + 1;
+  CellRun run;
+  EXPECT_TRUE(ReadRun(text, &p, CellForm::Nul, 0x07, &run, true, CharWidth));
+  EXPECT_EQ(run.code, 0xFFFDu);  // FFh starts no character
+  EXPECT_EQ(run.utf8, "\xFF");
+  EXPECT_EQ(run.count, 1);
+  // A character cut off by the terminator is damaged, and the run short of
+  // its count stops on the terminator.
+  EXPECT_TRUE(ReadRun(text, &p, CellForm::Nul, 0x07, &run, true, CharWidth));
+  EXPECT_EQ(run.code, 0xFFFDu);
+  EXPECT_FALSE(ReadRun(text, &p, CellForm::Nul, 0x07, &run, true, CharWidth));
+  EXPECT_EQ(text.At(p), '\r');
+  EXPECT_EQ(p, decoder.LineStart(2) + 5);
+  // A whole character with no count: the line shows none of it.
+  EXPECT_EQ(decoder.GetLineText(3, false).size(), 0u);
 }
 
 TEST(LineDecoderTest, EscapeNeedsADigitInsideTheLine) {

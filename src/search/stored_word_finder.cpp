@@ -265,6 +265,12 @@ LineNumber StoredWordFinder::NextMayStart(LineNumber from,
   const TextView text = decoder_.SelectTextBlock(from);
   const bool phrase_coded = decoder_.phraseCoded();
   const SoftBreakBits breaks = book.softBreaks();
+  const bool any_breaks = breaks.bits != nullptr && breaks.lines != 0;
+  // The leads of the lines the table cannot read: cell lines, and literal
+  // lines of a phrase-coded book. One look-up a line.
+  bool other_lead[256] = {};
+  other_lead[kCellEscapeLead] = other_lead[kCellNulLead] = true;
+  if (phrase_coded) other_lead[kLiteralLineLead] = true;
   // Lines run_first..n-1 are plain text lines whose starts rise.
   LineNumber run_first = from;
   size_t last_start = 0;
@@ -275,11 +281,9 @@ LineNumber StoredWordFinder::NextMayStart(LineNumber from,
     book.LineStarts(batch, batch_last, starts);
     for (LineNumber n = batch; n <= batch_last; ++n) {
       const size_t start = starts[n - batch];
-      const uint8_t lead = text.At(start);
       const bool plain =
           start < text.size && (n == run_first || start > last_start) &&
-          lead != kCellEscapeLead && lead != kCellNulLead &&
-          !(phrase_coded && lead == kLiteralLineLead) && !breaks.Test(n + 1);
+          !other_lead[text.bytes[start]] && !(any_breaks && breaks.Test(n + 1));
       if (plain) {
         last_start = start;
         continue;
