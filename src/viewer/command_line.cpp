@@ -112,6 +112,9 @@ std::string BookNameFor(std::string_view file) {
 bool ReadWords(const std::vector<std::string>& words,
                const std::string& program, const char* where,
                ViewerRequest* request) {
+  // No words ask for nothing: then the option parser, whose code nothing
+  // else at start-up shares, is not even brought into memory.
+  if (words.empty()) return true;
   const std::string see = " (see " + program + " --help)";
   const std::string_view me = program;
   // getopt_long takes char*, but with "-" leading its options it reads the

@@ -20,6 +20,10 @@ void Viewer::KeyLoop() {
     // A new terminal size is drawn at once, while the loop waits; the key
     // that comes after it does only its own work.
     if (console_.SizeChanged()) AdoptNewSize();
+    // While the loop waits, the pages of the text that drawing the screen
+    // read go (the first screen's too), so that the next key's pages come
+    // in beside none of them.
+    if (text_pages_ != nullptr) text_pages_->LetPagesGo();
     KeyEvent key;
     if (!keyboard_.ReadKeyEventUnlessResized(&key)) continue;
     // A note on the bottom row goes with the next key, which then does its
@@ -42,7 +46,6 @@ void Viewer::KeyLoop() {
     const bool go_on = DispatchKey(key);
     if (program_end_.requested) return;
     if (!bottom_row_note_) bars_.DrawPosition();
-    if (text_pages_ != nullptr) text_pages_->LetPagesGo();
     if (!go_on) return;
   }
 }
