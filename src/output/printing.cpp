@@ -90,31 +90,29 @@ std::string_view TrimBlanks(std::string_view s) {
 
 }  // namespace
 
-PrinterCodes CodesFor(bool hp) {
-  PrinterCodes codes;
-  if (hp) {
-    codes.slot = {"\x1b(s5B", "\x1b(s0B", "\x1b(s1S", "\x1b(s0S",
-                  "\x1b&dD",  "\x1b&d@",  "\x1b&lP"};
-  } else {
-    codes.slot = {
-        "\x1b"
-        "E",
-        "\x1b"
-        "F",
-        "\x1b"
-        "4",
-        "\x1b"
-        "5",
-        std::string("\x1b-\x01", 3),
-        std::string("\x1b-\x00", 3),
-        "\x1b"
-        "C"};
-  }
-  return codes;
+constexpr PrinterCodes kHpCodes = {{"\x1b(s5B", "\x1b(s0B", "\x1b(s1S",
+                                    "\x1b(s0S", "\x1b&dD", "\x1b&d@",
+                                    "\x1b&lP"}};
+constexpr PrinterCodes kEpsonCodes = {
+    {"\x1b"
+     "E",
+     "\x1b"
+     "F",
+     "\x1b"
+     "4",
+     "\x1b"
+     "5",
+     {"\x1b-\x01", 3},
+     {"\x1b-\x00", 3},
+     "\x1b"
+     "C"}};
+
+const PrinterCodes& CodesFor(bool hp) {
+  return hp ? kHpCodes : kEpsonCodes;
 }
 
 std::string PageLengthCommand(bool hp, int length) {
-  std::string command = CodesFor(hp).slot[6];
+  std::string command(CodesFor(hp).slot[6]);
   if (hp)
     command.insert(command.size() - 1, std::to_string(length));
   else

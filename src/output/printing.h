@@ -49,11 +49,12 @@ inline constexpr int kPageFrameLines = 12;
 /// underline on and off; slot 6 is the page-length command without its
 /// number.
 struct PrinterCodes {
-  std::array<std::string, 7> slot;
+  std::array<std::string_view, 7> slot;
 };
 
-/// The codes of the HP laser (`hp`) or the Epson command set.
-PrinterCodes CodesFor(bool hp);
+/// The codes of the HP laser (`hp`) or the Epson command set: constants,
+/// never built.
+const PrinterCodes& CodesFor(bool hp);
 
 /// The page-length command for `length` lines: HP ESC "&l", the decimal
 /// digits, "P"; Epson ESC "C" and the length as one byte.

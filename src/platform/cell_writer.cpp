@@ -477,8 +477,9 @@ void CellWriter::DrawUnicodeRow(const VideoMemory& video, int row) {
     if (col_ >= cols_) cursor_known_ = false;
   };
   const int end = std::min(last + 1, erase_from);
+  const int corner = CornerLeft(row, cols_ - 1) ? cols_ - 1 : -1;
   for (int col = first; col < end; ++col) {
-    if (CornerLeft(row, col)) continue;
+    if (col == corner) continue;
     const uint8_t attr = want[2 * col + 1];
     const Look& look = LookOf(attr);
     char bytes[4];

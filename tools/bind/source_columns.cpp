@@ -97,11 +97,11 @@ SourceLine::SourceLine(std::string_view utf8) {
   int bad;
   if (!DecodeUtf8(utf8, &chars_, &bad)) chars_.clear();
   size_t at = 0;
+  bytes_.reserve(chars_.size());
   for (const SourceChar& c : chars_) {
     bytes_.push_back(at);
-    std::string one;
-    AppendUtf8(c.code, &one);
-    at += one.size();
+    // The bytes of its UTF-8, which DecodeUtf8 found valid.
+    at += c.code < 0x80 ? 1 : c.code < 0x800 ? 2 : c.code < 0x10000 ? 3 : 4;
   }
 }
 
