@@ -7,7 +7,7 @@
 #     byte the program writes to its pane);
 #   - instructions from start to first screen and exit (callgrind);
 #   - the most resident memory up to the first screen, the median of
-#     BENCH_RSS_RUNS runs (5) taken in turn with the other program's;
+#     BENCH_RSS_RUNS runs (15) taken in turn with the other program's;
 #   - CPU time of the process over 10 idle seconds.
 # Exits 1 when the start-up or its resident memory exceeds less's.
 # Usage: QUIRE_BUILD=build bash bench/viewer_vs_less.sh
@@ -213,8 +213,9 @@ fi
 # One start-up's resident size varies by some 100 KB from run to run, for
 # either program: where the shared libraries land decides how many of
 # their pages the kernel maps around each page touched. So each figure is
-# a median, the two programs' runs taken in turn.
-rss_runs=${BENCH_RSS_RUNS:-5}
+# a median, the two programs' runs taken in turn; five runs leave the
+# median some 100 KB to either side, fifteen settle it within a few pages.
+rss_runs=${BENCH_RSS_RUNS:-15}
 q_all=() l_all=()
 for ((run = 1; run <= rss_runs; run++)); do
   q_all+=("$(max_rss "quire-rss$run" "$first_words" "$book")")
