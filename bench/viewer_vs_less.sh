@@ -214,7 +214,8 @@ fi
 # either program: where the shared libraries land decides how many of
 # their pages the kernel maps around each page touched. So each figure is
 # a median, the two programs' runs taken in turn; five runs leave the
-# median some 100 KB to either side, fifteen settle it within a few pages.
+# median some 100 KB to either side; fifteen narrow that (two runs of
+# fifteen gave quire 2,340 and 2,344 KB).
 rss_runs=${BENCH_RSS_RUNS:-15}
 q_all=() l_all=()
 for ((run = 1; run <= rss_runs; run++)); do
