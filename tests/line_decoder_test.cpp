@@ -172,12 +172,12 @@ TEST(LineDecoderTest, ReadRunReportsBytesTakenAndKeepsMissingValues) {
 // marks join, with those marks; the count after it. Damaged UTF-8 is one
 // U+FFFD a byte, and nothing reads past the line's terminator.
 TEST(LineDecoderTest, Utf8RunsReadWholeCharacters) {
-  BookSpec spec;
-  spec.layout = BookLayout::Wide;
-  spec.coding = TextCoding::Utf8;
-  spec.lines = {S("\x00\xD0\x96\x03q\xCC\x81\x02\xE4\xB8\xAD\x02", 12),
-                S("\x00\xFF\x01\xE4\xB8", 5), S("\x00\xE4\xB8\xAD", 4)};
-  auto book = HoldBook(spec);
+  BookSpec book_spec;
+  book_spec.layout = BookLayout::Wide;
+  book_spec.coding = TextCoding::Utf8;
+  book_spec.lines = {S("\x00\xD0\x96\x03q\xCC\x81\x02\xE4\xB8\xAD\x02", 12),
+                     S("\x00\xFF\x01\xE4\xB8", 5), S("\x00\xE4\xB8\xAD", 4)};
+  auto book = HoldBook(book_spec);
   LineDecoder decoder(*book->image, CharWidth);
   EXPECT_EQ(decoder.GetLineText(1, false),
             "\xD0\x96\xD0\x96\xD0\x96q\xCC\x81q\xCC\x81"

@@ -57,28 +57,48 @@ e2e_wait_for "a中文字" || e2e_fail "back to the left edge"
 # word as the line writes it.
 # found TEXT: TEXT stands on the screen in a colour of its own.
 found() { e2e_screen -e | grep -q $'\e\\[[0-9;]*m'"$1"; }
-for pair in 'СЪЕШЬ съешь' 'ΚΑΛΗΜΈΡΑ καλημέρα' '宽字符 宽字符' 'مرحبا مرحبا'; do
-  typed=${pair%% *} shown=${pair#* }
+# find_text TYPED SHOWN: F for TYPED over the whole book colours SHOWN.
+find_text() {
   e2e_keys f
   e2e_wait_for " Text to find: " || e2e_fail "no text prompt"
-  e2e_keys -l "$typed"
+  e2e_keys -l "$1"
   e2e_keys Enter
   e2e_wait_for " <G>lobal or <L>ocal search? " || e2e_fail "no scope question"
   e2e_keys Enter
-  for ((i = 0; i < 40; i++)); do found "$shown" && break; sleep 0.05; done
-  found "$shown" || e2e_fail "F did not find and colour $typed"
+  for ((i = 0; i < 40; i++)); do found "$2" && break; sleep 0.05; done
+  found "$2" || e2e_fail "F did not find and colour $1"
+}
+# find_pattern TYPED SHOWN: / for TYPED colours SHOWN.
+find_pattern() {
+  e2e_keys /
+  e2e_wait_for "Pattern to find:" || e2e_fail "no pattern prompt"
+  e2e_keys -l "$1"
+  e2e_keys Enter
+  for ((i = 0; i < 40; i++)); do found "$2" && break; sleep 0.05; done
+  found "$2" || e2e_fail "/ did not find and colour $1"
+}
+# send_whole FILE TEXT: T writes the whole book to FILE, which then holds
+# TEXT.
+send_whole() {
+  e2e_keys t
+  e2e_wait_for "<W>hole" 3 || e2e_fail "no range question"
+  e2e_keys w
+  e2e_wait_for "Filename to send to:" 3 || e2e_fail "no file name question"
+  e2e_keys -l "$1"
+  e2e_keys Enter
+  for ((i = 0; i < 100; i++)); do
+    [ -s "$1" ] && grep -q "$2" "$1" && break
+    sleep 0.05
+  done
+}
+for pair in 'СЪЕШЬ съешь' 'ΚΑΛΗΜΈΡΑ καλημέρα' '宽字符 宽字符' 'مرحبا مرحبا'; do
+  find_text "${pair%% *}" "${pair#* }"
 done
 # / in UTF mode: \w knows every script, and a pattern in small letters
 # finds capitals too.
 for pair in 'русский:\s\w+ Русский: съешь' 'ελληνικά:\s\w+ Ελληνικά: καλημέρα' \
     '中文：\w+ 中文：宽字符测试' 'عربي:\s\w+ عربي: مرحبا'; do
-  typed=${pair%% *} shown=${pair#* }
-  e2e_keys /
-  e2e_wait_for "Pattern to find:" || e2e_fail "no pattern prompt"
-  e2e_keys -l "$typed"
-  e2e_keys Enter
-  for ((i = 0; i < 40; i++)); do found "$shown" && break; sleep 0.05; done
-  found "$shown" || e2e_fail "/ did not find and colour $typed"
+  find_pattern "${pair%% *}" "${pair#* }"
 done
 e2e_keys q
 e2e_stop
@@ -198,30 +218,9 @@ e2e_keys Right
 e2e_wait_for "« 字" || e2e_fail "cell line three columns sideways: $(e2e_row 5)"
 e2e_keys Left Left Left
 e2e_wait_for "~中文字" || e2e_fail "cell line back at the left edge"
-e2e_keys f
-e2e_wait_for " Text to find: " || e2e_fail "no text prompt"
-e2e_keys -l 'ЁЖИК'
-e2e_keys Enter
-e2e_wait_for " <G>lobal or <L>ocal search? " || e2e_fail "no scope question"
-e2e_keys Enter
-for ((i = 0; i < 40; i++)); do found ёжик && break; sleep 0.05; done
-found ёжик || e2e_fail "F did not find and colour a word of a cell line"
-e2e_keys /
-e2e_wait_for "Pattern to find:" || e2e_fail "no pattern prompt"
-e2e_keys -l '中文\w+ н'
-e2e_keys Enter
-for ((i = 0; i < 40; i++)); do found '中文字 н' && break; sleep 0.05; done
-found '中文字 н' || e2e_fail "/ did not find and colour a cell line's words"
-e2e_keys t
-e2e_wait_for "<W>hole" 3 || e2e_fail "no range question"
-e2e_keys w
-e2e_wait_for "Filename to send to:" 3 || e2e_fail "no file name question"
-e2e_keys -l "$E2E_TMP/cells.out"
-e2e_keys Enter
-for ((i = 0; i < 100; i++)); do
-  [ -s "$E2E_TMP/cells.out" ] && grep -q '中中' "$E2E_TMP/cells.out" && break
-  sleep 0.05
-done
+find_text 'ЁЖИК' ёжик
+find_pattern '中文\w+ н' '中文字 н'
+send_whole "$E2E_TMP/cells.out" '中中'
 tr -d '\r' <"$E2E_TMP/cells.out" | sed '/^$/d' >"$E2E_TMP/cells.lf"
 cmp -s "$E2E_TMP/cells.shown" "$E2E_TMP/cells.lf" ||
   e2e_fail "T wrote other cell lines: $(diff "$E2E_TMP/cells.shown" "$E2E_TMP/cells.lf" | head -5)"
@@ -250,30 +249,14 @@ e2e_screen | grep -q "^  Ελληνικά: καλημέρα κόσμε, 中文�
   e2e_fail "no paragraph of other scripts: $(e2e_screen | head -8)"
 e2e_screen | grep -q "∙ пункт списка 中文$" || e2e_fail "no list item"
 e2e_screen | grep -q "│ мир   │ 和平 │" || e2e_fail "no table row in its columns"
-e2e_keys f
-e2e_wait_for " Text to find: " || e2e_fail "no text prompt in the Markdown book"
-e2e_keys -l 'ΚΌΣΜΕ'
-e2e_keys Enter
-e2e_wait_for " <G>lobal or <L>ocal search? " || e2e_fail "no scope question"
-e2e_keys Enter
-for ((i = 0; i < 40; i++)); do found κόσμε && break; sleep 0.05; done
-found κόσμε || e2e_fail "F did not find a Greek word in the Markdown book"
+find_text 'ΚΌΣΜΕ' κόσμε
 e2e_keys q
 e2e_stop
 
 # T writes the book's characters in UTF-8, each line ended by CR LF.
 e2e_start 80 25 "$E2E_TMP/book"
 e2e_wait_for "Русский" || e2e_fail "the book did not start again"
-e2e_keys t
-e2e_wait_for "<W>hole" 3 || e2e_fail "no range question"
-e2e_keys w
-e2e_wait_for "Filename to send to:" 3 || e2e_fail "no file name question"
-e2e_keys -l "$E2E_TMP/out.txt"
-e2e_keys Enter
-for ((i = 0; i < 100; i++)); do
-  [ -s "$E2E_TMP/out.txt" ] && grep -q 'a中文字' "$E2E_TMP/out.txt" && break
-  sleep 0.05
-done
+send_whole "$E2E_TMP/out.txt" 'a中文字'
 tr -d '\r' <"$E2E_TMP/out.txt" | sed '/^$/d' >"$E2E_TMP/out.lf"
 sed '/^$/d' "$src" >"$E2E_TMP/src.lf"
 cmp -s "$E2E_TMP/src.lf" "$E2E_TMP/out.lf" ||
